@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything and runs every test with CTest. Tests that need
+# an X server run against a private Xvfb started here. When clang is present the fuzz targets
+# are built too, their seed corpora replayed and each run for a short smoke run.
+# QUILLORA_SANITIZE_PASS=0 skips the second pass under AddressSanitizer and UBSan;
+# QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing).
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+jobs=$(nproc)
+bash scripts/setup.sh
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+start_xvfb() {
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local n=""; read -r -t 30 n <"$fifo" || true; rm -f "$fifo"
+  if [ -z "$n" ]; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
+  export DISPLAY=":$n"
+  echo "Xvfb running on $DISPLAY"
+}
+start_xvfb
+
+echo "== build =="
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON >/dev/null
+cmake --build build -j"$jobs"
+
+echo "== tests =="
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+if [ "${QUILLORA_SANITIZE_PASS:-1}" = 1 ]; then
+  echo "== tests under AddressSanitizer and UBSan =="
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$jobs"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 900 -LE no-sanitize)
+fi
+
+fuzz_seconds=${QUILLORA_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" != 0 ] && command -v clang++-14 >/dev/null; then
+  echo "== fuzz targets: replay the corpora, then ${fuzz_seconds}s each =="
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_FUZZ=ON \
+    -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_all
+  bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds"
+fi
+echo "test.sh: all passed"
