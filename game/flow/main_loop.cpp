@@ -170,18 +170,13 @@ void toggle_music() {
     }
 }
 
-// Step 9. Every key is queried in every frame so that a key held while it had no effect
-// (M in the settings screen) cannot act later when it is let go elsewhere.
+// Step 9, in its order. M is not even queried in the settings screen: a key counts only when
+// an earlier query saw it down, so M held there does nothing when it is let go elsewhere.
 void handle_keys() {
     examine_keyboard();
-    const bool screenshot = key_released(key_s) != 0;
-    const bool music = key_released(key_m) != 0;
-    const bool escape = key_released(key_escape) != 0;
-    const bool space = key_released(key_space) != 0;
-
-    if (screenshot) save_screenshot();
-    if (music && game_state != GameState::SettingsScreen) toggle_music();
-    if (escape) {
+    if (key_released(key_s)) save_screenshot();
+    if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
+    if (key_released(key_escape)) {
         switch (game_state) {
         case GameState::Splash:
         case GameState::Title: skip_intro(); break;
@@ -190,7 +185,7 @@ void handle_keys() {
         default: game_state = GameState::MainMenu; break;
         }
     }
-    if (space) skip_intro();
+    if (key_released(key_space)) skip_intro();
 }
 
 } // namespace

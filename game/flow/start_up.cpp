@@ -5,7 +5,6 @@
 #include "game/flow/start_up.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "game/config/diagnostic_log.h"
 #include "game/config/preferences_file.h"
@@ -22,6 +21,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
+#include "platform/util/containers.h"
 #include "platform/util/files.h"
 
 namespace {
@@ -88,7 +88,7 @@ bool make_folder_tree(const std::string& path) {
 
 void prepare_game() {
     // Steps 1 and 2: empty containers, initial values, the board's first fill.
-    text_map.clear();
+    clear_map(text_map);
     clear_languages();
     reset_program_state();
     for (LayoutEntry& entry : layout_table) entry = LayoutEntry{0, 0, 0, 0};

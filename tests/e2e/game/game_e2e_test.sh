@@ -43,11 +43,12 @@ start_game() {
     game_pid=$!
 }
 
-# Waits until a visible window of the game whose name matches $1 exists; prints its id.
+# Waits until a visible window whose name matches $1 exists while the game runs; prints its
+# id. Only one game runs at a time, and a message box may not carry the game's process id.
 wait_window() {
     local id=""
     for _ in $(seq 1 600); do
-        id=$(xdotool search --onlyvisible --pid "$game_pid" --name "$1" 2>/dev/null | head -n 1 || true)
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         kill -0 "$game_pid" 2>/dev/null || return 1
         sleep 0.05

@@ -132,7 +132,9 @@ TEST_F(DiagnosticLog, HeaderLinesInOrder) {
             ASSERT_EQ(lines[i].substr(0, label.size()), label);
             const std::string value = lines[i].substr(label.size());
             EXPECT_EQ(value.find('\t'), std::string::npos);
-            if (want.back() == '#') EXPECT_TRUE(std::regex_match(value, std::regex(R"(\d+)")));
+            if (want.back() == '#') {
+                EXPECT_TRUE(std::regex_match(value, std::regex(R"(\d+)")));
+            }
         } else {
             EXPECT_EQ(lines[i], want);
         }

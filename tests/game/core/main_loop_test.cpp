@@ -198,7 +198,9 @@ TEST_F(MainLoop, EscapeAndSpace) {
         frames(1);
         EXPECT_EQ(game_state, c.to);
         EXPECT_EQ(quit_requested, c.quits);
-        if (c.from == GameState::Splash || c.from == GameState::Title) EXPECT_EQ(frame_timer, 0);
+        if (c.from == GameState::Splash || c.from == GameState::Title) {
+            EXPECT_EQ(frame_timer, 0);
+        }
     }
 }
 
