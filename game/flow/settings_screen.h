@@ -12,7 +12,7 @@ void open_settings();
 void draw_settings();
 // Acts on a click at the pointer position; returns 1 when OK applied the settings, else 0.
 int click_settings(int px, int py);
-// Commits language, music and display, then the main menu; a failed re-open ends the program.
+// Commits language, music and display, then the main menu; see reopen_display for a failed re-open.
 void apply_settings();
 // Drops the working values and returns to the main menu (CANCEL, Escape).
 void cancel_settings();
