@@ -33,9 +33,12 @@ const char* build_architecture() {
 
 const char* display_mode_name(DisplayMode mode) {
     switch (mode) {
-    case DisplayMode::Fullscreen: return "Fullscreen";
-    case DisplayMode::Windowed: return "Windowed";
-    case DisplayMode::Borderless: return "Borderless";
+    case DisplayMode::Fullscreen:
+        return "Fullscreen";
+    case DisplayMode::Windowed:
+        return "Windowed";
+    case DisplayMode::Borderless:
+        return "Borderless";
     }
     return nullptr;
 }
@@ -104,7 +107,9 @@ void log_line(const std::string& text) {
     write_text_line(log_file, text);
 }
 
-std::string log_indent(int n) { return n > 0 ? std::string(static_cast<size_t>(n), '\t') : ""; }
+std::string log_indent(int n) {
+    return n > 0 ? std::string(static_cast<size_t>(n), '\t') : "";
+}
 
 std::string log_value(const std::string& label, const std::string& value) {
     return label + log_indent(2) + value;

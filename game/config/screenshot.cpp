@@ -18,9 +18,8 @@ void save_screenshot() {
     // Without a save folder the name would land in the working folder; such a shot fails.
     if (!save_dir.empty() &&
         grab_screen_to_sprite(ScreenshotSprite, 0, 0, screen_width, screen_height)) {
-        const std::string path =
-            save_dir + "Quillora " + format_date("%dd-%mm-%yyyy %hh-%ii-%ss", current_date()) +
-            ".png";
+        const std::string path = save_dir + "Quillora " +
+                                 format_date("%dd-%mm-%yyyy %hh-%ii-%ss", current_date()) + ".png";
         saved = save_sprite_png(ScreenshotSprite, path) != 0;
     }
     log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));

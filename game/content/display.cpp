@@ -36,9 +36,12 @@ int leading_number(const std::string& text) {
 
 const char* mode_label(DisplayMode mode) {
     switch (mode) {
-    case DisplayMode::Fullscreen: return "Opening screen (Fullscreen):";
-    case DisplayMode::Windowed: return "Opening screen (Windowed):";
-    case DisplayMode::Borderless: return "Opening screen (Borderless):";
+    case DisplayMode::Fullscreen:
+        return "Opening screen (Fullscreen):";
+    case DisplayMode::Windowed:
+        return "Opening screen (Windowed):";
+    case DisplayMode::Borderless:
+        return "Opening screen (Borderless):";
     }
     return "";
 }
@@ -96,9 +99,8 @@ std::pair<int, int> parse_resolution(const std::string& resolution) {
     if (cut == std::string::npos) return {leading_number(resolution), 0};
     const size_t next = resolution.find('x', cut + 1);
     return {leading_number(resolution.substr(0, cut)),
-            leading_number(resolution.substr(cut + 1, next == std::string::npos
-                                                          ? std::string::npos
-                                                          : next - cut - 1))};
+            leading_number(resolution.substr(cut + 1, next == std::string::npos ? std::string::npos
+                                                                                : next - cut - 1))};
 }
 
 void display_size(bool at_start_up) {
@@ -122,12 +124,17 @@ bool open_display() {
     bool opened = false;
     switch (current_display_mode) {
     case DisplayMode::Fullscreen:
-        opened = open_full_screen(screen_width, screen_height, 32, game_window_title(),
-                                  flip_vsync) != 0;
+        opened =
+            open_full_screen(screen_width, screen_height, 32, game_window_title(), flip_vsync) != 0;
         break;
-    case DisplayMode::Windowed: opened = open_window_display(window_flags_windowed); break;
-    case DisplayMode::Borderless: opened = open_window_display(window_flags_borderless); break;
-    default: return false;
+    case DisplayMode::Windowed:
+        opened = open_window_display(window_flags_windowed);
+        break;
+    case DisplayMode::Borderless:
+        opened = open_window_display(window_flags_borderless);
+        break;
+    default:
+        return false;
     }
     log_line(log_value(mode_label(current_display_mode), opened ? "OK" : "FAILED"));
     if (opened) {
@@ -155,8 +162,7 @@ void show_game_window() {
 
 int resolution_position(const std::string& resolution) {
     const auto found = std::find(resolution_list.begin(), resolution_list.end(), resolution);
-    return found == resolution_list.end() ? 0
-                                          : static_cast<int>(found - resolution_list.begin());
+    return found == resolution_list.end() ? 0 : static_cast<int>(found - resolution_list.begin());
 }
 
 void reopen_display(DisplayMode new_mode, const std::string& new_resolution) {

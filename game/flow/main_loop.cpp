@@ -50,15 +50,27 @@ void resume_paused_music() {
 // settings screen and the settings were applied.
 bool click_current_state(int x, int y) {
     switch (game_state) {
-    case GameState::Playing: pick_card_at(x, y); break;
-    case GameState::MainMenu: click_main_menu(x, y); break;
+    case GameState::Playing:
+        pick_card_at(x, y);
+        break;
+    case GameState::MainMenu:
+        click_main_menu(x, y);
+        break;
     case GameState::NewGameQuestion:
-    case GameState::QuitQuestion: click_question_box(x, y); break;
-    case GameState::SettingsScreen: return click_settings(x, y) != 0;
-    case GameState::CreditsScreen: click_credits_screen(x, y); break;
-    case GameState::WellDone: game_state = GameState::MainMenu; break;
+    case GameState::QuitQuestion:
+        click_question_box(x, y);
+        break;
+    case GameState::SettingsScreen:
+        return click_settings(x, y) != 0;
+    case GameState::CreditsScreen:
+        click_credits_screen(x, y);
+        break;
+    case GameState::WellDone:
+        game_state = GameState::MainMenu;
+        break;
     case GameState::Splash:
-    case GameState::Title: break;
+    case GameState::Title:
+        break;
     }
     return false;
 }
@@ -69,7 +81,9 @@ void handle_window_events() {
     for (int event = poll_window_event(); event != 0; event = poll_window_event()) {
         switch (event) {
         case window_activated:
-        case window_restored: resume_paused_music(); break;
+        case window_restored:
+            resume_paused_music();
+            break;
         case window_minimized:
             if (current_display_mode == DisplayMode::Windowed) pause_playing_music();
             break;
@@ -87,12 +101,16 @@ void handle_window_events() {
             if (game_state == GameState::Playing) game_state = GameState::MainMenu;
             break;
         case left_click:
-            if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow)))
-                return;
+            if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow))) return;
             break;
-        case window_repaint: flip_buffers(); break;
-        case close_requested: quit_requested = true; break;
-        default: break;
+        case window_repaint:
+            flip_buffers();
+            break;
+        case close_requested:
+            quit_requested = true;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -101,20 +119,36 @@ void handle_window_events() {
 // the screen is never cleared.
 void draw_current_state() {
     switch (game_state) {
-    case GameState::Splash: draw_sprite(SplashSprite, 0, 0); return;
-    case GameState::Title: draw_sprite(TitleSprite, 0, 0); return;
-    default: break;
+    case GameState::Splash:
+        draw_sprite(SplashSprite, 0, 0);
+        return;
+    case GameState::Title:
+        draw_sprite(TitleSprite, 0, 0);
+        return;
+    default:
+        break;
     }
     draw_sprite(BackgroundSprite, 0, 0);
     draw_board();
     switch (game_state) {
-    case GameState::MainMenu: draw_main_menu(); break;
+    case GameState::MainMenu:
+        draw_main_menu();
+        break;
     case GameState::NewGameQuestion:
-    case GameState::QuitQuestion: draw_question_box(); break;
-    case GameState::SettingsScreen: draw_settings(); break;
-    case GameState::CreditsScreen: draw_credits_screen(); break;
-    case GameState::WellDone: draw_well_done(); break;
-    default: break;
+    case GameState::QuitQuestion:
+        draw_question_box();
+        break;
+    case GameState::SettingsScreen:
+        draw_settings();
+        break;
+    case GameState::CreditsScreen:
+        draw_credits_screen();
+        break;
+    case GameState::WellDone:
+        draw_well_done();
+        break;
+    default:
+        break;
     }
 }
 
@@ -179,10 +213,18 @@ void handle_keys() {
     if (key_released(key_escape)) {
         switch (game_state) {
         case GameState::Splash:
-        case GameState::Title: skip_intro(); break;
-        case GameState::MainMenu: quit_requested = true; break;
-        case GameState::SettingsScreen: cancel_settings(); break;
-        default: game_state = GameState::MainMenu; break;
+        case GameState::Title:
+            skip_intro();
+            break;
+        case GameState::MainMenu:
+            quit_requested = true;
+            break;
+        case GameState::SettingsScreen:
+            cancel_settings();
+            break;
+        default:
+            game_state = GameState::MainMenu;
+            break;
         }
     }
     if (key_released(key_space)) skip_intro();

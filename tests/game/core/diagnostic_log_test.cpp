@@ -17,7 +17,7 @@
 namespace {
 
 class DiagnosticLog : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     void SetUp() override {
         reset_program_state();
@@ -78,8 +78,7 @@ TEST_F(DiagnosticLog, HeaderLinesInOrder) {
     log_remaining_settings();
     close_log();
 
-    ASSERT_TRUE(std::regex_match(log_stamp,
-                                 std::regex(R"(\d{4}-\d\d-\d\d--\d\d-\d\d-\d\d)")));
+    ASSERT_TRUE(std::regex_match(log_stamp, std::regex(R"(\d{4}-\d\d-\d\d--\d\d-\d\d-\d\d)")));
     const auto files = log_files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string(), "Log " + log_stamp + ".log");

@@ -53,7 +53,7 @@ SDL_Window* game_sdl_window() {
 }
 
 class MainLoop : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     SDL_Window* window = nullptr;
 
@@ -172,7 +172,10 @@ TEST_F(MainLoop, EscapeAndSpace) {
     const Case cases[] = {
         {"Escape skips the splash", GameState::Splash, {esc}, GameState::Title, false},
         {"Space skips the splash", GameState::Splash, {space}, GameState::Title, false},
-        {"both lead through the title", GameState::Splash, {esc, space}, GameState::MainMenu,
+        {"both lead through the title",
+         GameState::Splash,
+         {esc, space},
+         GameState::MainMenu,
          false},
         {"Escape skips the title", GameState::Title, {esc}, GameState::MainMenu, false},
         {"Space skips the title", GameState::Title, {space}, GameState::MainMenu, false},
@@ -181,8 +184,11 @@ TEST_F(MainLoop, EscapeAndSpace) {
         {"Escape while playing", GameState::Playing, {esc}, GameState::MainMenu, false},
         {"Space while playing", GameState::Playing, {space}, GameState::Playing, false},
         {"Escape in a question", GameState::QuitQuestion, {esc}, GameState::MainMenu, false},
-        {"Escape in the new-game question", GameState::NewGameQuestion, {esc},
-         GameState::MainMenu, false},
+        {"Escape in the new-game question",
+         GameState::NewGameQuestion,
+         {esc},
+         GameState::MainMenu,
+         false},
         {"Escape in the settings", GameState::SettingsScreen, {esc}, GameState::MainMenu, false},
         {"Escape in the credits", GameState::CreditsScreen, {esc}, GameState::MainMenu, false},
         {"Escape after the last pair", GameState::WellDone, {esc}, GameState::MainMenu, false},

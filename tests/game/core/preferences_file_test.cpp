@@ -10,7 +10,7 @@
 namespace {
 
 class PreferencesFile : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     void SetUp() override { reset_program_state(); }
     std::filesystem::path file() const { return temp.path / "Quillora.prefs"; }
@@ -18,7 +18,8 @@ protected:
 
 TEST_F(PreferencesFile, SavedFileHoldsExactlyTheSevenLines) {
     // Whatever the file held before, a save leaves only the game's own seven lines.
-    write_bytes(file(), "; old\r\n[Other]\r\nx = 1\r\n[Settings]\r\nExtra = 5\r\nLanguage = de_DE\r\n");
+    write_bytes(file(),
+                "; old\r\n[Other]\r\nx = 1\r\n[Settings]\r\nExtra = 5\r\nLanguage = de_DE\r\n");
     current_language = "en_GB";
     current_music = 1;
     current_display_mode = DisplayMode::Borderless;
@@ -61,13 +62,13 @@ TEST_F(PreferencesFile, ReadsFilesWrittenByHand) {
         {"lower-case group and keys",
          "[settings]\nlanguage = de_DE\nmusic = 0\ngamescreen = 1\nscreenmode = 1024x768\n",
          "de_DE", 0, DisplayMode::Windowed, "1024x768"},
-        {"Latin-1 without byte-order mark", "[Settings]\r\nLanguage = caf\xE9\r\n",
-         "caf\xC3\xA9", 1, DisplayMode::Borderless, "1280x720"},
+        {"Latin-1 without byte-order mark", "[Settings]\r\nLanguage = caf\xE9\r\n", "caf\xC3\xA9",
+         1, DisplayMode::Borderless, "1280x720"},
         {"no Settings group", "[Other]\nLanguage = de_DE\nMusic = 0\n", "", 1,
          DisplayMode::Borderless, "1280x720"},
         {"blanks and tabs around values",
-         "[Settings]\n  Language =\t en_GB \t\nMusic = 0  \nScreenMode =  800x600\t\n", "en_GB",
-         0, DisplayMode::Borderless, "800x600"},
+         "[Settings]\n  Language =\t en_GB \t\nMusic = 0  \nScreenMode =  800x600\t\n", "en_GB", 0,
+         DisplayMode::Borderless, "800x600"},
         {"leading number of an integer", "[Settings]\nMusic = 7abc\nGameScreen = x\n", "", 7,
          DisplayMode::Fullscreen, "1280x720"},
         {"first of repeated keys counts", "[Settings]\nMusic = 0\nMusic = 1\n", "", 0,
