@@ -22,9 +22,9 @@ cairo_t* start(cairo_surface_t* surface) {
     return cairo_create(surface);
 }
 
-Picture finish(cairo_t* cr, cairo_surface_t* surface) {
+Artwork finish(cairo_t* cr, cairo_surface_t* surface) {
     cairo_destroy(cr);
-    Picture picture = picture_from_surface(surface);
+    Artwork picture = picture_from_surface(surface);
     cairo_surface_destroy(surface);
     if (picture.rgba.empty()) throw ContentError("a card picture could not be drawn");
     return picture;
@@ -32,7 +32,7 @@ Picture finish(cairo_t* cr, cairo_surface_t* surface) {
 
 } // namespace
 
-Picture make_card_face(const CardRecipe& card, const Palette& palette, int size) {
+Artwork make_card_face(const CardRecipe& card, const Palette& palette, int size) {
     const Colour paper = palette_colour(palette, "card_paper");
     const Colour paper_shade = palette_colour(palette, "card_paper_shade");
     const Colour edge = palette_colour(palette, "card_edge");
@@ -68,7 +68,8 @@ Picture make_card_face(const CardRecipe& card, const Palette& palette, int size)
     paint_motif(mc, card, 2.4);
     cairo_identity_matrix(mc);
     cairo_set_operator(mc, CAIRO_OPERATOR_ATOP);
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(origin, origin, origin + area, origin + area);
+    cairo_pattern_t* sheen =
+        cairo_pattern_create_linear(origin, origin, origin + area, origin + area);
     cairo_pattern_add_color_stop_rgba(sheen, 0.0, 1, 1, 1, 0.28);
     cairo_pattern_add_color_stop_rgba(sheen, 0.45, 1, 1, 1, 0.0);
     cairo_pattern_add_color_stop_rgba(sheen, 1.0, 0, 0, 0, 0.16);
@@ -77,9 +78,9 @@ Picture make_card_face(const CardRecipe& card, const Palette& palette, int size)
     cairo_pattern_destroy(sheen);
     cairo_destroy(mc);
 
-    Picture motif = picture_from_surface(motif_surface);
+    Artwork motif = picture_from_surface(motif_surface);
     const Colour shade = tone_colour("dark", card.colour);
-    Picture drop = blurred_silhouette(motif, std::max(1, size / 110), shade.red, shade.green,
+    Artwork drop = blurred_silhouette(motif, std::max(1, size / 110), shade.red, shade.green,
                                       shade.blue, 0.35);
     cairo_surface_t* drop_surface = surface_from_picture(drop);
     if (!drop_surface) throw ContentError("a card shadow could not be made (out of memory?)");
@@ -92,7 +93,7 @@ Picture make_card_face(const CardRecipe& card, const Palette& palette, int size)
     return finish(cr, surface);
 }
 
-Picture make_card_back(const Palette& palette, int size) {
+Artwork make_card_back(const Palette& palette, int size) {
     const Colour back = palette_colour(palette, "back_main");
     const Colour back_light = palette_colour(palette, "back_light");
     const Colour gold = palette_colour(palette, "back_gold");
@@ -103,10 +104,12 @@ Picture make_card_back(const Palette& palette, int size) {
 
     cairo_new_path(cr);
     body_path(cr, size);
-    cairo_pattern_t* glow = cairo_pattern_create_radial(s * 0.4, s * 0.35, s * 0.05, s / 2, s / 2, s * 0.75);
+    cairo_pattern_t* glow =
+        cairo_pattern_create_radial(s * 0.4, s * 0.35, s * 0.05, s / 2, s / 2, s * 0.75);
     cairo_pattern_add_color_stop_rgb(glow, 0, back_light.red / 255.0, back_light.green / 255.0,
                                      back_light.blue / 255.0);
-    cairo_pattern_add_color_stop_rgb(glow, 1, back.red / 255.0, back.green / 255.0, back.blue / 255.0);
+    cairo_pattern_add_color_stop_rgb(glow, 1, back.red / 255.0, back.green / 255.0,
+                                     back.blue / 255.0);
     cairo_set_source(cr, glow);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(glow);
@@ -136,7 +139,8 @@ Picture make_card_back(const Palette& palette, int size) {
             const bool on = int(std::lround((x + y) / step)) % 2 == 0;
             if (!on) continue;
             cairo_new_path(cr);
-            cairo_arc(cr, x + step / 2 - inset / 2 + s * 0.0375, y - inset / 2 + s * 0.0375, s * 0.008, 0, 2 * pi);
+            cairo_arc(cr, x + step / 2 - inset / 2 + s * 0.0375, y - inset / 2 + s * 0.0375,
+                      s * 0.008, 0, 2 * pi);
             set_colour(cr, gold, 0.35);
             cairo_fill(cr);
         }
@@ -191,7 +195,7 @@ Picture make_card_back(const Palette& palette, int size) {
     return finish(cr, surface);
 }
 
-Picture make_card_shadow(int size) {
+Artwork make_card_shadow(int size) {
     cairo_surface_t* surface = new_surface(size, size);
     cairo_t* cr = start(surface);
     const double margin = size * 0.045;
@@ -199,6 +203,6 @@ Picture make_card_shadow(int size) {
     rounded_rectangle(cr, margin, margin, size - 2 * margin, size - 2 * margin, size * 0.09);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_fill(cr);
-    Picture sharp = finish(cr, surface);
+    Artwork sharp = finish(cr, surface);
     return blurred_silhouette(sharp, std::max(1, size / 64), 0, 0, 0, 0.9);
 }

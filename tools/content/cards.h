@@ -2,12 +2,12 @@
 #pragma once
 
 #include "tools/content/motif.h"
-#include "tools/content/picture.h"
+#include "tools/content/artwork.h"
 #include "tools/content/recipe.h"
 
 // The card face of one card recipe, size × size; throws ContentError when drawing fails.
-Picture make_card_face(const CardRecipe& card, const Palette& palette, int size);
+Artwork make_card_face(const CardRecipe& card, const Palette& palette, int size);
 // The card back shared by all cards, size × size; throws ContentError when drawing fails.
-Picture make_card_back(const Palette& palette, int size);
+Artwork make_card_back(const Palette& palette, int size);
 // The soft shadow laid under every card, size × size; throws ContentError when drawing fails.
-Picture make_card_shadow(int size);
+Artwork make_card_shadow(int size);

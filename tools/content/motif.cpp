@@ -20,7 +20,8 @@ PathOp op(char command, std::initializer_list<double> values) {
 }
 
 // An ellipse as four cubic curves, turned by angle radians around its centre.
-void add_ellipse(std::vector<PathOp>& path, double cx, double cy, double rx, double ry, double angle) {
+void add_ellipse(std::vector<PathOp>& path, double cx, double cy, double rx, double ry,
+                 double angle) {
     const double k = 0.5522847498;
     const double c = std::cos(angle), s = std::sin(angle);
     auto at = [&](double x, double y) { return std::pair{cx + x * c - y * s, cy + x * s + y * c}; };
@@ -62,9 +63,11 @@ void add_svg_path(std::vector<PathOp>& path, const RecipeLine& line, size_t i) {
                 continue;
             }
             if (command != 'M' && command != 'L' && command != 'C' && command != 'Q')
-                throw recipe_error(line, "unknown path command \"" + word + "\" (use M, L, C, Q, Z)");
+                throw recipe_error(line,
+                                   "unknown path command \"" + word + "\" (use M, L, C, Q, Z)");
         } else if (command == 0 || command == 'Z') {
-            throw recipe_error(line, "a path must start with a command letter, not \"" + word + "\"");
+            throw recipe_error(line,
+                               "a path must start with a command letter, not \"" + word + "\"");
         }
         if (command == 'M' || command == 'L') {
             cx = number_word(line, i);
@@ -111,12 +114,16 @@ std::vector<PathOp> parse_shape(const RecipeLine& line, size_t i) {
         add_rounded_rect(path, n(0), n(1), n(2), n(3), optional(4, 0));
     } else if (shape == "poly") {
         const size_t count = line.words.size() - i - 1;
-        if (count < 4 || count % 2 != 0) throw recipe_error(line, "poly needs pairs of x y, at least two");
-        for (size_t k = 0; k < count; k += 2) path.push_back(op(k == 0 ? 'M' : 'L', {n(k), n(k + 1)}));
+        if (count < 4 || count % 2 != 0)
+            throw recipe_error(line, "poly needs pairs of x y, at least two");
+        for (size_t k = 0; k < count; k += 2)
+            path.push_back(op(k == 0 ? 'M' : 'L', {n(k), n(k + 1)}));
     } else if (shape == "closedpoly") {
         const size_t count = line.words.size() - i - 1;
-        if (count < 6 || count % 2 != 0) throw recipe_error(line, "closedpoly needs pairs of x y, at least three");
-        for (size_t k = 0; k < count; k += 2) path.push_back(op(k == 0 ? 'M' : 'L', {n(k), n(k + 1)}));
+        if (count < 6 || count % 2 != 0)
+            throw recipe_error(line, "closedpoly needs pairs of x y, at least three");
+        for (size_t k = 0; k < count; k += 2)
+            path.push_back(op(k == 0 ? 'M' : 'L', {n(k), n(k + 1)}));
         path.push_back(op('Z', {}));
     } else if (shape == "star") {
         const int points = integer_word(line, i + 3, 2, 64);
@@ -136,8 +143,9 @@ std::vector<PathOp> parse_shape(const RecipeLine& line, size_t i) {
         add_svg_path(path, line, i + 1);
         if (path.empty()) throw recipe_error(line, "the path is empty");
     } else {
-        throw recipe_error(line, "unknown shape \"" + shape +
-                                     "\" (use circle, ellipse, rect, poly, closedpoly, star, arc, path)");
+        throw recipe_error(line,
+                           "unknown shape \"" + shape +
+                               "\" (use circle, ellipse, rect, poly, closedpoly, star, arc, path)");
     }
     return path;
 }
@@ -154,8 +162,7 @@ Colour tone_colour(const std::string& tone, Colour card) {
     if (tone.size() == 7 && tone[0] == '#') {
         char* end = nullptr;
         const unsigned long value = std::strtoul(tone.c_str() + 1, &end, 16);
-        if (*end == '\0')
-            return Colour{uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+        if (*end == '\0') return Colour{uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
     }
     throw ContentError("unknown tone \"" + tone +
                        "\" (use main, dark, deep, light, pale, paper, ink or #rrggbb)");
@@ -166,18 +173,25 @@ std::vector<CardRecipe> read_card_recipes(const std::string& path) {
     for (const RecipeLine& line : read_recipe(path)) {
         const std::string& what = line.words[0];
         if (what == "card") {
-            if (line.words.size() != 5) throw recipe_error(line, "expected: card name red green blue");
+            if (line.words.size() != 5)
+                throw recipe_error(line, "expected: card name red green blue");
             cards.push_back(CardRecipe{line.words[1], colour_words(line, 2), {}});
             continue;
         }
         if (cards.empty()) throw recipe_error(line, "a shape comes before the first card line");
         MotifStep step;
         size_t shape_at = 2;
-        if (what == "fill") step.kind = StepKind::Fill;
-        else if (what == "detail") step.kind = StepKind::Detail;
-        else if (what == "stroke") step.kind = StepKind::Stroke;
-        else if (what == "line") step.kind = StepKind::Line;
-        else throw recipe_error(line, "unknown instruction \"" + what + "\" (use card, fill, detail, stroke, line)");
+        if (what == "fill")
+            step.kind = StepKind::Fill;
+        else if (what == "detail")
+            step.kind = StepKind::Detail;
+        else if (what == "stroke")
+            step.kind = StepKind::Stroke;
+        else if (what == "line")
+            step.kind = StepKind::Line;
+        else
+            throw recipe_error(line, "unknown instruction \"" + what +
+                                         "\" (use card, fill, detail, stroke, line)");
         if (line.words.size() < 3) throw recipe_error(line, "a tone and a shape are missing");
         step.tone = line.words[1];
         try {
@@ -200,12 +214,23 @@ void append_path(cairo_t* cr, const std::vector<PathOp>& path) {
     for (const PathOp& p : path) {
         const double* v = p.values;
         switch (p.command) {
-        case 'M': cairo_move_to(cr, v[0], v[1]); break;
-        case 'L': cairo_line_to(cr, v[0], v[1]); break;
-        case 'C': cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]); break;
-        case 'A': cairo_arc(cr, v[0], v[1], v[2], v[3], v[4]); break;
-        case 'Z': cairo_close_path(cr); break;
-        default: break;
+        case 'M':
+            cairo_move_to(cr, v[0], v[1]);
+            break;
+        case 'L':
+            cairo_line_to(cr, v[0], v[1]);
+            break;
+        case 'C':
+            cairo_curve_to(cr, v[0], v[1], v[2], v[3], v[4], v[5]);
+            break;
+        case 'A':
+            cairo_arc(cr, v[0], v[1], v[2], v[3], v[4]);
+            break;
+        case 'Z':
+            cairo_close_path(cr);
+            break;
+        default:
+            break;
         }
     }
 }

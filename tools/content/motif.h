@@ -37,7 +37,8 @@ struct CardRecipe {
 
 // The cards of the recipe file in order; throws ContentError naming the line of a mistake.
 std::vector<CardRecipe> read_card_recipes(const std::string& path);
-// The shape words from word i on as path commands; throws ContentError naming the line on a mistake.
+// The shape words from word i on as path commands; throws ContentError naming the line on a
+// mistake.
 std::vector<PathOp> parse_shape(const RecipeLine& line, size_t i);
 // The colour a tone word stands for on a card of the given colour; throws ContentError if unknown.
 Colour tone_colour(const std::string& tone, Colour card);

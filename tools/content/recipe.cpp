@@ -11,7 +11,8 @@
 std::vector<uint8_t> read_file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ContentError(path + ": cannot be opened for reading");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) throw ContentError(path + ": could not be read");
     return bytes;
 }
@@ -20,7 +21,8 @@ void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes
     const std::string temporary = path + ".part";
     FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) throw ContentError(path + ": cannot be opened for writing");
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
@@ -47,12 +49,14 @@ std::vector<RecipeLine> read_recipe(const std::string& path) {
                 break;
             } else if (c == '"') {
                 const size_t end = text.find('"', i + 1);
-                if (end == std::string::npos) throw recipe_error(line, "a quoted word is not closed");
+                if (end == std::string::npos)
+                    throw recipe_error(line, "a quoted word is not closed");
                 line.words.push_back(text.substr(i + 1, end - i - 1));
                 i = end + 1;
             } else {
                 size_t end = i;
-                while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r')
+                while (end < text.size() && text[end] != ' ' && text[end] != '\t' &&
+                       text[end] != '\r')
                     ++end;
                 line.words.push_back(text.substr(i, end - i));
                 i = end;
@@ -88,7 +92,8 @@ int integer_word(const RecipeLine& line, size_t i, int low, int high) {
 }
 
 Colour colour_words(const RecipeLine& line, size_t i) {
-    return Colour{uint8_t(integer_word(line, i, 0, 255)), uint8_t(integer_word(line, i + 1, 0, 255)),
+    return Colour{uint8_t(integer_word(line, i, 0, 255)),
+                  uint8_t(integer_word(line, i + 1, 0, 255)),
                   uint8_t(integer_word(line, i + 2, 0, 255))};
 }
 

@@ -1,7 +1,9 @@
-// Picture helpers: conversion between Cairo's premultiplied ARGB and straight RGBA, a box blur
+// Artwork helpers: conversion between Cairo's premultiplied ARGB and straight RGBA, a box blur
 // for soft shadows, and a PNG encoder that writes no time or text chunks, so the same pixels
 // always give the same file.
-#include "tools/content/picture.h"
+#include "tools/content/artwork.h"
+
+#include "tools/content/recipe.h"
 
 #include <png.h>
 
@@ -27,7 +29,8 @@ void box_blur_pass(std::vector<float>& values, int width, int height, int radius
     const float scale = 1.0f / float(2 * radius + 1);
     for (int y = 0; y < height; ++y) {
         float sum = 0;
-        for (int x = -radius; x <= radius; ++x) sum += values[y * width + std::clamp(x, 0, width - 1)];
+        for (int x = -radius; x <= radius; ++x)
+            sum += values[y * width + std::clamp(x, 0, width - 1)];
         for (int x = 0; x < width; ++x) {
             line[x] = sum * scale;
             sum += values[y * width + std::min(x + radius + 1, width - 1)];
@@ -37,7 +40,8 @@ void box_blur_pass(std::vector<float>& values, int width, int height, int radius
     }
     for (int x = 0; x < width; ++x) {
         float sum = 0;
-        for (int y = -radius; y <= radius; ++y) sum += values[std::clamp(y, 0, height - 1) * width + x];
+        for (int y = -radius; y <= radius; ++y)
+            sum += values[std::clamp(y, 0, height - 1) * width + x];
         for (int y = 0; y < height; ++y) {
             line[y] = sum * scale;
             sum += values[std::min(y + radius + 1, height - 1) * width + x];
@@ -58,8 +62,8 @@ cairo_surface_t* new_surface(int width, int height) {
     return surface;
 }
 
-Picture picture_from_surface(cairo_surface_t* surface) {
-    Picture picture;
+Artwork picture_from_surface(cairo_surface_t* surface) {
+    Artwork picture;
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return picture;
     cairo_surface_flush(surface);
     picture.width = cairo_image_surface_get_width(surface);
@@ -88,7 +92,7 @@ Picture picture_from_surface(cairo_surface_t* surface) {
     return picture;
 }
 
-cairo_surface_t* surface_from_picture(const Picture& picture) {
+cairo_surface_t* surface_from_picture(const Artwork& picture) {
     cairo_surface_t* surface = new_surface(picture.width, picture.height);
     if (!surface) return nullptr;
     cairo_surface_flush(surface);
@@ -108,14 +112,15 @@ cairo_surface_t* surface_from_picture(const Picture& picture) {
     return surface;
 }
 
-Picture blurred_silhouette(const Picture& picture, int radius, uint8_t red, uint8_t green,
+Artwork blurred_silhouette(const Artwork& picture, int radius, uint8_t red, uint8_t green,
                            uint8_t blue, double opacity) {
     const size_t count = size_t(picture.width) * picture.height;
     std::vector<float> alpha(count);
     for (size_t i = 0; i < count; ++i) alpha[i] = picture.rgba[i * 4 + 3];
     if (radius > 0)
-        for (int pass = 0; pass < 3; ++pass) box_blur_pass(alpha, picture.width, picture.height, radius);
-    Picture out{picture.width, picture.height, std::vector<uint8_t>(count * 4)};
+        for (int pass = 0; pass < 3; ++pass)
+            box_blur_pass(alpha, picture.width, picture.height, radius);
+    Artwork out{picture.width, picture.height, std::vector<uint8_t>(count * 4)};
     for (size_t i = 0; i < count; ++i) {
         out.rgba[i * 4 + 0] = red;
         out.rgba[i * 4 + 1] = green;
@@ -125,7 +130,7 @@ Picture blurred_silhouette(const Picture& picture, int radius, uint8_t red, uint
     return out;
 }
 
-std::vector<uint8_t> encode_png(const Picture& picture, bool with_alpha, std::string& error) {
+std::vector<uint8_t> encode_png(const Artwork& picture, bool with_alpha, std::string& error) {
     std::vector<uint8_t> bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -157,4 +162,33 @@ std::vector<uint8_t> encode_png(const Picture& picture, bool with_alpha, std::st
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+Artwork draw_artwork(int width, int height, const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* surface = new_surface(width, height);
+    if (!surface)
+        throw ContentError("a picture of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " could not be made (out of memory?)");
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    Artwork artwork = picture_from_surface(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS || artwork.rgba.empty())
+        throw ContentError(std::string("drawing failed: ") + cairo_status_to_string(status));
+    return artwork;
+}
+
+Artwork flatten(const Artwork& artwork, uint8_t red, uint8_t green, uint8_t blue) {
+    Artwork out = artwork;
+    const uint8_t background[3] = {red, green, blue};
+    for (size_t i = 0; i < out.rgba.size(); i += 4) {
+        const uint32_t a = out.rgba[i + 3];
+        for (int c = 0; c < 3; ++c)
+            out.rgba[i + c] =
+                uint8_t((out.rgba[i + c] * a + background[c] * (255 - a) + 127) / 255);
+        out.rgba[i + 3] = 255;
+    }
+    return out;
 }
