@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# End-to-end runs of the real game program under an X server, driven by xdotool: each case
+# End-to-end runs of the real game program under a private Xvfb, driven by xdotool: each case
 # copies the built game folder into a fresh temporary folder with its own HOME and
 # XDG_DATA_HOME, starts the game there and checks what it leaves behind.
 set -euo pipefail
 dist=${QUILLORA_DIST_DIR:?}
 tools=${QUILLORA_TOOLS_DIR:?}
-: "${DISPLAY:?an X server is needed (DISPLAY)}"
 # There is no sound card where the tests run; the sound service still has to start.
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL= LC_MESSAGES=
 
 work=$(mktemp -d)
 game_pid=""
+xvfb_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,15 +26,25 @@ fail() {
     exit 1
 }
 
+# A build without the generated content has no game to run: skipped, not failed.
 for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || fail "$dist/$f has not been built"
+    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
 done
+
+# A private X server, so that no other test takes the keyboard focus from the game.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
 
 # A fresh case folder: game/ holds the copied program, home/ and data/ the user's folders.
 new_case() {
     root=$work/$1
     mkdir -p "$root/home" "$root/data"
     cp -r "$dist" "$root/game"
+    # Whatever an earlier run of the built game left beside it does not belong to this case.
+    rm -f "$root/game/Quillora.prefs" "$root"/game/Log\ *.log "$root"/game/Quillora\ *.png
 }
 
 # Starts the game of the current case with the given parameters, from an unrelated working
@@ -49,7 +61,8 @@ wait_window() {
     local id=""
     for _ in $(seq 1 600); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        # The window shows just before the first frame; give the loop a moment to take focus.
+        [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
         kill -0 "$game_pid" 2>/dev/null || return 1
         sleep 0.05
     done
@@ -77,6 +90,14 @@ wait_exit() {
     wait "$game_pid" || status=$?
     game_pid=""
     return $status
+}
+
+# Escape until the game ends: it leads from the splash through the title to the menu and out.
+escape_out() {
+    for _ in $(seq 1 8); do
+        kill -0 "$game_pid" 2>/dev/null || return 0
+        tap Escape
+    done
 }
 
 crlf_check() {
@@ -111,8 +132,18 @@ geometry=$(xdotool getwindowgeometry "$window" | grep Geometry)
 tap space
 tap space
 tap s
+# Encoding the picture takes a moment: wait for the file, then for its size to settle.
+for _ in $(seq 1 100); do
+    compgen -G "$root/game/Quillora *.png" >/dev/null && break
+    sleep 0.05
+done
 shots=("$root"/game/Quillora\ *.png)
 [ -e "${shots[0]}" ] || fail "no screenshot in the program folder"
+size=-1
+while [ "$size" != "$(stat -c %s "${shots[0]}")" ]; do
+    size=$(stat -c %s "${shots[0]}")
+    sleep 0.2
+done
 [[ "$(basename "${shots[0]}")" =~ ^Quillora\ [0-9]{2}-[0-9]{2}-[0-9]{4}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
     fail "screenshot name: ${shots[0]}"
 [ "$(identify -format '%w %h' "${shots[0]}")" = "1280 720" ] || fail "screenshot is not 1280x720"
@@ -163,12 +194,9 @@ match_lines "$log" "$root/expected"
 
 echo "== 2: no preferences file: the per-user tree is made and the file written there"
 new_case per_user
-rm -f "$root/game/Quillora.prefs"
 start_game
 window=$(wait_window '^Quillora 1\.0') || fail "no game window"
-tap Escape
-tap Escape
-tap Escape
+escape_out
 wait_exit || fail "normal end gave exit status $?"
 user="$root/data/duskwend game studio/Quillora"
 [ -d "$user" ] || fail "the per-user folder was not made"
@@ -179,7 +207,7 @@ cmp -s "$user/Quillora.prefs" <(prefs_bytes en_GB 1 2 1280x720) ||
 echo "== 3: a data pack without card17.png ends with the asset error and exit status 1"
 new_case missing_card
 mkdir "$root/members"
-mapfile -t members < <("$tools/quillora-pack" list "$dist/QuilloraData.pack" | grep -v '^card17\.png$')
+mapfile -t members < <("$tools/quillora-pack" list "$dist/QuilloraData.pack" | cut -f 1 | grep -v '^card17\.png$')
 for m in "${members[@]}"; do
     "$tools/quillora-pack" extract "$dist/QuilloraData.pack" "$m" -o "$root/members/$m"
 done
@@ -210,9 +238,7 @@ for parameters in "/log" "x /LOG"; do
     # shellcheck disable=SC2086
     start_game $parameters
     window=$(wait_window '^Quillora 1\.0') || fail "no game window"
-    tap Escape
-    tap Escape
-    tap Escape
+    escape_out
     wait_exit || fail "normal end gave exit status $?"
     if find "$root" -name 'Log *.log' | grep -q .; then fail "a log was written for '$parameters'"; fi
 done
