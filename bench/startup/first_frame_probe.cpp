@@ -5,7 +5,8 @@
 // program took to end after that line, with its exit status and its peak resident memory.
 //
 //   first_frame_probe PROGRAM [ARGUMENTS...]
-//   stdout: "pid P", "window W", "map_ms M", "first_frame_ms F", then after the stdin line
+//   stdout: "pid P", "window W", "map_ms M", "first_frame_ms F", "first_frame_cpu_ms C" (processor
+//           time used up to then), then after the stdin line
 //           "peak_rss_kb K" (read before waiting) and "exit_ms E status S"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -62,6 +65,24 @@ bool next_event(Display* display, XEvent* event, int timeout_ms) {
     }
     XNextEvent(display, event);
     return true;
+}
+
+// Processor time (user and system) the process has used so far, in milliseconds: on a busy
+// machine this says more about the program than the wall-clock time does.
+double cpu_ms(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 long peak_rss_kb(pid_t pid) {
@@ -110,7 +131,8 @@ int main(int argc, char** argv) {
             damage = XDamageCreate(display, window, XDamageReportNonEmpty);
             std::cout << "window " << window << "\nmap_ms " << ms_since(start) << std::endl;
         } else if (event.type == damage_event + XDamageNotify && window != None) {
-            std::cout << "first_frame_ms " << ms_since(start) << std::endl;
+            std::cout << "first_frame_ms " << ms_since(start) << "\nfirst_frame_cpu_ms "
+                      << cpu_ms(child) << std::endl;
             break;
         }
     }

@@ -35,7 +35,7 @@ tap() {
     sleep 0.1
 }
 
-# One run: prints "first_frame_ms map_ms exit_ms peak_rss_kb".
+# One run: prints "first_frame_ms map_ms exit_ms peak_rss_kb first_frame_cpu_ms".
 run_once() {
     local mode=$1 resolution=$2 folder=$work/run
     rm -rf "$folder"
@@ -43,12 +43,14 @@ run_once() {
     printf '\xEF\xBB\xBF\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 1\r\nGameScreen = %s\r\nScreenMode = %s\r\n' \
         "$mode" "$resolution" >"$folder/Quillora.prefs"
     coproc PROBE { "$probe" "$folder/Quillora" 2>/dev/null; }
-    local line map="" first="" window="" rss="" exit_ms="" status=""
+    local probe_pid=$PROBE_PID
+    local line map="" first="" cpu="" window="" rss="" exit_ms="" status=""
     while read -r -u "${PROBE[0]}" line; do
         case $line in
         "window "*) window=${line#window } ;;
         "map_ms "*) map=${line#map_ms } ;;
-        "first_frame_ms "*) first=${line#first_frame_ms }; break ;;
+        "first_frame_ms "*) first=${line#first_frame_ms } ;;
+        "first_frame_cpu_ms "*) cpu=${line#first_frame_cpu_ms }; break ;;
         "no window") break ;;
         esac
     done
@@ -64,25 +66,26 @@ run_once() {
         "exit_ms "*) read -r _ exit_ms _ status <<<"$line"; break ;;
         esac
     done
-    wait "$PROBE_PID" 2>/dev/null || true
+    wait "$probe_pid" 2>/dev/null || true
     [ "$status" = 0 ] || echo "warning: exit status $status" >&2
-    echo "$first $map $exit_ms $rss"
+    echo "$first $map $exit_ms $rss $cpu"
 }
 
 report() {
     local name=$1 mode=$2 resolution=$3
-    local -a firsts=() maps=() exits=() rsss=()
-    local first map exit_ms rss
+    local -a firsts=() maps=() exits=() rsss=() cpus=()
+    local first map exit_ms rss cpu
     for _ in $(seq 1 "$runs"); do
-        read -r first map exit_ms rss < <(run_once "$mode" "$resolution")
-        firsts+=("$first") maps+=("$map") exits+=("$exit_ms") rsss+=("$rss")
+        read -r first map exit_ms rss cpu < <(run_once "$mode" "$resolution")
+        firsts+=("$first") maps+=("$map") exits+=("$exit_ms") rsss+=("$rss") cpus+=("$cpu")
     done
     median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-    printf '%-26s first frame %7.1f ms (window mapped %7.1f ms)  exit after Escape %6.1f ms  peak RSS %6.1f MB   [median of %d]\n' \
-        "$name" "$(median "${firsts[@]}")" "$(median "${maps[@]}")" "$(median "${exits[@]}")" \
+    printf '%-26s first frame %7.1f ms (processor %7.1f ms, window mapped %7.1f ms)  exit after Escape %6.1f ms  peak RSS %6.1f MB   [median of %d]\n' \
+        "$name" "$(median "${firsts[@]}")" "$(median "${cpus[@]}")" "$(median "${maps[@]}")" \
+        "$(median "${exits[@]}")" \
         "$(awk -v k="$(median "${rsss[@]}")" 'BEGIN {print k / 1024}')" "$runs"
 }
 
-echo "display $DISPLAY, $(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}')"
+echo "display $DISPLAY, $(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2}'), load $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 report "windowed 1280x720" 1 1280x720
 report "borderless desktop size" 2 1280x720
