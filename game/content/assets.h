@@ -1,0 +1,43 @@
+// Content loading: the music into sound 0 once at start-up, every picture of QuilloraData.pack
+// into its fixed sprite or image slot (again after each re-open of the display), the fitting of
+// the full-screen pictures to the screen size, the pointer shape of QuilloraCursor.pack, and the
+// fatal asset failure. The data pack is open only while one of the loading procedures runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Memory blocks into which members are unpacked; a member larger than its block cannot load.
+constexpr int64_t MusicBufferSize = 15728640;
+constexpr int64_t FullScreenBufferSize = 4194304;
+constexpr int64_t PictureBufferSize = 204800;
+
+// A full-screen picture must be at least this wide and high: fitting divides by its hundreds.
+constexpr int FullScreenMinimumSide = 100;
+
+// Loads "music.ogg" from the data pack into sound 0; ends the program through asset_failure
+// when the pack, the member or the sound cannot be made.
+void load_music();
+// Loads every picture of the data pack into its slot, in the table order, with one log line
+// each; ends the program through asset_failure at the first one that cannot be loaded.
+void load_pictures();
+// Where image 1 goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
+// screen, else the width of the black band left of it or above it.
+struct FitPlacement {
+    int x;
+    int y;
+};
+
+// Fits the picture in image 0 to sw x sh into image 1 at placement (image 1 is exactly sw x sh
+// unless the fitted picture is smaller than the screen on one side, which leaves black bands);
+// non-zero on success, 0 when image 0 is missing or under 100 pixels on a side or a step fails.
+int fit_to_screen(int sw, int sh, FitPlacement& placement);
+// Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message;
+// never returns.
+[[noreturn]] void asset_failure(const std::string& name);
+
+// Loads the pointer shape from game_dir + "QuilloraCursor.pack" for the game window; a missing
+// file or one that is not a cursor leaves no pointer shape (never an error).
+void load_game_pointer();
+// Gives window 0 the pointer shape loaded by load_game_pointer; does nothing without one.
+void set_game_pointer();

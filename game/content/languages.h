@@ -1,0 +1,50 @@
+// Languages and text lookup: finding the language files in QuilloraLanguages.pack (a ZIP archive
+// or a folder of that name), their catalogue and list order, loading one language into the
+// text map, and choosing the start language.
+// Lifetime: text_map, language_catalog and language_list live for the whole run; the catalogue
+// and list are built once at start-up, the text map only grows and changes texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/util/containers.h"
+
+// One language found in the pack: its display name (tLangFileNAME) and its code (file name
+// without extension).
+struct LanguageEntry {
+    std::string name;
+    std::string code;
+};
+
+// The file name of the language pack beside the program.
+constexpr const char* LanguagePackName = "QuilloraLanguages.pack";
+
+// Text key -> text of the loaded languages; keys are compared exactly (letter case counts).
+extern Map<std::string> text_map;
+// The found languages keyed by name in 512 slots; its iteration order is the list order.
+extern Map<LanguageEntry> language_catalog;
+// The catalogue's entries in iteration order, numbered from 0.
+extern std::vector<LanguageEntry> language_list;
+
+// Empties the catalogue and the list (start-up, and for tests).
+void clear_languages();
+// Fills language_catalog and language_list from the pack or folder at path; finds nothing for a
+// missing, empty or unreadable pack.
+void find_languages(const std::string& path);
+// Reads the file of code from the pack or folder at path into text_map; true when it was found
+// and read, false otherwise (text_map then keeps its texts).
+bool load_language(const std::string& path, const std::string& code);
+// The position of code in language_list (exact comparison); 0 when no entry has that code.
+int language_index(const std::string& code);
+// The text of key from text_map; the empty text (and the key is added) when it is missing.
+std::string text(const std::string& key);
+// The user's locale as a language code from LC_ALL, LC_MESSAGES or LANG ("hu_HU.UTF-8" gives
+// "hu_HU", "-" becomes "_"); empty for "C", "POSIX" or no locale.
+std::string system_language_code();
+// Finds the languages in game_dir, logs them, settles current_language (en_GB when its file is
+// missing) and loads it; the settings screen's start position in language_list.
+int choose_start_language();
+// Makes code the current language and loads it, with its log line; does nothing when code is
+// already current. The caller then rebuilds the texts with build_text_sprites(false).
+void change_language(const std::string& code);

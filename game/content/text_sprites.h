@@ -1,0 +1,96 @@
+// Text sprites and fonts: the four fonts, every user-interface text rendered once into its
+// sprite (37 to 50, 57 to 60), the dark layer (sprite 29), and layout_table, the positions and
+// widths from which the screens take their click areas.
+// Lifetime: fonts live for the whole run; the sprites and layout_table are remade whenever the
+// display is re-opened or the language changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One placed text or control: the sprite it stands for, its top-left corner on the screen, and
+// its width in pixels.
+struct LayoutEntry {
+    int32_t sprite;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+};
+
+constexpr int LayoutEntries = 17;
+
+// What each layout_table entry stands for.
+enum LayoutIndex {
+    LayoutStart = 0,
+    LayoutContinue = 1,
+    LayoutSettings = 2,
+    LayoutCredits = 3,
+    LayoutQuit = 4,
+    LayoutCreditsOk = 5,
+    LayoutYes = 6,
+    LayoutNo = 7,
+    LayoutLanguageLeft = 8,
+    LayoutLanguageRight = 9,
+    LayoutMusicBox = 10,
+    LayoutDisplayLeft = 11,
+    LayoutDisplayRight = 12,
+    LayoutResolutionLeft = 13,
+    LayoutResolutionRight = 14,
+    LayoutSettingsOk = 15,
+    LayoutCancel = 16,
+};
+
+// Fonts: main-menu entries, credits upper part / settings labels / lists, credits lower part,
+// buttons and questions.
+constexpr int FontMenu = 0;
+constexpr int FontLabel = 1;
+constexpr int FontSmall = 2;
+constexpr int FontButton = 3;
+
+// Colours of the text pictures (red in the low byte, alpha in the high byte).
+constexpr uint32_t TextBackground = 0xFF6CD4C1u; // (193, 212, 108), opaque
+constexpr uint32_t TextNormal = 0xFF06AB73u;     // (115, 171, 6)
+constexpr uint32_t TextInactive = 0xFF43CCB3u;   // (179, 204, 67)
+
+// The list sprites: one 280-pixel row of 30 pixels per entry.
+constexpr int ListWidth = 280;
+constexpr int ListRowHeight = 30;
+
+// The text sprites' slots.
+constexpr int SpriteDarkLayer = 29;
+constexpr int SpriteStart = 37;
+constexpr int SpriteContinue = 38;
+constexpr int SpriteContinueInactive = 39;
+constexpr int SpriteSettings = 40;
+constexpr int SpriteCredits = 41;
+constexpr int SpriteQuit = 42;
+constexpr int SpriteCreditsBlock = 43;
+constexpr int SpriteSettingsBlock = 44;
+constexpr int SpriteOk = 45;
+constexpr int SpriteCancel = 46;
+constexpr int SpriteYes = 47;
+constexpr int SpriteNo = 48;
+constexpr int SpriteQuestionQuit = 49;
+constexpr int SpriteQuestionStart = 50;
+constexpr int SpriteLanguageList = 57;
+constexpr int SpriteResolutionList = 58;
+constexpr int SpriteResolutionListInactive = 59;
+constexpr int SpriteDisplayList = 60;
+
+// Positions and widths of the menu texts and dialog controls; 17 zero entries until the first
+// build.
+extern LayoutEntry layout_table[LayoutEntries];
+
+// Loads fonts 0 to 3 ("Arial Black" at 40, 14, 11, 20 points); non-zero when all four loaded.
+int load_fonts();
+// A measured text width rounded to the nearest pixel and capped at the picture width.
+int rounded_text_width(double measured, int picture_width);
+// Renders the text of key on one line into sprite slot (clipped to the text), fills the slot's
+// layout entries; the measured width, also when the sprite could not be made.
+int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
+                     int font, uint32_t colour);
+// Renders the fifteen language-dependent sprites and fills layout_table; with_lists also makes
+// the language and resolution lists and the dark layer.
+void build_text_sprites(bool with_lists);
+// Clips list sprite slot to its row (0, 30 x row, 280, 30).
+void clip_list_row(int slot, int row);

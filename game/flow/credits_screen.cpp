@@ -1,0 +1,32 @@
+// The credits screen: heading, divider, the credits picture and a centred OK button.
+
+#include "game/flow/credits_screen.h"
+
+#include "game/content/text_sprites.h"
+#include "game/flow/dialog_frame.h"
+#include "game/program_state.h"
+#include "platform/screen/sprites.h"
+
+namespace {
+
+constexpr int divider_sprite = 34;
+constexpr int button_height = 40;
+
+} // namespace
+
+void draw_credits_screen() {
+    const int w = screen_width;
+    const int bx = dialog_left();
+    const int by = dialog_top();
+    dialog_frame();
+    draw_sprite(SpriteCredits, (w - sprite_width(SpriteCredits)) / 2, by + 140);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
+    draw_sprite(SpriteCreditsBlock, bx + 74, by + 220);
+    draw_sprite(SpriteOk, (w - sprite_width(SpriteOk)) / 2, by + 540);
+}
+
+void click_credits_screen(int px, int py) {
+    if (!layout_entry_hit(LayoutCreditsOk, px, py, button_height)) return;
+    full_screen_click_pause();
+    game_state = GameState::MainMenu;
+}

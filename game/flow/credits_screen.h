@@ -1,0 +1,21 @@
+// The credits screen (game state 6) and the fixed credit lines of the credits picture.
+#pragma once
+
+// Fixed lines of the credits picture; the same in every language.
+inline constexpr const char* credits_product_line = "Quillora 1.0";
+inline constexpr const char* credits_author_name = "Odran Vesk";
+inline constexpr const char* credits_rights_notice = "\u00a9 2026 Odran Vesk. All rights reserved.";
+inline constexpr const char* credits_studio_line = "duskwend game studio";
+inline constexpr const char* credits_company_line = "Velmora Interactive Ltd.";
+inline constexpr const char* studio_web_address = "www.duskwend.example";
+inline constexpr const char* credits_pointer_line =
+    "Drawn by the studio's content generator / www.duskwend.example";
+inline constexpr const char* credits_music_line =
+    "Composed by the studio's content generator / www.duskwend.example";
+inline constexpr const char* credits_graphics_line =
+    "Painted by the studio's content generator / www.duskwend.example";
+
+// Draws the credits over the board; draws nothing of a missing sprite.
+void draw_credits_screen();
+// Returns to the main menu on a click on OK; a click anywhere else does nothing.
+void click_credits_screen(int px, int py);

@@ -1,0 +1,57 @@
+// The new-game and quit questions: heading, divider, question paragraph and YES / NO buttons
+// placed by the paragraph's width.
+
+#include "game/flow/questions.h"
+
+#include "game/content/text_sprites.h"
+#include "game/flow/board.h"
+#include "game/flow/dialog_frame.h"
+#include "game/program_state.h"
+#include "platform/screen/sprites.h"
+
+namespace {
+
+constexpr int divider_sprite = 34;
+constexpr int button_height = 40;
+constexpr int button_inset = 20;
+
+} // namespace
+
+void draw_question_box() {
+    const bool new_game = game_state == GameState::NewGameQuestion;
+    if (!new_game && game_state != GameState::QuitQuestion) return;
+    const int w = screen_width;
+    const int by = dialog_top();
+    const int heading = new_game ? SpriteStart : SpriteQuit;
+    const int question = new_game ? SpriteQuestionStart : SpriteQuestionQuit;
+    dialog_frame();
+    draw_sprite(heading, (w - sprite_width(heading)) / 2, by + 140);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
+    draw_sprite(question, (w - sprite_width(question)) / 2, by + 220);
+    // Both buttons are placed by the quit paragraph's width, the same for both questions.
+    const int frame_left = (w - sprite_width(SpriteQuestionQuit)) / 2;
+    draw_sprite(SpriteYes, frame_left + button_inset, by + 300);
+    draw_sprite(SpriteNo,
+                frame_left + sprite_width(SpriteQuestionQuit) - sprite_width(SpriteNo) -
+                    button_inset,
+                by + 300);
+}
+
+void click_question_box(int px, int py) {
+    const bool new_game = game_state == GameState::NewGameQuestion;
+    if (!new_game && game_state != GameState::QuitQuestion) return;
+    if (layout_entry_hit(LayoutYes, px, py, button_height)) {
+        if (new_game) {
+            deal_board();
+            game_state = GameState::Playing;
+            full_screen_click_pause();
+        } else {
+            quit_requested = true;
+        }
+        return;
+    }
+    if (layout_entry_hit(LayoutNo, px, py, button_height)) {
+        full_screen_click_pause();
+        game_state = GameState::MainMenu;
+    }
+}

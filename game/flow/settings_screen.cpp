@@ -1,0 +1,202 @@
+// The settings screen: three list selectors and a music box edited as working copies of the
+// current settings; OK commits them in the order language, music, display.
+
+#include "game/flow/settings_screen.h"
+
+#include "game/content/display.h"
+#include "game/content/languages.h"
+#include "game/content/text_sprites.h"
+#include "game/flow/dialog_frame.h"
+#include "game/program_state.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+
+namespace {
+
+constexpr int divider_sprite = 34;
+constexpr int left_off_sprite = 52;
+constexpr int right_off_sprite = 54;
+constexpr int box_empty_sprite = 55;
+constexpr int box_ticked_sprite = 56;
+constexpr int music_sound = 0;
+constexpr int button_height = 40;
+constexpr int control_size = 20;
+constexpr int last_display_mode = 2;
+
+int language_count() {
+    return static_cast<int>(language_list.size());
+}
+
+int resolution_count() {
+    return static_cast<int>(resolution_list.size());
+}
+
+int pending_mode() {
+    return static_cast<int>(pending_display_mode);
+}
+
+// Shows the rows of the working values in the three selectors.
+void show_selector_rows() {
+    clip_list_row(SpriteLanguageList, language_row);
+    clip_list_row(SpriteDisplayList, pending_mode());
+    clip_list_row(SpriteResolutionList, resolution_row);
+    clip_list_row(SpriteResolutionListInactive, resolution_row);
+}
+
+// Working values and selector rows from the current settings.
+void take_current_settings() {
+    pending_language = current_language;
+    pending_music = current_music != 0 ? 1 : 0;
+    pending_display_mode = current_display_mode;
+    pending_resolution = current_resolution;
+    language_row = language_index(current_language);
+    resolution_row = resolution_position(current_resolution);
+    show_selector_rows();
+}
+
+// Covers the arrows of a row that cannot step further; an empty list covers both.
+void draw_off_arrows(int row, int count, int bx, int y) {
+    if (row <= 0) draw_sprite(left_off_sprite, bx + 274, y);
+    if (row >= count - 1) draw_sprite(right_off_sprite, bx + 574, y);
+}
+
+void step_language(int step) {
+    const int row = language_row + step;
+    if (row < 0 || row >= language_count()) return;
+    language_row = row;
+    pending_language = language_list[row].code;
+    clip_list_row(SpriteLanguageList, row);
+}
+
+void step_display_mode(int step) {
+    const int mode = pending_mode() + step;
+    if (mode < 0 || mode > last_display_mode) return;
+    pending_display_mode = static_cast<DisplayMode>(mode);
+    clip_list_row(SpriteDisplayList, mode);
+}
+
+void step_resolution(int step) {
+    if (pending_display_mode != DisplayMode::Windowed) return;
+    const int row = resolution_row + step;
+    if (row < 0 || row >= resolution_count()) return;
+    resolution_row = row;
+    pending_resolution = resolution_list[row];
+    clip_list_row(SpriteResolutionList, row);
+    clip_list_row(SpriteResolutionListInactive, row);
+}
+
+// Returns true when the point lies inside one of the 20-pixel arrow or box areas.
+bool control_hit(int entry, int px, int py) {
+    return layout_entry_hit(entry, px, py, control_size);
+}
+
+} // namespace
+
+int language_row = 0;
+int resolution_row = 0;
+
+void open_settings() {
+    game_state = GameState::SettingsScreen;
+    take_current_settings();
+}
+
+void draw_settings() {
+    const int w = screen_width;
+    const int bx = dialog_left();
+    const int by = dialog_top();
+    dialog_frame();
+    draw_sprite(SpriteSettings, (w - sprite_width(SpriteSettings)) / 2, by + 140);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
+    draw_sprite(SpriteSettingsBlock, bx + 74, by + 220);
+    draw_sprite(SpriteOk, bx + 100, by + 540);
+    draw_sprite(SpriteCancel, bx + sprite_width(30) - sprite_width(SpriteCancel) - 100, by + 540);
+
+    draw_sprite(SpriteLanguageList, bx + 294, by + 230);
+    draw_off_arrows(language_row, language_count(), bx, by + 235);
+
+    draw_sprite(pending_music != 0 ? box_ticked_sprite : box_empty_sprite, bx + 274, by + 275);
+
+    draw_sprite(SpriteDisplayList, bx + 294, by + 310);
+    draw_off_arrows(pending_mode(), last_display_mode + 1, bx, by + 315);
+
+    // The resolution only counts for the windowed display; otherwise it is shown greyed out
+    // with both arrows covered.
+    if (pending_display_mode == DisplayMode::Windowed) {
+        draw_sprite(SpriteResolutionList, bx + 294, by + 350);
+        draw_off_arrows(resolution_row, resolution_count(), bx, by + 355);
+    } else {
+        draw_sprite(SpriteResolutionListInactive, bx + 294, by + 350);
+        draw_off_arrows(0, 0, bx, by + 355);
+    }
+}
+
+int click_settings(int px, int py) {
+    if (layout_entry_hit(LayoutSettingsOk, px, py, button_height)) {
+        apply_settings();
+        full_screen_click_pause();
+        return 1;
+    }
+    if (layout_entry_hit(LayoutCancel, px, py, button_height)) {
+        cancel_settings();
+        full_screen_click_pause();
+        return 0;
+    }
+    // Arrows and the box pause first, so a held button steps about ten times a second.
+    struct Control {
+        int entry;
+        void (*act)(int);
+        int step;
+    };
+    static constexpr Control controls[] = {
+        {LayoutMusicBox, nullptr, 0},
+        {LayoutLanguageLeft, step_language, -1},
+        {LayoutLanguageRight, step_language, 1},
+        {LayoutDisplayLeft, step_display_mode, -1},
+        {LayoutDisplayRight, step_display_mode, 1},
+        {LayoutResolutionLeft, step_resolution, -1},
+        {LayoutResolutionRight, step_resolution, 1},
+    };
+    for (const Control& control : controls) {
+        if (!control_hit(control.entry, px, py)) continue;
+        full_screen_click_pause();
+        if (control.act == nullptr) {
+            pending_music = pending_music != 0 ? 0 : 1;
+        } else {
+            control.act(control.step);
+        }
+        return 0;
+    }
+    return 0;
+}
+
+void apply_settings() {
+    if (pending_language != current_language) {
+        change_language(pending_language);
+        // Also clips the display-mode list to the row of the current display mode.
+        build_text_sprites(false);
+    }
+
+    if (current_music != 0 && pending_music == 0) {
+        stop_sound(music_sound);
+        current_music = 0;
+    } else if (current_music == 0 && pending_music != 0) {
+        play_sound(music_sound, 1);
+        current_music = 1;
+    }
+
+    spare_next_minimize = false;
+    const bool mode_changed = pending_display_mode != current_display_mode;
+    const bool resolution_changed = pending_display_mode == DisplayMode::Windowed &&
+                                    current_display_mode == DisplayMode::Windowed &&
+                                    pending_resolution != current_resolution;
+    if (mode_changed || resolution_changed) {
+        reopen_display(pending_display_mode, pending_resolution);
+    }
+
+    game_state = GameState::MainMenu;
+}
+
+void cancel_settings() {
+    take_current_settings();
+    game_state = GameState::MainMenu;
+}

@@ -1,0 +1,43 @@
+// Fonts and vector drawing of anti-aliased text into images. One vector target at a time,
+// between begin_vector_drawing and end_vector_drawing; positions are real pixels from the
+// image's top-left corner. Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Font style flags, combined by addition.
+constexpr int FontUnderline = 4;
+constexpr int FontStrikeOut = 8;
+constexpr int FontHighQuality = 16;
+constexpr int FontBold = 256;
+constexpr int FontItalic = 512;
+// Paragraph alignment flags; neither means left aligned.
+constexpr int ParagraphRight = 2;
+constexpr int ParagraphCentre = 4;
+
+// Non-zero (the new id for -1), 0 on failure. A face the system lacks falls back to the
+// closest installed match; the em height in pixels is round(points x 96 / 72).
+int load_font(int font, const std::string& face, int points, int flags);
+// Handle for set_vector_font, 0 for an empty number.
+intptr_t font_handle(int font);
+// Em height in pixels, 0 for an empty number.
+int font_pixel_size(int font);
+// Non-zero on success, 0 for a target naming no image. Colour opaque black, cursor 0, 0.
+int begin_vector_drawing(intptr_t target);
+// Sets the font of later text; an invalid handle is ignored.
+void set_vector_font(intptr_t font);
+// Sets the colour word of later text.
+void set_vector_colour(uint32_t rgba);
+// Sets the text cursor.
+void move_vector_cursor(double x, double y);
+// Draws one line with its layout box's top-left at the cursor, then advances x by its width.
+void draw_vector_text(const std::string& text);
+// Typographic advance in pixels, trailing blanks counted; 0 with no current font.
+double vector_text_width(const std::string& text);
+// Wraps at words into the box at the cursor, clipped to it; y then grows by the laid-out height.
+void draw_vector_paragraph(const std::string& text, double width, double height, int flags);
+// Ends drawing; the image keeps the drawn pixels.
+void end_vector_drawing();
+// Frees every font (program end).
+void release_fonts();

@@ -1,0 +1,25 @@
+// System facts for the diagnostic log: processor, memory and operating-system code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Memory kinds of memory_status.
+constexpr int MemoryTotalPhysical = 0;
+constexpr int MemoryAvailablePhysical = 1;
+constexpr int MemoryTotalVirtual = 2;
+constexpr int MemoryAvailableVirtual = 3;
+constexpr int MemoryTotalPaging = 4;
+constexpr int MemoryAvailablePaging = 5;
+constexpr int MemoryPageSize = 6;
+
+// The processor's brand string (at most 48 characters) without leading blanks and tabs;
+// "" when the system cannot tell.
+std::string cpu_name();
+// 0: processors of the system, 1: processors this process may run on; at most 32, 1 when unknown.
+int cpu_count(int kind);
+// Bytes of the memory kind (0..6, see above); 0 for another kind or when the system cannot tell.
+// Virtual address space = the user address space (or RLIMIT_AS when lower), paging file = swap.
+int64_t memory_status(int kind);
+// The operating-system code: 200 on Linux (any system outside the Windows table).
+int os_version();
