@@ -35,6 +35,8 @@ mkdir -p "$artifacts"
 export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
+# Under the leak checker, the font libraries' own caches are not counted as the program's leaks.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$HOME/games" "$HOME/Desktop"
 echo "a neighbour of the installation" >"$HOME/games/neighbour.txt"
 echo "another shortcut" >"$HOME/Desktop/Other.desktop"
@@ -110,6 +112,28 @@ shot 0-no-data "$box"
 press Return "$box"
 finish 1
 grep -q "No datafile present!" "$work/bare.err" || fail "the no-data message did not reach stderr"
+
+echo "-- without Uninstall.cfg the texts 19 and 20 are shown and nothing is removed"
+mv "$prefix/Uninstall.cfg" "$work/Uninstall.cfg"
+start_uninstaller
+box=$(wait_for_window "$box_title")
+shot 0-no-configuration "$box"
+press Return "$box"
+finish 1
+grep -q "The file Uninstall.cfg was not found beside the uninstaller." "$work/stderr" ||
+  fail "the missing-configuration message did not reach stderr"
+grep -q "The uninstallation cannot continue." "$work/stderr" || fail "its second line is missing"
+
+echo "-- an installation folder naming the home folder is refused before anything is removed"
+sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
+start_uninstaller
+box=$(wait_for_window '^Packwright - Quillora$')
+press Return "$box"
+finish 1
+grep -q "cannot be removed safely" "$work/stderr" || fail "the refusal did not reach stderr"
+cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
+[ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
+  fail "a refused run removed something"
 
 echo "-- closing on the welcome page asks first; no keeps it open, yes ends it"
 start_uninstaller
