@@ -7,17 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Image number (the new id for -1), 0 on failure. Depth 24 or 32. Depth 32 with background -1 is
-// transparent black; any other colour word (opaque white 0xFFFFFFFF stays distinct) is opaque.
+// Non-zero (the new id for -1) on success, 0 on failure. Depth 24 or 32. Depth 32 with background
+// -1 is transparent black; any other colour word (opaque white 0xFFFFFFFF stays distinct) is
+// opaque.
 int create_image(int image, int width, int height, int depth, int64_t background);
-// Image number (the new id for -1), 0 when the bytes hold no PNG, JPEG or BMP picture. Takes the
+// Non-zero (the new id for -1), 0 when the bytes hold no PNG, JPEG or BMP picture. Takes the
 // byte count so that a truncated or hostile picture is never read past its end.
 int load_image(int image, const void* bytes, size_t size);
 // Width in pixels, 0 for an empty number.
 int image_width(int image);
 // Height in pixels, 0 for an empty number.
 int image_height(int image);
-// Target number (the new id for -1), 0 when the source is empty or the rectangle is not inside it.
+// Non-zero (the new id for -1), 0 when the source is empty or the rectangle is not inside it.
 int grab_image(int source, int target, int x, int y, int width, int height);
 // Non-zero on success, 0 for an empty number or a bad size or mode. Mode 0 smooth, 1 nearest
 // pixel; -65535 for width or height keeps that size.

@@ -16,7 +16,7 @@ constexpr int FontItalic = 512;
 constexpr int ParagraphRight = 2;
 constexpr int ParagraphCentre = 4;
 
-// Font number (the new id for -1), 0 on failure. A face the system lacks falls back to the
+// Non-zero (the new id for -1), 0 on failure. A face the system lacks falls back to the
 // closest installed match; the em height in pixels is round(points x 96 / 72).
 int load_font(int font, const std::string& face, int points, int flags);
 // Handle for set_vector_font, 0 for an empty number.

@@ -1,0 +1,144 @@
+// Images: a table of pictures under caller-chosen numbers. A picture's address is its handle;
+// handles are checked against the table before use, so a stale one is refused, never followed.
+#include "platform/image/image.h"
+#include "platform/image/image_table.h"
+#include "platform/image/picture_codecs.h"
+#include "platform/image/resize.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Numbers handed out for -1 start high, clear of the small numbers callers choose themselves.
+constexpr int FirstFreeId = 100000;
+constexpr int KeepSize = -65535;
+
+struct ImageState {
+    std::map<int, std::unique_ptr<Picture>> images;
+    int next_id = FirstFreeId;
+};
+
+ImageState state;
+
+// Resolves the number a creating call stores under: the caller's own, or a new one for -1.
+// Returns -1 for a number no image may have.
+int claim_number(int image) {
+    if (image >= 0) {
+        state.images.erase(image);
+        return image;
+    }
+    if (image != -1) return -1;
+    while (state.images.count(state.next_id)) ++state.next_id;
+    return state.next_id++;
+}
+
+// Stores a finished picture; the result is what the creating operations return: the new
+// number when the caller asked for one, else 1.
+int store(int requested, int number, Picture&& picture) {
+    state.images[number] = std::make_unique<Picture>(std::move(picture));
+    return requested == -1 ? number : 1;
+}
+
+bool valid_size(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= MaxPicturePixels;
+}
+
+} // namespace
+
+Picture* find_image(int image) {
+    auto it = state.images.find(image);
+    return it == state.images.end() ? nullptr : it->second.get();
+}
+
+Picture* image_at_handle(intptr_t handle) {
+    if (handle == 0) return nullptr;
+    for (auto& [number, picture] : state.images)
+        if (reinterpret_cast<intptr_t>(picture.get()) == handle) return picture.get();
+    return nullptr;
+}
+
+const Picture* image_from_handle(intptr_t handle) {
+    return image_at_handle(handle);
+}
+
+int create_image(int image, int width, int height, int depth, int64_t background) {
+    int number = claim_number(image);
+    if (number < 0 || (depth != 24 && depth != 32) || !valid_size(width, height)) return 0;
+    uint32_t fill = 0xFF000000u | (uint32_t(background) & 0xFFFFFFu);
+    if (background == -1) fill = depth == 32 ? 0u : 0xFF000000u;
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.depth = depth;
+    picture.pixels.assign(size_t(width) * size_t(height), fill);
+    return store(image, number, std::move(picture));
+}
+
+int load_image(int image, const void* bytes, size_t size) {
+    int number = claim_number(image);
+    if (number < 0) return 0;
+    Picture picture;
+    if (!decode_picture(bytes, size, picture)) return 0;
+    return store(image, number, std::move(picture));
+}
+
+int image_width(int image) {
+    const Picture* p = find_image(image);
+    return p ? p->width : 0;
+}
+
+int image_height(int image) {
+    const Picture* p = find_image(image);
+    return p ? p->height : 0;
+}
+
+int grab_image(int source, int target, int x, int y, int width, int height) {
+    const Picture* src = find_image(source);
+    // Copy out before claiming the target, which may be the source itself.
+    Picture part;
+    bool inside = src && width > 0 && height > 0 && x >= 0 && y >= 0 &&
+                  int64_t(x) + width <= src->width && int64_t(y) + height <= src->height;
+    if (inside) {
+        part.width = width;
+        part.height = height;
+        part.depth = src->depth;
+        part.pixels.resize(size_t(width) * size_t(height));
+        for (int row = 0; row < height; ++row) {
+            const uint32_t* from =
+                src->pixels.data() + size_t(y + row) * size_t(src->width) + size_t(x);
+            std::copy(from, from + width, part.pixels.data() + size_t(row) * size_t(width));
+        }
+    }
+    int number = claim_number(target);
+    if (number < 0 || !inside) return 0;
+    return store(target, number, std::move(part));
+}
+
+int resize_image(int image, int width, int height, int mode) {
+    Picture* p = find_image(image);
+    if (!p || (mode != 0 && mode != 1)) return 0;
+    if (width == KeepSize) width = p->width;
+    if (height == KeepSize) height = p->height;
+    if (!valid_size(width, height)) return 0;
+    if (width == p->width && height == p->height) return 1;
+    *p = resize_picture(*p, width, height, mode);
+    return 1;
+}
+
+intptr_t image_handle(int image) {
+    return reinterpret_cast<intptr_t>(find_image(image));
+}
+
+void free_image(int image) {
+    state.images.erase(image);
+}
+
+intptr_t image_vector_target(int image, int unit) {
+    if (unit != 1) return 0;
+    return image_handle(image);
+}
+
+void release_images() {
+    state.images.clear();
+}

@@ -1,0 +1,58 @@
+// PNG decoding and encoding through libpng's simplified API, which reports every error through
+// its return value and so needs no setjmp of our own.
+#include "platform/image/picture_codecs.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+static_assert(std::endian::native == std::endian::little,
+              "colour words are stored as R, G, B, A bytes in memory");
+
+bool is_png(const uint8_t* bytes, size_t size) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return size >= 8 && std::memcmp(bytes, signature, 8) == 0;
+}
+
+bool decode_png(const uint8_t* bytes, size_t size, Picture& out) {
+    out = Picture{};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
+    if (uint64_t(image.width) * image.height > MaxPicturePixels || image.width == 0 ||
+        image.height == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.depth = alpha ? 32 : 24;
+    out.pixels = std::move(pixels);
+    return true;
+}
+
+bool write_png_file(const std::string& path, int w, int h, const uint32_t* pixels) {
+    if (w <= 0 || h <= 0 || pixels == nullptr) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGBA;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr) != 0;
+    // A full disk shows only when the buffered data is flushed.
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}

@@ -1,0 +1,254 @@
+// Picture resampling. The smooth resize of 32-bit pictures is separable: one pass per axis with
+// precomputed filter taps, each pass rounding to 8-bit channels; the axis whose pass gives the
+// smaller intermediate picture goes first. 24-bit pictures are area-averaged instead, since they
+// are photographs fitted to the screen where averaging gives the steadiest result.
+#include "platform/image/resize.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Taps of one output pixel: `count` weights starting at source index `first`.
+struct Taps {
+    int first = 0;
+    int count = 0;
+    size_t offset = 0; // into AxisWeights::weights
+};
+
+struct AxisWeights {
+    std::vector<Taps> taps;
+    std::vector<float> weights;
+};
+
+constexpr double FilterRadius = 2.0;
+
+// Cubic taps along one axis from `from` to `to` pixels; shrinking widens the filter by 1 / scale.
+AxisWeights cubic_weights(int from, int to) {
+    AxisWeights axis;
+    axis.taps.resize(size_t(to));
+    double scale = double(to) / double(from);
+    double stretch = scale < 1.0 ? scale : 1.0;
+    double radius = FilterRadius / stretch;
+    std::vector<double> row;
+    for (int i = 0; i < to; ++i) {
+        double centre = (i + 0.5) / scale - 0.5;
+        int first = std::max(0, int(std::ceil(centre - radius)));
+        int last = std::min(from - 1, int(std::floor(centre + radius)));
+        row.clear();
+        double sum = 0.0;
+        for (int j = first; j <= last; ++j) {
+            double w = mitchell_filter((j - centre) * stretch);
+            row.push_back(w);
+            sum += w;
+        }
+        Taps& t = axis.taps[size_t(i)];
+        t.first = first;
+        t.count = int(row.size());
+        t.offset = axis.weights.size();
+        // A sum of zero cannot arise with this filter (the nearest pixel always weighs most),
+        // but guard the division all the same.
+        for (double w : row) axis.weights.push_back(float(sum != 0.0 ? w / sum : 0.0));
+    }
+    return axis;
+}
+
+uint32_t clamp_channel(float v) {
+    float r = std::floor(v + 0.5f);
+    return r <= 0.0f ? 0u : r >= 255.0f ? 255u : uint32_t(r);
+}
+
+uint32_t pack(const float c[4]) {
+    return clamp_channel(c[0]) | clamp_channel(c[1]) << 8 | clamp_channel(c[2]) << 16 |
+           clamp_channel(c[3]) << 24;
+}
+
+// Resamples along x: rows of src (width sw) to rows of width dw.
+void pass_horizontal(const std::vector<uint32_t>& src, int sw, int h, std::vector<uint32_t>& dst,
+                     int dw) {
+    AxisWeights axis = cubic_weights(sw, dw);
+    dst.resize(size_t(dw) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = src.data() + size_t(y) * size_t(sw);
+        uint32_t* out = dst.data() + size_t(y) * size_t(dw);
+        for (int x = 0; x < dw; ++x) {
+            const Taps& t = axis.taps[size_t(x)];
+            const float* w = axis.weights.data() + t.offset;
+            const uint32_t* p = in + t.first;
+            float c[4] = {0, 0, 0, 0};
+            for (int k = 0; k < t.count; ++k) {
+                uint32_t v = p[k];
+                c[0] += w[k] * float(v & 255);
+                c[1] += w[k] * float((v >> 8) & 255);
+                c[2] += w[k] * float((v >> 16) & 255);
+                c[3] += w[k] * float(v >> 24);
+            }
+            out[x] = pack(c);
+        }
+    }
+}
+
+// Resamples along y: columns of height sh to height dh, a whole row of accumulators at a time
+// so the source is read row by row.
+void pass_vertical(const std::vector<uint32_t>& src, int w, int sh, std::vector<uint32_t>& dst,
+                   int dh) {
+    AxisWeights axis = cubic_weights(sh, dh);
+    dst.resize(size_t(w) * size_t(dh));
+    std::vector<float> acc(size_t(w) * 4);
+    for (int y = 0; y < dh; ++y) {
+        const Taps& t = axis.taps[size_t(y)];
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = 0; k < t.count; ++k) {
+            float wk = axis.weights[t.offset + size_t(k)];
+            const uint32_t* in = src.data() + size_t(t.first + k) * size_t(w);
+            float* a = acc.data();
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = in[x];
+                a[4 * x] += wk * float(v & 255);
+                a[4 * x + 1] += wk * float((v >> 8) & 255);
+                a[4 * x + 2] += wk * float((v >> 16) & 255);
+                a[4 * x + 3] += wk * float(v >> 24);
+            }
+        }
+        uint32_t* out = dst.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) out[x] = pack(&acc[4 * size_t(x)]);
+    }
+}
+
+Picture resize_cubic(const Picture& source, int width, int height) {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.depth = source.depth;
+    int sw = source.width, sh = source.height;
+    // An axis that keeps its size is not filtered: the cubic is not interpolating and would
+    // soften an axis the caller did not ask to change.
+    bool do_x = sw != width, do_y = sh != height;
+    std::vector<uint32_t> middle;
+    if (do_x && do_y) {
+        if (int64_t(sw) * height < int64_t(sh) * width) {
+            pass_vertical(source.pixels, sw, sh, middle, height);
+            pass_horizontal(middle, sw, height, out.pixels, width);
+        } else {
+            pass_horizontal(source.pixels, sw, sh, middle, width);
+            pass_vertical(middle, width, sh, out.pixels, height);
+        }
+    } else if (do_x) {
+        pass_horizontal(source.pixels, sw, sh, out.pixels, width);
+    } else if (do_y) {
+        pass_vertical(source.pixels, sw, sh, out.pixels, height);
+    } else {
+        out.pixels = source.pixels;
+    }
+    return out;
+}
+
+// Coverage of each source pixel by each output pixel along one axis, in source pixels.
+AxisWeights area_weights(int from, int to) {
+    AxisWeights axis;
+    axis.taps.resize(size_t(to));
+    double step = double(from) / double(to);
+    for (int i = 0; i < to; ++i) {
+        double lo = i * step, hi = (i + 1) * step;
+        int first = int(std::floor(lo));
+        int last = std::min(from - 1, int(std::ceil(hi)) - 1);
+        Taps& t = axis.taps[size_t(i)];
+        t.first = first;
+        t.count = last - first + 1;
+        t.offset = axis.weights.size();
+        for (int j = first; j <= last; ++j) {
+            double cover = std::min(hi, double(j + 1)) - std::max(lo, double(j));
+            axis.weights.push_back(float(cover / step));
+        }
+    }
+    return axis;
+}
+
+// Area averaging is exactly separable; the intermediate keeps fractions so only the final
+// value is rounded.
+Picture resize_area(const Picture& source, int width, int height) {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.depth = source.depth;
+    int sw = source.width, sh = source.height;
+    AxisWeights ax = area_weights(sw, width), ay = area_weights(sh, height);
+    std::vector<float> rows(size_t(width) * size_t(sh) * 3);
+    for (int y = 0; y < sh; ++y) {
+        const uint32_t* in = source.pixels.data() + size_t(y) * size_t(sw);
+        float* o = rows.data() + size_t(y) * size_t(width) * 3;
+        for (int x = 0; x < width; ++x) {
+            const Taps& t = ax.taps[size_t(x)];
+            float c[3] = {0, 0, 0};
+            for (int k = 0; k < t.count; ++k) {
+                uint32_t v = in[t.first + k];
+                float wk = ax.weights[t.offset + size_t(k)];
+                c[0] += wk * float(v & 255);
+                c[1] += wk * float((v >> 8) & 255);
+                c[2] += wk * float((v >> 16) & 255);
+            }
+            o[3 * x] = c[0];
+            o[3 * x + 1] = c[1];
+            o[3 * x + 2] = c[2];
+        }
+    }
+    out.pixels.resize(size_t(width) * size_t(height));
+    std::vector<float> acc(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        const Taps& t = ay.taps[size_t(y)];
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = 0; k < t.count; ++k) {
+            float wk = ay.weights[t.offset + size_t(k)];
+            const float* in = rows.data() + size_t(t.first + k) * size_t(width) * 3;
+            for (size_t i = 0; i < acc.size(); ++i) acc[i] += wk * in[i];
+        }
+        uint32_t* o = out.pixels.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            float c[4] = {acc[3 * size_t(x)], acc[3 * size_t(x) + 1], acc[3 * size_t(x) + 2],
+                          255.0f};
+            o[x] = pack(c);
+        }
+    }
+    return out;
+}
+
+Picture resize_nearest(const Picture& source, int width, int height) {
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.depth = source.depth;
+    out.pixels.resize(size_t(width) * size_t(height));
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = std::min(
+            source.width - 1, int(int64_t(2 * x + 1) * source.width / (2 * int64_t(width))));
+    for (int y = 0; y < height; ++y) {
+        int sy = std::min(source.height - 1,
+                          int(int64_t(2 * y + 1) * source.height / (2 * int64_t(height))));
+        const uint32_t* in = source.pixels.data() + size_t(sy) * size_t(source.width);
+        uint32_t* o = out.pixels.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) o[x] = in[columns[size_t(x)]];
+    }
+    return out;
+}
+
+} // namespace
+
+double mitchell_filter(double x) {
+    constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
+    x = std::fabs(x);
+    if (x < 1.0)
+        return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) /
+               6;
+    if (x < 2.0)
+        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
+                (8 * B + 24 * C)) /
+               6;
+    return 0.0;
+}
+
+Picture resize_picture(const Picture& source, int width, int height, int mode) {
+    if (mode != 0) return resize_nearest(source, width, height);
+    if (source.depth == 24) return resize_area(source, width, height);
+    return resize_cubic(source, width, height);
+}

@@ -1,0 +1,167 @@
+// Numbered packs over the two container kinds. A kind-4 pack keeps its file open and builds its
+// member directory at the first look-up or enumeration; a ZIP pack re-reads its entries for each
+// look-up. unpack_to_file writes into a temporary file beside the destination and renames it only
+// when the member was written whole.
+
+#include "platform/pack/pack.h"
+
+#include "platform/pack/compressed_pack.h"
+#include "platform/pack/zip_pack.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Identifiers handed out for -1 start high so they never meet the small numbers callers choose.
+constexpr int FirstDynamicId = 0x10000;
+
+struct Pack {
+    int kind = 0;
+    std::string path;
+    CompressedPack compressed;
+    // Enumeration state: kind 4 walks the directory, kind 1 keeps a libarchive reader.
+    bool examining = false;
+    long long index = -1;
+    archive* zip_reader = nullptr;
+    std::string entry_name;
+    bool entry_is_folder = false;
+    bool has_entry = false;
+
+    ~Pack() {
+        compressed_pack_close(compressed);
+        zip_enumeration_close(zip_reader);
+    }
+};
+
+struct PackState {
+    std::map<int, std::unique_ptr<Pack>> packs;
+};
+PackState state;
+
+Pack* find_pack(int pack) {
+    auto it = state.packs.find(pack);
+    return it == state.packs.end() ? nullptr : it->second.get();
+}
+
+int free_id() {
+    int id = FirstDynamicId;
+    while (state.packs.count(id)) ++id;
+    return id;
+}
+
+std::string temporary_name_for(const std::string& destination) {
+    return destination + ".part" + std::to_string(getpid());
+}
+
+} // namespace
+
+int open_pack(int pack, const std::string& path, int kind) {
+    if (pack < -1) return 0;
+    if (pack >= 0) close_pack(pack);
+    auto p = std::make_unique<Pack>();
+    p->kind = kind;
+    p->path = path;
+    if (kind == PackCompressed) {
+        if (!compressed_pack_open(path, p->compressed)) return 0;
+    } else if (kind == PackZip) {
+        if (!zip_pack_readable(path)) return 0;
+    } else {
+        return 0;
+    }
+    int id = pack == -1 ? free_id() : pack;
+    state.packs[id] = std::move(p);
+    return pack == -1 ? id : 1;
+}
+
+void close_pack(int pack) {
+    state.packs.erase(pack);
+}
+
+void close_all_packs() {
+    state.packs.clear();
+}
+
+int64_t unpack_to_memory(int pack, void* buffer, int64_t size, const std::string& name) {
+    Pack* p = find_pack(pack);
+    if (!p || (!buffer && size > 0) || size < 0) return -1;
+    if (p->kind == PackZip) return zip_member_to_memory(p->path, name, buffer, size);
+    const CompressedEntry* e = compressed_pack_find(p->compressed, name);
+    if (!e) return -1;
+    return compressed_member_to_memory(p->compressed, *e, buffer, size);
+}
+
+int64_t unpack_to_file(int pack, const std::string& destination, const std::string& name) {
+    Pack* p = find_pack(pack);
+    if (!p) return -1;
+    const CompressedEntry* e = nullptr;
+    if (p->kind == PackCompressed) {
+        e = compressed_pack_find(p->compressed, name);
+        if (!e) return -1;
+    }
+    std::string temporary = temporary_name_for(destination);
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return -1;
+    int64_t written = p->kind == PackZip ? zip_member_to_stream(p->path, name, out)
+                                         : compressed_member_to_stream(p->compressed, *e, out);
+    bool closed = std::fclose(out) == 0;
+    if (written < 0 || !closed || std::rename(temporary.c_str(), destination.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return -1;
+    }
+    return written;
+}
+
+int examine_pack(int pack) {
+    Pack* p = find_pack(pack);
+    if (!p) return 0;
+    p->has_entry = false;
+    p->index = -1;
+    if (p->kind == PackZip) {
+        zip_enumeration_close(p->zip_reader);
+        p->zip_reader = zip_enumeration_open(p->path);
+        p->examining = p->zip_reader != nullptr;
+    } else {
+        compressed_pack_walk(p->compressed);
+        p->examining = true;
+    }
+    return p->examining ? 1 : 0;
+}
+
+int next_pack_entry(int pack) {
+    Pack* p = find_pack(pack);
+    if (!p || !p->examining) return 0;
+    if (p->kind == PackZip) {
+        p->has_entry = zip_enumeration_next(p->zip_reader, p->entry_name, p->entry_is_folder) == 1;
+        if (!p->has_entry) {
+            zip_enumeration_close(p->zip_reader);
+            p->zip_reader = nullptr;
+            p->examining = false;
+        }
+        return p->has_entry ? 1 : 0;
+    }
+    const auto& entries = p->compressed.entries;
+    if (p->index + 1 >= (long long)entries.size()) {
+        p->has_entry = false;
+        p->examining = false;
+        return 0;
+    }
+    ++p->index;
+    p->entry_name = entries[size_t(p->index)].name;
+    p->entry_is_folder = false;
+    p->has_entry = true;
+    return 1;
+}
+
+std::string pack_entry_name(int pack) {
+    Pack* p = find_pack(pack);
+    return p && p->has_entry ? p->entry_name : std::string();
+}
+
+int pack_entry_is_folder(int pack) {
+    Pack* p = find_pack(pack);
+    if (!p || !p->has_entry) return -1;
+    return p->entry_is_folder ? 1 : 0;
+}
