@@ -29,11 +29,19 @@ class Menu : public ::testing::Test {
 };
 
 // The middle of a layout entry's click area of the given height.
-int mid_x(int entry) { return layout_table[entry].x + layout_table[entry].width / 2; }
-int mid_y(int entry, int height) { return layout_table[entry].y + height / 2; }
+int mid_x(int entry) {
+    return layout_table[entry].x + layout_table[entry].width / 2;
+}
+int mid_y(int entry, int height) {
+    return layout_table[entry].y + height / 2;
+}
 
-void click_menu_entry(int entry) { click_main_menu(mid_x(entry), mid_y(entry, 80)); }
-void click_question(int entry) { click_question_box(mid_x(entry), mid_y(entry, 40)); }
+void click_menu_entry(int entry) {
+    click_main_menu(mid_x(entry), mid_y(entry, 80));
+}
+void click_question(int entry) {
+    click_question_box(mid_x(entry), mid_y(entry, 40));
+}
 
 // Leaves a game in progress with one card face up.
 void game_with_one_card_up() {
@@ -115,10 +123,14 @@ TEST_F(Menu, EntryHitBoxesAreStrict) {
         bool hits;
     };
     const Case cases[] = {
-        {e.x, e.y + 40, false},           {e.x + 1, e.y + 40, true},
-        {e.x + e.width - 1, e.y + 40, true}, {e.x + e.width, e.y + 40, false},
-        {e.x + 1, e.y, false},            {e.x + 1, e.y + 1, true},
-        {e.x + 1, e.y + 79, true},        {e.x + 1, e.y + 80, false},
+        {e.x, e.y + 40, false},
+        {e.x + 1, e.y + 40, true},
+        {e.x + e.width - 1, e.y + 40, true},
+        {e.x + e.width, e.y + 40, false},
+        {e.x + 1, e.y, false},
+        {e.x + 1, e.y + 1, true},
+        {e.x + 1, e.y + 79, true},
+        {e.x + 1, e.y + 80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px - e.x << "," << c.py - e.y);
@@ -207,8 +219,7 @@ TEST_F(Menu, FullScreenClicksPauseWhereTheyMustOnly) {
         {"menu miss", DisplayMode::Fullscreen, GameState::MainMenu, -1, 80, false},
         {"quit NO", DisplayMode::Fullscreen, GameState::QuitQuestion, LayoutNo, 40, true},
         {"quit YES", DisplayMode::Fullscreen, GameState::QuitQuestion, LayoutYes, 40, false},
-        {"new-game YES", DisplayMode::Fullscreen, GameState::NewGameQuestion, LayoutYes, 40,
-         true},
+        {"new-game YES", DisplayMode::Fullscreen, GameState::NewGameQuestion, LayoutYes, 40, true},
         {"credits OK", DisplayMode::Fullscreen, GameState::CreditsScreen, LayoutCreditsOk, 40,
          true},
         {"windowed entry", DisplayMode::Windowed, GameState::MainMenu, LayoutCredits, 80, false},
