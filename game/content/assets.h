@@ -21,9 +21,17 @@ void load_music();
 // Loads every picture of the data pack into its slot, in the table order, with one log line
 // each; ends the program through asset_failure at the first one that cannot be loaded.
 void load_pictures();
-// Fits the picture in image 0 to sw x sh into image 1 (black where the picture does not reach);
+// Where image 1 goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
+// screen, else the width of the black band left of it or above it.
+struct FitPlacement {
+    int x;
+    int y;
+};
+
+// Fits the picture in image 0 to sw x sh into image 1 at placement (image 1 is exactly sw x sh
+// unless the fitted picture is smaller than the screen on one side, which leaves black bands);
 // non-zero on success, 0 when image 0 is missing or under 100 pixels on a side or a step fails.
-int fit_to_screen(int sw, int sh);
+int fit_to_screen(int sw, int sh, FitPlacement& placement);
 // Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message;
 // never returns.
 [[noreturn]] void asset_failure(const std::string& name);

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/util/containers.h"
 
 // One language found in the pack: its display name (tLangFileNAME) and its code (file name
 // without extension).
@@ -16,26 +17,16 @@ struct LanguageEntry {
     std::string code;
 };
 
-// Number of slots of the language catalogue; its slot order is the order of the language list.
-constexpr int LanguageCatalogSlots = 512;
-
-// The found languages by name: each slot holds its names most recently added first.
-struct LanguageCatalog {
-    std::vector<LanguageEntry> slots[LanguageCatalogSlots];
-};
-
 // The file name of the language pack beside the program.
 constexpr const char* LanguagePackName = "QuilloraLanguages.pack";
 
 // Text key -> text of the loaded languages; keys are compared exactly (letter case counts).
-extern std::unordered_map<std::string, std::string> text_map;
-// The found languages, keyed by name.
-extern LanguageCatalog language_catalog;
+extern Map<std::string> text_map;
+// The found languages keyed by name in 512 slots; its iteration order is the list order.
+extern Map<LanguageEntry> language_catalog;
 // The catalogue's entries in iteration order, numbered from 0.
 extern std::vector<LanguageEntry> language_list;
 
-// The catalogue slot of a language name: hash over its UTF-16 code units modulo 512.
-int language_slot(const std::string& name);
 // Empties the catalogue and the list (start-up, and for tests).
 void clear_languages();
 // Fills language_catalog and language_list from the pack or folder at path; finds nothing for a

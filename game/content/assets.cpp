@@ -1,0 +1,186 @@
+// Content loading from QuilloraData.pack: each member is unpacked into a memory block of its
+// row's fixed size, handed over to its sound, image or sprite, and the block released at once,
+// so at most one block is held at a time.
+#include "game/content/assets.h"
+
+#include <memory>
+#include <new>
+
+#include "game/config/diagnostic_log.h"
+#include "game/content/display.h"
+#include "game/content/languages.h"
+#include "game/flow/start_up.h"
+#include "game/program_state.h"
+#include "platform/image/image.h"
+#include "platform/pack/pack.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+
+namespace {
+
+const char* const DataPackName = "QuilloraData.pack";
+const char* const MusicMember = "music.ogg";
+
+// How a picture row is handed over.
+enum PictureKind {
+    OwnAlpha,   // sprite keeping the picture's alpha channel
+    BlackKey,   // sprite whose alpha comes from the black colour key
+    HeldImage,  // image, drawn later into the settings labels
+    FullScreen, // sprite of the screen's size, the picture fitted into it
+};
+
+struct PictureRow {
+    const char* member;
+    int slot;
+    PictureKind kind;
+};
+
+// Pictures in loading order; the 24 cards are loaded between shadow.png and menu.png.
+const PictureRow BeforeCards[] = {
+    {"background.png", 0, FullScreen},
+    {"back.png", 3, OwnAlpha},
+    {"shadow.png", 2, OwnAlpha},
+};
+const PictureRow AfterCards[] = {
+    {"menu.png", 30, OwnAlpha},
+    {"menushadow.png", 31, OwnAlpha},
+    {"well done shadow.png", 33, OwnAlpha},
+    {"well done.png", 32, OwnAlpha},
+    {"gradient.png", 34, BlackKey},
+    {"pointer.png", 1, OwnAlpha},
+    {"left.png", 51, HeldImage},
+    {"left off.png", 52, BlackKey},
+    {"right.png", 53, HeldImage},
+    {"right off.png", 54, BlackKey},
+    {"box.png", 55, BlackKey},
+    {"boxx.png", 56, BlackKey},
+    {"title.png", 35, FullScreen},
+    {"dgs.png", 36, FullScreen},
+};
+constexpr int CardCount = 24;
+constexpr int FirstCardSprite = 5;
+
+// Images used while fitting a full-screen picture; both are released afterwards.
+constexpr int DecodedImage = 0;
+constexpr int FittedImage = 1;
+
+using Block = std::unique_ptr<uint8_t[]>;
+
+void log_loaded(const std::string& member) {
+    // The dimmed left arrow has always been logged without parentheses.
+    if (member == "left off.png") {
+        log_line(log_value("Load asset left off.png:", "OK"));
+    } else {
+        log_line(log_value("Load asset (" + member + "):", "OK"));
+    }
+}
+
+// Unpacks member into a new block of size bytes; the byte count, or ends the program through
+// asset_failure when the block cannot be had or the member is missing, damaged, too large for
+// the block or empty.
+int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& block) {
+    block.reset(new (std::nothrow) uint8_t[size]);
+    int64_t bytes = block ? unpack_to_memory(pack, block.get(), size, member) : -1;
+    if (bytes <= 0) {
+        block.reset();
+        close_pack(pack);
+        asset_failure(member);
+    }
+    return bytes;
+}
+
+void load_full_screen_picture(int pack, const PictureRow& row) {
+    Block block;
+    int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
+    load_image(DecodedImage, block.get(), static_cast<size_t>(bytes));
+    bool decoded = image_width(DecodedImage) > 0;
+    block.reset();
+    // A picture that cannot be decoded or is too small to fit would leave the screen without
+    // its background, title or logo: that is as fatal as a missing one.
+    FitPlacement placement{0, 0};
+    if (!decoded || !fit_to_screen(screen_width, screen_height, placement)) {
+        free_image(DecodedImage);
+        free_image(FittedImage);
+        close_pack(pack);
+        asset_failure(row.member);
+    }
+    free_image(DecodedImage);
+
+    // Image and sprite 0 are checked by their size: their number is also what success returns.
+    create_sprite(row.slot, screen_width, screen_height);
+    if (sprite_width(row.slot) > 0 && begin_drawing(sprite_drawing_target(row.slot))) {
+        draw_image(image_handle(FittedImage), placement.x, placement.y);
+        end_drawing();
+    }
+    free_image(FittedImage);
+    log_loaded(row.member);
+}
+
+void load_picture(int pack, const PictureRow& row) {
+    if (row.kind == FullScreen) {
+        load_full_screen_picture(pack, row);
+        return;
+    }
+    Block block;
+    int64_t bytes = unpack_member(pack, row.member, PictureBufferSize, block);
+    size_t size = static_cast<size_t>(bytes);
+    // A picture that unpacks but cannot be decoded leaves its slot empty; nothing is drawn there.
+    switch (row.kind) {
+    case OwnAlpha:
+        load_sprite(row.slot, block.get(), size, sprite_mode_alpha);
+        break;
+    case BlackKey:
+        load_sprite(row.slot, block.get(), size, sprite_mode_keyed);
+        break;
+    case HeldImage:
+        load_image(row.slot, block.get(), size);
+        break;
+    case FullScreen:
+        break;
+    }
+    block.reset();
+    log_loaded(row.member);
+}
+
+std::string card_member(int n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < 2) digits = "0" + digits;
+    return "card" + digits + ".png";
+}
+
+} // namespace
+
+void load_music() {
+    int pack = open_pack(-1, game_dir + DataPackName, PackCompressed);
+    if (!pack) asset_failure(MusicMember);
+    Block block;
+    int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
+    if (!load_sound(0, block.get(), static_cast<size_t>(bytes))) {
+        block.reset();
+        close_pack(pack);
+        asset_failure(MusicMember);
+    }
+    block.reset();
+    log_loaded(MusicMember);
+    close_pack(pack);
+}
+
+void load_pictures() {
+    int pack = open_pack(-1, game_dir + DataPackName, PackCompressed);
+    if (!pack) asset_failure("");
+    // Keyed sprites take black as their transparent colour whatever was set before.
+    set_sprite_colour_key(-1, 0);
+    for (const PictureRow& row : BeforeCards) load_picture(pack, row);
+    for (int n = 1; n <= CardCount; n++) {
+        std::string member = card_member(n);
+        load_picture(pack, {member.c_str(), FirstCardSprite + n - 1, OwnAlpha});
+    }
+    for (const PictureRow& row : AfterCards) load_picture(pack, row);
+    close_pack(pack);
+}
+
+void asset_failure(const std::string& name) {
+    log_line(log_value("Load asset (" + name + "):", "FAILED"));
+    close_display();
+    end_with_message(text("tErrorASSET"));
+}

@@ -1,0 +1,213 @@
+// Languages: the language pack is a ZIP archive or a folder of the same name beside the program;
+// each language file uses the preferences syntax and is read with the preferences service. ZIP
+// members are unpacked one at a time into a private temporary folder, read and removed again.
+#include "game/content/languages.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "game/config/diagnostic_log.h"
+#include "game/program_state.h"
+#include "platform/pack/pack.h"
+#include "platform/util/files.h"
+#include "platform/util/preferences.h"
+#include "platform/util/system_info.h"
+
+Map<std::string> text_map;
+Map<LanguageEntry> language_catalog;
+std::vector<LanguageEntry> language_list;
+
+namespace {
+
+const std::string LanguageExtension = ".language";
+const std::string FallbackLanguage = "en_GB";
+
+// Makes a folder only this user can enter (mode 0700) under the temporary folder; its path
+// ending in "/", or "" when it cannot be made.
+std::string make_private_folder() {
+    std::string pattern = temp_folder() + "quillora-languages-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    return pattern + "/";
+}
+
+void remove_private_folder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// The file name a member is unpacked to inside the private folder: only the last component of
+// its name, so that a member named "../x" or "/etc/x" cannot reach outside that folder.
+std::string temporary_file_name(const std::string& member) {
+    std::string name = file_name_part(member, 0);
+    if (name.empty() || name == "." || name == "..") name = "member" + LanguageExtension;
+    return name;
+}
+
+// The code of a language file: its name without the extension of its last component.
+std::string code_of(const std::string& name) {
+    std::string last = file_name_part(name, 0);
+    size_t dot = last.rfind('.');
+    if (dot == std::string::npos) return name;
+    return name.substr(0, name.size() - (last.size() - dot));
+}
+
+// Reads tLangFileNAME of the file at path and enters (name, code) into the catalogue; a file
+// without the description group or the key is entered under the empty name.
+void catalogue_language_file(const std::string& path, const std::string& code) {
+    if (!open_preferences(path)) return;
+    select_preference_group("LANGUAGE FILE");
+    std::string name = read_preference_text("tLangFileNAME", "");
+    close_preferences();
+    // A name found again replaces the earlier entry in its place.
+    map_element(language_catalog, name) = LanguageEntry{name, code};
+}
+
+void find_in_folder(const std::string& folder) {
+    int listing = open_folder_listing(-1, folder, "*" + LanguageExtension);
+    if (!listing) return;
+    while (next_folder_entry(listing)) {
+        if (folder_entry_is_folder(listing)) continue;
+        std::string entry = folder_entry_name(listing);
+        catalogue_language_file(folder + "/" + entry, code_of(entry));
+    }
+    close_folder_listing(listing);
+}
+
+void find_in_zip(const std::string& path) {
+    int pack = open_pack(-1, path, PackZip);
+    if (!pack) return;
+    std::vector<std::string> members;
+    if (examine_pack(pack)) {
+        while (next_pack_entry(pack))
+            if (pack_entry_is_folder(pack) == 0) members.push_back(pack_entry_name(pack));
+    }
+    std::string folder = members.empty() ? "" : make_private_folder();
+    if (!folder.empty()) {
+        // Every member counts as a language file, whatever its name ends in.
+        for (const std::string& member : members) {
+            std::string file = folder + temporary_file_name(member);
+            if (unpack_to_file(pack, file, member) > 0)
+                catalogue_language_file(file, code_of(member));
+            delete_file(file, 2);
+        }
+        remove_private_folder(folder);
+    }
+    close_pack(pack);
+}
+
+// Copies every key line of every group into text_map in file order, so that a later line with
+// the same key wins; key lines before the first group are not texts.
+bool read_language_texts(const std::string& path) {
+    if (!open_preferences(path)) return false;
+    examine_preference_groups();
+    while (next_preference_group()) {
+        examine_preference_keys();
+        while (next_preference_key())
+            map_element(text_map, preference_key_name()) = preference_key_value();
+    }
+    close_preferences();
+    return true;
+}
+
+std::string ok_or_failed(bool ok) {
+    return ok ? "OK" : "FAILED";
+}
+
+} // namespace
+
+void clear_languages() {
+    clear_map(language_catalog);
+    language_list.clear();
+}
+
+void find_languages(const std::string& path) {
+    clear_languages();
+    int64_t size = file_size(path);
+    if (size == -2) {
+        find_in_folder(path);
+    } else if (size > 0) {
+        find_in_zip(path);
+    }
+    reset_map(language_catalog);
+    while (LanguageEntry* entry = next_map_element(language_catalog))
+        language_list.push_back(*entry);
+}
+
+bool load_language(const std::string& path, const std::string& code) {
+    int64_t size = file_size(path);
+    if (size == -2) return read_language_texts(path + "/" + code + LanguageExtension);
+    if (size <= 0) return false;
+
+    int pack = open_pack(-1, path, PackZip);
+    if (!pack) return false;
+    bool ok = false;
+    std::string folder = make_private_folder();
+    if (!folder.empty()) {
+        std::string member = code + LanguageExtension;
+        std::string file = folder + temporary_file_name(member);
+        if (unpack_to_file(pack, file, member) > 0) ok = read_language_texts(file);
+        delete_file(file, 2);
+        remove_private_folder(folder);
+    }
+    close_pack(pack);
+    return ok;
+}
+
+int language_index(const std::string& code) {
+    for (size_t i = 0; i < language_list.size(); i++)
+        if (language_list[i].code == code) return static_cast<int>(i);
+    return 0;
+}
+
+std::string text(const std::string& key) {
+    return map_element(text_map, key);
+}
+
+std::string system_language_code() {
+    // Systems too old to name the user's locale start in British English.
+    if (os_version() < 66) return FallbackLanguage;
+    const char* locale = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        // An empty variable counts as unset, as it does for the C library.
+        if (value != nullptr && value[0] != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    if (locale == nullptr) return "";
+    std::string code = locale;
+    code = code.substr(0, code.find_first_of(".@"));
+    if (code == "C" || code == "POSIX") return "";
+    for (char& c : code)
+        if (c == '-') c = '_';
+    return code;
+}
+
+int choose_start_language() {
+    std::string pack = game_dir + LanguagePackName;
+    find_languages(pack);
+
+    log_line("[AVAILABLE LANGUAGES]");
+    for (const LanguageEntry& entry : language_list) log_line(log_value("Language:", entry.name));
+    log_line("");
+    log_line("[STARTING GAME]");
+
+    bool found = false;
+    for (const LanguageEntry& entry : language_list)
+        found = found || entry.code == current_language;
+    if (!found) current_language = FallbackLanguage;
+
+    // A language that cannot be loaded is not an error: every text then stays empty.
+    bool loaded = load_language(pack, current_language);
+    log_line(log_value("Load language (" + current_language + "):", ok_or_failed(loaded)));
+    return language_index(current_language);
+}
+
+void change_language(const std::string& code) {
+    if (code == current_language) return;
+    current_language = code;
+    bool loaded = load_language(game_dir + LanguagePackName, code);
+    log_line(log_value("Load language (" + code + "):", ok_or_failed(loaded)));
+}

@@ -1,0 +1,299 @@
+// Text sprites: every text is drawn with anti-aliased vector text into a temporary picture filled
+// with the background colour, copied into its sprite slot and, for single lines, clipped to the
+// text's measured width. The layout table is filled from the clipped sizes as the sprites are made.
+#include "game/content/text_sprites.h"
+
+#include <cmath>
+#include <vector>
+
+#include "game/content/display.h"
+#include "game/content/languages.h"
+#include "game/flow/credits_screen.h"
+#include "game/program_state.h"
+#include "platform/image/image.h"
+#include "platform/image/vector_text.h"
+#include "platform/screen/sprites.h"
+
+LayoutEntry layout_table[LayoutEntries] = {};
+
+namespace {
+
+const char* const FontFace = "Arial Black";
+
+// The image every text picture is drawn in before it becomes a sprite.
+constexpr int TextImage = 2;
+// The arrow images drawn into the settings labels.
+constexpr int LeftArrowImage = 51;
+constexpr int RightArrowImage = 53;
+// The dialog box picture every dialog layout is relative to.
+constexpr int DialogBoxSprite = 30;
+
+constexpr int MenuWidth = 500, MenuHeight = 80;
+constexpr int QuestionWidth = 540, QuestionHeight = 80;
+constexpr int ButtonWidth = 300, ButtonHeight = 40;
+constexpr int BlockWidth = 530, BlockHeight = 320;
+
+int box_left() {
+    return (screen_width - sprite_width(DialogBoxSprite)) / 2;
+}
+int box_top() {
+    return (screen_height - sprite_height(DialogBoxSprite)) / 2;
+}
+
+void set_entry(int entry, int sprite, int x, int y, int width) {
+    layout_table[entry] = {sprite, x, y, width};
+}
+
+// Makes the background-filled picture of the given size; false when it cannot be made.
+bool make_picture(int width, int height) {
+    create_image(TextImage, width, height, 32, TextBackground);
+    return image_width(TextImage) > 0;
+}
+
+// Starts drawing text on the picture; false when drawing cannot start.
+bool begin_text(int font, uint32_t colour) {
+    if (!begin_vector_drawing(image_vector_target(TextImage, 1))) return false;
+    set_vector_font(font_handle(font));
+    set_vector_colour(colour);
+    return true;
+}
+
+// Draws one line of text centred on x = centre, top at y.
+void draw_centred_line(const std::string& line, double centre, double y) {
+    move_vector_cursor(centre - vector_text_width(line) / 2, y);
+    draw_vector_text(line);
+}
+
+// Copies the picture into sprite slot and releases the picture; false when the sprite could not
+// be made (the slot then stays empty and its layout entries keep their values).
+bool picture_to_sprite(int slot, int width, int height) {
+    create_sprite(slot, width, height, sprite_mode_keyed);
+    bool made = sprite_width(slot) > 0 && begin_drawing(sprite_drawing_target(slot));
+    if (made) {
+        draw_image(image_handle(TextImage), 0, 0);
+        end_drawing();
+    }
+    free_image(TextImage);
+    return made;
+}
+
+// Fills the layout entries of a single-line text sprite from its clipped width.
+void fill_layout_entries(int slot, int width) {
+    int sw = screen_width, top = box_top(), left = box_left();
+    int centred = (sw - sprite_width(slot)) / 2;
+    int question = (sw - sprite_width(SpriteQuestionQuit)) / 2;
+    switch (slot) {
+    case SpriteStart:
+        set_entry(LayoutStart, slot, centred, top + 150, width);
+        break;
+    case SpriteContinue:
+        set_entry(LayoutContinue, slot, centred, top + 230, width);
+        break;
+    case SpriteSettings:
+        set_entry(LayoutSettings, slot, centred, top + 310, width);
+        break;
+    case SpriteCredits:
+        set_entry(LayoutCredits, slot, centred, top + 390, width);
+        break;
+    case SpriteQuit:
+        set_entry(LayoutQuit, slot, centred, top + 480, width);
+        break;
+    case SpriteOk:
+        set_entry(LayoutCreditsOk, slot, centred, top + 540, width);
+        set_entry(LayoutSettingsOk, slot, left + 100, top + 540, width);
+        break;
+    case SpriteYes:
+        set_entry(LayoutYes, slot, question + 20, top + 300, width);
+        break;
+    case SpriteNo:
+        set_entry(LayoutNo, slot,
+                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) - 20, top + 300,
+                  width);
+        break;
+    case SpriteCancel:
+        set_entry(LayoutCancel, slot,
+                  left + sprite_width(DialogBoxSprite) - sprite_width(slot) - 100, top + 540,
+                  width);
+        break;
+    default:
+        break;
+    }
+}
+
+// A question: the text wrapped into 540 x 80 pixels, each line centred, the rest cut off.
+void make_paragraph_sprite(int slot, const std::string& key) {
+    if (!make_picture(QuestionWidth, QuestionHeight)) return;
+    if (begin_text(FontButton, TextNormal)) {
+        move_vector_cursor(0, 0);
+        draw_vector_paragraph(text(key), QuestionWidth, QuestionHeight, ParagraphCentre);
+        end_vector_drawing();
+    }
+    picture_to_sprite(slot, QuestionWidth, QuestionHeight);
+}
+
+void make_credits_block() {
+    struct CreditsLine {
+        int font;
+        int y;
+        std::string text;
+    };
+    const CreditsLine lines[] = {
+        {FontLabel, 0, credits_product_line},    {FontLabel, 26, text("tCreditsCODEDESIGN")},
+        {FontLabel, 46, credits_author_name},    {FontLabel, 66, credits_rights_notice},
+        {FontLabel, 92, credits_studio_line},    {FontLabel, 112, credits_company_line},
+        {FontLabel, 132, studio_web_address},    {FontSmall, 179, text("tCreditsPOINTER")},
+        {FontSmall, 197, credits_pointer_line},  {FontSmall, 224, text("tCreditsMUSIC")},
+        {FontSmall, 242, credits_music_line},    {FontSmall, 268, text("tCreditsGFX")},
+        {FontSmall, 284, credits_graphics_line},
+    };
+    if (!make_picture(BlockWidth, BlockHeight)) return;
+    if (begin_text(FontLabel, TextNormal)) {
+        for (const CreditsLine& line : lines) {
+            set_vector_font(font_handle(line.font));
+            draw_centred_line(line.text, BlockWidth / 2.0, line.y);
+        }
+        end_vector_drawing();
+    }
+    picture_to_sprite(SpriteCreditsBlock, BlockWidth, BlockHeight);
+}
+
+// The four settings labels with the left and right arrows of the language, display-mode and
+// resolution rows; the music row's check box is drawn by the settings screen.
+void make_settings_block() {
+    const struct {
+        const char* key;
+        int y;
+    } labels[] = {{"tMenuLANGUAGE", 10},
+                  {"tMenuMUSIC", 50},
+                  {"tMenuGAMESCREEN", 90},
+                  {"tMenuSCREENMODE", 130}};
+    if (!make_picture(BlockWidth, BlockHeight)) return;
+    if (begin_text(FontLabel, TextNormal)) {
+        for (const auto& label : labels) {
+            move_vector_cursor(0, label.y);
+            draw_vector_text(text(label.key));
+        }
+        end_vector_drawing();
+    }
+    if (!picture_to_sprite(SpriteSettingsBlock, BlockWidth, BlockHeight)) return;
+    if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
+        for (int y : {15, 95, 135}) {
+            draw_image(image_handle(LeftArrowImage), 200, y);
+            draw_image(image_handle(RightArrowImage), 500, y);
+        }
+        end_drawing();
+    }
+    int left = box_left(), top = box_top();
+    set_entry(LayoutLanguageLeft, LeftArrowImage, left + 269, top + 230, 20);
+    set_entry(LayoutLanguageRight, RightArrowImage, left + 569, top + 230, 20);
+    set_entry(LayoutMusicBox, 55, left + 269, top + 270, 20);
+    set_entry(LayoutDisplayLeft, LeftArrowImage, left + 269, top + 310, 20);
+    set_entry(LayoutDisplayRight, RightArrowImage, left + 569, top + 310, 20);
+    set_entry(LayoutResolutionLeft, LeftArrowImage, left + 269, top + 350, 20);
+    set_entry(LayoutResolutionRight, RightArrowImage, left + 569, top + 350, 20);
+}
+
+// A list of 30-pixel rows, each text centred on x 140, clipped to the row of the current
+// choice. An empty list makes no sprite.
+void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t colour, int row) {
+    free_sprite(slot);
+    int height = static_cast<int>(rows.size()) * ListRowHeight;
+    if (rows.empty() || !make_picture(ListWidth, height)) return;
+    if (begin_text(FontLabel, colour)) {
+        for (size_t i = 0; i < rows.size(); i++)
+            draw_centred_line(rows[i], ListWidth / 2.0, double(i) * ListRowHeight);
+        end_vector_drawing();
+    }
+    if (picture_to_sprite(slot, ListWidth, height)) clip_list_row(slot, row);
+}
+
+// The black layer laid under every dialog: made with its own alpha, filled black, then keyed
+// with white so that every pixel is opaque.
+void make_dark_layer() {
+    create_sprite(SpriteDarkLayer, screen_width, screen_height, sprite_mode_alpha);
+    if (sprite_width(SpriteDarkLayer) <= 0) return;
+    if (begin_drawing(sprite_drawing_target(SpriteDarkLayer))) {
+        draw_box(0, 0, screen_width, screen_height, 0x000000);
+        end_drawing();
+    }
+    set_sprite_colour_key(SpriteDarkLayer, 0xFFFFFF);
+}
+
+} // namespace
+
+int load_fonts() {
+    const struct {
+        int points;
+        int flags;
+    } fonts[] = {{40, FontBold + FontHighQuality},
+                 {14, FontHighQuality},
+                 {11, FontHighQuality},
+                 {20, FontHighQuality}};
+    int loaded = 0;
+    for (int font = 0; font < 4; font++) {
+        load_font(font, FontFace, fonts[font].points, fonts[font].flags);
+        if (font_handle(font) != 0) loaded++;
+    }
+    return loaded == 4;
+}
+
+int rounded_text_width(double measured, int picture_width) {
+    if (!(measured > 0)) return 0;
+    if (measured >= picture_width) return picture_width;
+    return static_cast<int>(std::lround(measured));
+}
+
+int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
+                     int font, uint32_t colour) {
+    if (!make_picture(picture_width, picture_height)) return 0;
+    double measured = 0;
+    if (begin_text(font, colour)) {
+        std::string line = text(key);
+        move_vector_cursor(0, 0);
+        draw_vector_text(line);
+        measured = vector_text_width(line);
+        end_vector_drawing();
+    }
+    int width = rounded_text_width(measured, picture_width);
+    if (picture_to_sprite(slot, picture_width, picture_height)) {
+        clip_sprite(slot, 0, 0, width, picture_height);
+        fill_layout_entries(slot, width);
+    }
+    return width;
+}
+
+void build_text_sprites(bool with_lists) {
+    make_text_sprite(SpriteStart, "tMenuSTART", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    make_text_sprite(SpriteContinue, "tMenuCONTINUE", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    make_text_sprite(SpriteContinueInactive, "tMenuCONTINUE", MenuWidth, MenuHeight, FontMenu,
+                     TextInactive);
+    make_text_sprite(SpriteSettings, "tMenuSETTINGS", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    make_text_sprite(SpriteCredits, "tMenuCREDITS", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    make_text_sprite(SpriteQuit, "tMenuQUIT", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    // The question frames YES and NO, so it comes before them.
+    make_paragraph_sprite(SpriteQuestionQuit, "tQuestionsQUIT");
+    make_paragraph_sprite(SpriteQuestionStart, "tQuestionsSTART");
+    make_text_sprite(SpriteOk, "tMenuOK", ButtonWidth, ButtonHeight, FontButton, TextNormal);
+    make_text_sprite(SpriteYes, "tMenuYES", ButtonWidth, ButtonHeight, FontButton, TextNormal);
+    make_text_sprite(SpriteNo, "tMenuNO", ButtonWidth, ButtonHeight, FontButton, TextNormal);
+    make_credits_block();
+    make_settings_block();
+    make_list_sprite(SpriteDisplayList,
+                     {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
+                     TextNormal, static_cast<int>(current_display_mode));
+    make_text_sprite(SpriteCancel, "tMenuCANCEL", ButtonWidth, ButtonHeight, FontButton,
+                     TextNormal);
+    if (!with_lists) return;
+
+    std::vector<std::string> names;
+    for (const LanguageEntry& entry : language_list) names.push_back(entry.name);
+    make_list_sprite(SpriteLanguageList, names, TextNormal, language_index(current_language));
+    int row = resolution_position(current_resolution);
+    make_list_sprite(SpriteResolutionList, resolution_list, TextNormal, row);
+    make_list_sprite(SpriteResolutionListInactive, resolution_list, TextInactive, row);
+    make_dark_layer();
+}
+
+void clip_list_row(int slot, int row) {
+    clip_sprite(slot, 0, ListRowHeight * row, ListWidth, ListRowHeight);
+}

@@ -1,0 +1,216 @@
+// Sound service over an SDL audio device (16-bit stereo). Sounds are decoded whole at load and
+// converted to the device's format, so the audio thread only adds samples. Everything the audio
+// callback reads is changed only under SDL_LockAudioDevice, so the game thread never races it.
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_decode.h"
+#include "platform/sound/sound_mixer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int DeviceRate = 44100;
+constexpr int DeviceFrames = 2048; // about 46 ms per callback
+constexpr int FirstFreeId = 100000;
+constexpr int Silence = -10000;
+
+struct SoundState {
+    SDL_AudioDeviceID device = 0;
+    int rate = DeviceRate;
+    std::map<int, std::unique_ptr<Voice>> voices; // read by the audio thread: lock to change
+    std::vector<int32_t> mix;                     // audio thread only
+    int next_id = FirstFreeId;
+};
+
+SoundState sound_state;
+
+// Holds the audio thread off the shared state for as long as it lives.
+struct AudioLock {
+    AudioLock() {
+        if (sound_state.device) SDL_LockAudioDevice(sound_state.device);
+    }
+    ~AudioLock() {
+        if (sound_state.device) SDL_UnlockAudioDevice(sound_state.device);
+    }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+void mix_callback(void*, Uint8* stream, int length) {
+    size_t frames = size_t(length) / 4;
+    std::vector<int32_t>& acc = sound_state.mix;
+    acc.assign(frames * 2, 0);
+    for (auto& [number, voice] : sound_state.voices) mix_voice(*voice, acc.data(), frames);
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    for (size_t i = 0; i < frames * 2; ++i)
+        out[i] = int16_t(acc[i] < -32768 ? -32768 : acc[i] > 32767 ? 32767 : acc[i]);
+}
+
+Voice* find_voice(int sound) {
+    auto it = sound_state.voices.find(sound);
+    return it == sound_state.voices.end() ? nullptr : it->second.get();
+}
+
+} // namespace
+
+int volume_attenuation(int volume) {
+    if (volume >= 100) return 0;
+    if (volume <= 0) return Silence;
+    // The small nudge keeps exact powers of ten (10 gives 2000 x 4) from truncating one low.
+    return int(std::floor(2000.0 * std::log10(1000.0 * volume) + 1e-9)) - 10000;
+}
+
+float volume_gain(int volume) {
+    int attenuation = volume_attenuation(volume);
+    if (attenuation <= Silence) return 0.0f;
+    return float(std::pow(10.0, attenuation / 2000.0));
+}
+
+void mix_voice(Voice& voice, int32_t* acc, size_t frames) {
+    if (!voice.playing) return;
+    size_t total = voice.samples.size() / 2;
+    size_t done = 0;
+    while (done < frames) {
+        if (voice.position >= total) {
+            voice.position = 0;
+            if (!voice.loop || total == 0) {
+                voice.playing = false;
+                return;
+            }
+        }
+        size_t n = std::min(frames - done, total - voice.position);
+        const int16_t* in = voice.samples.data() + voice.position * 2;
+        int32_t* out = acc + done * 2;
+        if (voice.gain == 1.0f) {
+            for (size_t i = 0; i < n * 2; ++i) out[i] += in[i];
+        } else if (voice.gain > 0.0f) {
+            for (size_t i = 0; i < n * 2; ++i) out[i] += int32_t(std::lround(in[i] * voice.gain));
+        }
+        voice.position += n;
+        done += n;
+    }
+    if (voice.position >= total && !voice.loop) {
+        voice.position = 0;
+        voice.playing = false;
+    }
+}
+
+int init_sound() {
+    if (sound_state.device) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = DeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = DeviceFrames;
+    want.callback = mix_callback;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
+    // works in exactly this format.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    sound_state.device = device;
+    sound_state.rate = have.freq;
+    SDL_PauseAudioDevice(device, 0);
+    return 1;
+}
+
+int load_sound(int sound, const void* bytes, size_t size) {
+    if (sound < -1) return 0;
+    if (sound >= 0) free_sound(sound);
+    if (!sound_state.device) return 0;
+    Pcm decoded, converted;
+    if (!decode_sound(bytes, size, decoded)) return 0;
+    if (!convert_to_stereo(decoded, sound_state.rate, converted)) return 0;
+    auto voice = std::make_unique<Voice>();
+    voice->samples = std::move(converted.samples);
+    int number = sound;
+    if (number == -1) {
+        while (sound_state.voices.count(sound_state.next_id)) ++sound_state.next_id;
+        number = sound_state.next_id++;
+    }
+    AudioLock lock;
+    sound_state.voices[number] = std::move(voice);
+    return sound == -1 ? number : 1;
+}
+
+int play_sound(int sound, int flags) {
+    AudioLock lock;
+    Voice* v = find_voice(sound);
+    if (!v) return 0;
+    v->position = 0;
+    v->loop = (flags & 1) != 0;
+    v->paused = false;
+    v->playing = true;
+    return 1;
+}
+
+void stop_sound(int sound) {
+    AudioLock lock;
+    if (Voice* v = find_voice(sound)) {
+        v->playing = v->paused = false;
+        v->position = 0;
+    }
+}
+
+void pause_sound(int sound) {
+    AudioLock lock;
+    Voice* v = find_voice(sound);
+    // Only a sound that is playing has a position worth keeping.
+    if (v && v->playing) {
+        v->playing = false;
+        v->paused = true;
+    }
+}
+
+void resume_sound(int sound) {
+    AudioLock lock;
+    Voice* v = find_voice(sound);
+    if (!v || v->playing) return;
+    if (!v->paused) v->position = 0;
+    v->paused = false;
+    v->playing = true;
+}
+
+int sound_status(int sound) {
+    AudioLock lock;
+    const Voice* v = find_voice(sound);
+    if (!v) return SoundStopped;
+    if (v->playing) return SoundPlaying;
+    return v->paused ? SoundPaused : SoundStopped;
+}
+
+void set_sound_volume(int sound, int volume) {
+    float gain = volume_gain(volume);
+    AudioLock lock;
+    if (Voice* v = find_voice(sound)) v->gain = gain;
+}
+
+void free_sound(int sound) {
+    std::unique_ptr<Voice> gone;
+    {
+        AudioLock lock;
+        auto it = sound_state.voices.find(sound);
+        if (it == sound_state.voices.end()) return;
+        gone = std::move(it->second);
+        sound_state.voices.erase(it);
+    }
+    // The samples are freed outside the lock, so the audio thread never waits on it.
+}
+
+void release_sound() {
+    if (sound_state.device) {
+        SDL_CloseAudioDevice(sound_state.device);
+        sound_state.device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    sound_state.voices.clear();
+    sound_state.mix.clear();
+}

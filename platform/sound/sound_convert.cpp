@@ -1,0 +1,129 @@
+// Conversion of decoded PCM to the device's stereo format: channel mapping here, rate
+// conversion through SDL's audio stream resampler.
+#include "platform/sound/sound_decode.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// What a source channel feeds: its share of the left and of the right output.
+struct Feed {
+    double left, right;
+};
+
+constexpr double Half = 0.70710678118654752; // -3 dB, a channel shared by both sides
+constexpr Feed Left{1, 0}, Right{0, 1}, Centre{Half, Half}, Lfe{0, 0};
+constexpr Feed BackLeft{Half, 0}, BackRight{0, Half}, BackCentre{Half * Half, Half*Half};
+
+// Channel orders of 3 to 8 channels: WAV's speaker order and Vorbis's own.
+const Feed WavOrder[9][8] = {
+    {},
+    {},
+    {},
+    {Left, Right, Centre},
+    {Left, Right, BackLeft, BackRight},
+    {Left, Right, Centre, BackLeft, BackRight},
+    {Left, Right, Centre, Lfe, BackLeft, BackRight},
+    {Left, Right, Centre, Lfe, BackCentre, BackLeft, BackRight},
+    {Left, Right, Centre, Lfe, BackLeft, BackRight, BackLeft, BackRight},
+};
+const Feed VorbisOrder[9][8] = {
+    {},
+    {},
+    {},
+    {Left, Centre, Right},
+    {Left, Right, BackLeft, BackRight},
+    {Left, Centre, Right, BackLeft, BackRight},
+    {Left, Centre, Right, BackLeft, BackRight, Lfe},
+    {Left, Centre, Right, BackLeft, BackRight, BackCentre, Lfe},
+    {Left, Centre, Right, BackLeft, BackRight, BackLeft, BackRight, Lfe},
+};
+
+int16_t clamp_sample(double v) {
+    double s = std::floor(v + 0.5);
+    return int16_t(s < -32768.0 ? -32768.0 : s > 32767.0 ? 32767.0 : s);
+}
+
+// Mono doubled, stereo kept, more channels mixed down with gains scaled so a full-scale signal
+// on every channel does not clip.
+void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
+    size_t frames = in.frames();
+    out.resize(frames * 2);
+    if (in.channels == 1) {
+        for (size_t f = 0; f < frames; ++f) out[2 * f] = out[2 * f + 1] = in.samples[f];
+        return;
+    }
+    if (in.channels == 2) {
+        std::memcpy(out.data(), in.samples.data(), frames * 4);
+        return;
+    }
+    const Feed* feeds = (in.vorbis_order ? VorbisOrder : WavOrder)[in.channels];
+    double total = 0.0;
+    for (int c = 0; c < in.channels; ++c) total += feeds[c].left;
+    for (size_t f = 0; f < frames; ++f) {
+        double l = 0.0, r = 0.0;
+        for (int c = 0; c < in.channels; ++c) {
+            double s = in.samples[f * size_t(in.channels) + size_t(c)];
+            l += s * feeds[c].left;
+            r += s * feeds[c].right;
+        }
+        out[2 * f] = clamp_sample(l / total);
+        out[2 * f + 1] = clamp_sample(r / total);
+    }
+}
+
+} // namespace
+
+bool decode_sound(const void* bytes, size_t size, Pcm& out) {
+    out = Pcm{};
+    if (!bytes) return false;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    return decode_wav(b, size, out) || decode_ogg(b, size, out);
+}
+
+bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
+    out = Pcm{};
+    if (in.channels < 1 || in.channels > 8 || in.rate <= 0 || rate <= 0) return false;
+    std::vector<int16_t> stereo;
+    to_stereo(in, stereo);
+    out.channels = 2;
+    out.rate = rate;
+    if (in.rate == rate || stereo.empty()) {
+        out.samples = std::move(stereo);
+        return true;
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, in.rate, AUDIO_S16SYS, 2, rate);
+    if (!stream) return false;
+    // Fed in pieces: the stream takes int lengths, and smaller pieces keep its buffers small.
+    constexpr size_t Piece = 1 << 20;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(stereo.data());
+    size_t total = stereo.size() * 2;
+    bool ok = true;
+    out.samples.reserve(size_t(double(stereo.size()) * rate / in.rate) + 64);
+    std::vector<int16_t> chunk;
+    auto drain = [&]() {
+        int available = SDL_AudioStreamAvailable(stream);
+        if (available <= 0) return;
+        chunk.resize(size_t(available) / 2);
+        int got = SDL_AudioStreamGet(stream, chunk.data(), available);
+        if (got < 0) {
+            ok = false;
+            return;
+        }
+        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got / 2);
+    };
+    for (size_t at = 0; at < total && ok; at += Piece) {
+        size_t n = total - at < Piece ? total - at : Piece;
+        if (SDL_AudioStreamPut(stream, data + at, int(n)) != 0) ok = false;
+        drain();
+    }
+    if (ok && SDL_AudioStreamFlush(stream) != 0) ok = false;
+    if (ok) drain();
+    SDL_FreeAudioStream(stream);
+    out.samples.resize(out.samples.size() / 2 * 2);
+    if (!ok) out = Pcm{};
+    return ok;
+}

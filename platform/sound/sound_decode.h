@@ -1,0 +1,30 @@
+// Decoding of whole sounds into 16-bit PCM, and its conversion to the device's format. Internal
+// to the sound service; safe on any input: malformed bytes give false, never a read past size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Most PCM bytes a decoded sound holds; the rest of a longer stream is dropped.
+constexpr size_t MaxPcmBytes = 64000000;
+
+// Interleaved signed 16-bit samples.
+struct Pcm {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;
+    bool vorbis_order = false; // channels of 3 or more in Vorbis's order rather than WAV's
+    // Sample frames held (one sample per channel each).
+    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+};
+
+// Decodes RIFF WAVE (integer PCM of 8/16/24/32 bits or 32/64-bit float); false for anything else.
+bool decode_wav(const uint8_t* bytes, size_t size, Pcm& out);
+// Decodes Ogg Vorbis with the stream's channels and rate; false for anything else.
+bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out);
+// Decodes WAV or Ogg Vorbis by their signatures; false for anything else.
+bool decode_sound(const void* bytes, size_t size, Pcm& out);
+// The sound as stereo at the given rate: mono is doubled, more channels are mixed down, the
+// rate is converted by SDL's resampler. False when the conversion fails.
+bool convert_to_stereo(const Pcm& in, int rate, Pcm& out);

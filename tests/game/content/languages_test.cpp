@@ -1,0 +1,293 @@
+// Languages: the catalogue order of the found languages in both pack forms, loading texts into
+// the text map, the private temporary folder of the ZIP form, the locale code and the choice of
+// the start language with its log lines.
+#include "game/content/languages.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "game/config/diagnostic_log.h"
+#include "game/program_state.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A language file named name with the given key lines in a "Menu" group.
+std::string language(const std::string& name, const std::string& texts = "") {
+    return "[LANGUAGE FILE]\r\ntLangFileNAME = " + name + "\r\n[Menu]\r\n" + texts;
+}
+
+// Writes a ZIP archive; a name ending in "/" becomes a folder entry.
+void write_zip(const std::string& path, const Files& members) {
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
+    for (const auto& [name, bytes] : members) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        bool folder = !name.empty() && name.back() == '/';
+        archive_entry_set_filetype(entry, folder ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry, folder ? 0755 : 0644);
+        archive_entry_set_size(entry, folder ? 0 : la_int64_t(bytes.size()));
+        ASSERT_EQ(archive_write_header(zip, entry), ARCHIVE_OK);
+        if (!folder) archive_write_data(zip, bytes.data(), bytes.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+}
+
+enum class PackForm { Folder, Zip };
+
+class LanguagesTest : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    std::string tmp_root; // where the private folders of the ZIP form are made
+
+    void SetUp() override {
+        ASSERT_FALSE(temp.path.empty());
+        tmp_root = temp.path + "tmp";
+        std::filesystem::create_directory(tmp_root);
+        setenv("TMPDIR", tmp_root.c_str(), 1);
+        clear_languages();
+        clear_map(text_map);
+        game_dir = temp.path;
+        current_language = "";
+    }
+    void TearDown() override {
+        // Every temporary language file and its private folder are gone again.
+        EXPECT_TRUE(std::filesystem::is_empty(tmp_root));
+        unsetenv("TMPDIR");
+    }
+
+    std::string pack_path() const { return temp.path + LanguagePackName; }
+
+    // Makes the language pack at pack_path in the given form from files (name, bytes).
+    void make_pack(PackForm form, const Files& files) {
+        if (form == PackForm::Zip) {
+            write_zip(pack_path(), files);
+            return;
+        }
+        std::filesystem::create_directory(pack_path());
+        for (const auto& [name, bytes] : files) write_file(pack_path() + "/" + name, bytes);
+    }
+};
+
+class PackFormTest : public LanguagesTest, public ::testing::WithParamInterface<PackForm> {};
+
+std::vector<std::string> names_of(const std::vector<LanguageEntry>& list) {
+    std::vector<std::string> names;
+    for (const LanguageEntry& entry : list) names.push_back(entry.name + "/" + entry.code);
+    return names;
+}
+
+TEST_P(PackFormTest, ListsLanguagesInCatalogueOrderWhateverTheirPackOrder) {
+    make_pack(GetParam(), {{"de_DE.language", language("Deutsch")},
+                           {"hu_HU.language", language("Magyar")},
+                           {"en_GB.language", language("English")}});
+    find_languages(pack_path());
+    EXPECT_EQ(names_of(language_list),
+              (std::vector<std::string>{"English/en_GB", "Magyar/hu_HU", "Deutsch/de_DE"}));
+    EXPECT_EQ(language_index("hu_HU"), 1);
+    EXPECT_EQ(language_index("de_DE"), 2);
+    EXPECT_EQ(language_index("HU_hu"), 0) << "codes compare exactly";
+    EXPECT_EQ(language_index("fr_FR"), 0);
+}
+
+TEST_P(PackFormTest, SameNameReplacesEntryAndFileWithoutDescriptionIsUnnamed) {
+    make_pack(GetParam(), {{"en_GB.language", language("English")},
+                           {"en_US.language", language("English")},
+                           {"xx_XX.language", "[Menu]\r\ntMenuSTART = Go\r\n"},
+                           {"yy_YY.language", "[LANGUAGE FILE]\r\ntLangFileVERSION = 1\r\n"}});
+    find_languages(pack_path());
+    // en_US comes later in both forms and takes English's place; the two unnamed files share
+    // the empty name, the later one winning.
+    EXPECT_EQ(names_of(language_list), (std::vector<std::string>{"/yy_YY", "English/en_US"}));
+}
+
+TEST_P(PackFormTest, LoadingKeepsTextsTheNewLanguageLacks) {
+    make_pack(GetParam(), {{"en_GB.language", language("English", "tMenuSTART = Start\r\n"
+                                                                  "tCreditsGFX = Graphics\r\n")},
+                           {"de_DE.language", language("Deutsch", "tMenuSTART = Los\r\n"
+                                                                  "tmenustart = wrong case\r\n"
+                                                                  "[Second]\r\ntMenuQUIT = Ende\r\n"
+                                                                  "tMenuQUIT = Beenden\r\n")}});
+    ASSERT_TRUE(load_language(pack_path(), "en_GB"));
+    EXPECT_EQ(text("tCreditsGFX"), "Graphics");
+    ASSERT_TRUE(load_language(pack_path(), "de_DE"));
+    EXPECT_EQ(text("tMenuSTART"), "Los") << "a key differing in case is another key";
+    EXPECT_EQ(text("tCreditsGFX"), "Graphics") << "kept from the earlier language";
+    EXPECT_EQ(text("tMenuQUIT"), "Beenden") << "later line of a key wins, in any group";
+    EXPECT_EQ(text("tLangFileNAME"), "Deutsch") << "the description group holds texts too";
+
+    EXPECT_FALSE(load_language(pack_path(), "fr_FR"));
+    EXPECT_EQ(text("tMenuSTART"), "Los");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, PackFormTest,
+                         ::testing::Values(PackForm::Folder, PackForm::Zip), [](const auto& info) {
+                             return info.param == PackForm::Folder ? "Folder" : "Zip";
+                         });
+
+TEST_F(LanguagesTest, ZipTakesEveryFileMemberButFolderTakesOnlyLanguageFiles) {
+    Files files = {{"notes.txt", language("Notes")},
+                   {"README", "no groups at all"},
+                   {"sub/", ""},
+                   {"it_IT.language", language("Italiano")}};
+    make_pack(PackForm::Zip, files);
+    find_languages(pack_path());
+    EXPECT_EQ(names_of(language_list),
+              (std::vector<std::string>{"/README", "Notes/notes", "Italiano/it_IT"}));
+
+    std::filesystem::remove(pack_path());
+    make_pack(PackForm::Folder, {files[0], files[1], files[3]});
+    std::filesystem::create_directory(pack_path() + "/folder.language");
+    find_languages(pack_path());
+    EXPECT_EQ(names_of(language_list), (std::vector<std::string>{"Italiano/it_IT"}));
+}
+
+TEST_F(LanguagesTest, UnusablePackFindsNothingAndLoadsNothing) {
+    const std::pair<const char*, const char*> packs[] = {
+        {"missing", nullptr}, {"empty file", ""}, {"not a ZIP", "PK but not really a zip"}};
+    for (const auto& [label, bytes] : packs) {
+        SCOPED_TRACE(label);
+        std::filesystem::remove(pack_path());
+        if (bytes != nullptr) write_file(pack_path(), bytes);
+        find_languages(pack_path());
+        EXPECT_TRUE(language_list.empty());
+        EXPECT_FALSE(load_language(pack_path(), "en_GB"));
+    }
+}
+
+TEST_F(LanguagesTest, ZipMemberNamesNeverReachOutsideThePrivateFolder) {
+    std::string outside = temp.path + "outside/";
+    std::filesystem::create_directory(outside);
+    make_pack(PackForm::Zip,
+              {{"../escape.language", language("Escape", "tMenuSTART = Escaped\r\n")},
+               {"../../escape2.language", language("Escape2")},
+               {outside + "absolute.language", language("Absolute")},
+               {"sub/../../up.language", language("Up")},
+               {"..", language("Dots")}});
+    find_languages(pack_path());
+    EXPECT_EQ(language_list.size(), 5u);
+    EXPECT_TRUE(load_language(pack_path(), "../escape"));
+    EXPECT_EQ(text("tMenuSTART"), "Escaped");
+
+    // Nothing was written beside the pack, above the temporary folder or at the absolute path.
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    for (const char* name : {"escape.language", "escape2.language", "up.language"}) {
+        EXPECT_FALSE(std::filesystem::exists(temp.path + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(tmp_root + "/" + name)) << name;
+    }
+}
+
+TEST(SystemLanguageCode, TakesTheFirstSetLocaleVariable) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"hu_HU.UTF-8", "de_DE.UTF-8", "fr_FR", "hu_HU"},
+        {nullptr, "de_DE.UTF-8", "fr_FR", "de_DE"},
+        {"", "", "en_US.ISO-8859-1", "en_US"},
+        {nullptr, nullptr, "sr-Latn-RS", "sr_Latn_RS"},
+        {nullptr, nullptr, "ca_ES@valencia", "ca_ES"},
+        {nullptr, nullptr, "C.UTF-8", ""},
+        {"POSIX", nullptr, "en_GB", ""},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " +
+                     (c.lc_messages ? c.lc_messages : "-") + " " + (c.lang ? c.lang : "-"));
+        const std::pair<const char*, const char*> vars[] = {
+            {"LC_ALL", c.lc_all}, {"LC_MESSAGES", c.lc_messages}, {"LANG", c.lang}};
+        for (const auto& [name, value] : vars) {
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+        EXPECT_EQ(system_language_code(), c.code);
+    }
+}
+
+// Splits a log file into its CR LF lines.
+std::vector<std::string> log_lines(const std::string& path) {
+    std::string bytes = read_file(path);
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = bytes.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(LanguagesTest, StartLanguageFallsBackToBritishEnglishAndIsLogged) {
+    make_pack(PackForm::Zip, {{"de_AT.language", language("Deutsch", "tMenuSTART = Los\r\n")},
+                              {"en_GB.language", language("English", "tMenuSTART = Start\r\n")}});
+    struct Case {
+        const char* preferred;
+        const char* chosen;
+        int position;
+    };
+    const Case cases[] = {{"de_AT", "de_AT", 1}, {"de_DE", "en_GB", 0}, {"", "en_GB", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preferred);
+        std::string log = temp.path + "start.log";
+        ASSERT_TRUE(open_log(log, "Quillora"));
+        start_logging();
+        current_language = c.preferred;
+        EXPECT_EQ(choose_start_language(), c.position);
+        EXPECT_EQ(current_language, c.chosen);
+        close_log();
+        log_on = false;
+        EXPECT_EQ(log_lines(log), (std::vector<std::string>{
+                                      "Quillora", "[AVAILABLE LANGUAGES]", "Language:\t\tEnglish",
+                                      "Language:\t\tDeutsch", "", "[STARTING GAME]",
+                                      "Load language (" + current_language + "):\t\tOK"}));
+    }
+}
+
+TEST_F(LanguagesTest, StartWithoutLanguagesLogsTheFailedLoad) {
+    std::string log = temp.path + "start.log";
+    ASSERT_TRUE(open_log(log, "Quillora"));
+    start_logging();
+    current_language = "fr_FR";
+    EXPECT_EQ(choose_start_language(), 0);
+    close_log();
+    log_on = false;
+    EXPECT_EQ(current_language, "en_GB");
+    EXPECT_EQ(log_lines(log),
+              (std::vector<std::string>{"Quillora", "[AVAILABLE LANGUAGES]", "", "[STARTING GAME]",
+                                        "Load language (en_GB):\t\tFAILED"}));
+    EXPECT_EQ(text("tErrorASSET"), "");
+}
+
+TEST_F(LanguagesTest, ChangeLanguageLoadsOnlyAnotherCode) {
+    make_pack(PackForm::Folder, {{"en_GB.language", language("English", "tMenuOK = OK\r\n")},
+                                 {"hu_HU.language", language("Magyar", "tMenuOK = Rendben\r\n")}});
+    current_language = "en_GB";
+    change_language("en_GB");
+    EXPECT_EQ(map_size(text_map), 0) << "the current language is not read again";
+    change_language("hu_HU");
+    EXPECT_EQ(current_language, "hu_HU");
+    EXPECT_EQ(text("tMenuOK"), "Rendben");
+}
+
+TEST(TextLookup, MissingKeyReadsEmptyAndIsAdded) {
+    clear_map(text_map);
+    EXPECT_EQ(text("tMenuNOTHERE"), "");
+    EXPECT_EQ(map_size(text_map), 1);
+}
+
+} // namespace
