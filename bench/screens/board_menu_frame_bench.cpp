@@ -18,6 +18,7 @@
 #include "game/flow/board.h"
 #include "game/flow/main_menu.h"
 #include "game/program_state.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 
 namespace {

@@ -42,7 +42,6 @@ bool start_test_game(DisplayMode mode, const std::string& resolution, const std:
     temp_folder = pattern;
     log_path = temp_folder / "test.log";
 
-    text_map.clear();
     clear_languages();
     reset_program_state();
     for (LayoutEntry& entry : layout_table) entry = LayoutEntry{0, 0, 0, 0};
