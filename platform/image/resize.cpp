@@ -18,7 +18,7 @@ struct Taps {
 
 struct AxisWeights {
     std::vector<Taps> taps;
-    std::vector<float> weights;
+    std::vector<double> weights;
 };
 
 constexpr double FilterRadius = 2.0;
@@ -48,40 +48,46 @@ AxisWeights cubic_weights(int from, int to) {
         t.offset = axis.weights.size();
         // A sum of zero cannot arise with this filter (the nearest pixel always weighs most),
         // but guard the division all the same.
-        for (double w : row) axis.weights.push_back(float(sum != 0.0 ? w / sum : 0.0));
+        for (double w : row) axis.weights.push_back(sum != 0.0 ? w / sum : 0.0);
     }
     return axis;
 }
 
-uint32_t clamp_channel(float v) {
-    float r = std::floor(v + 0.5f);
-    return r <= 0.0f ? 0u : r >= 255.0f ? 255u : uint32_t(r);
+// Rounds to the nearest integer, halves up. The nudge makes a value that is mathematically a
+// half (symmetric taps give many) round up even when the sum lands a hair below it.
+uint32_t clamp_channel(double v) {
+    double r = v + 0.5 + 1e-7;
+    // Truncation is floor for the non-negative values left after the first test.
+    return r < 1.0 ? 0u : r >= 255.0 ? 255u : uint32_t(r);
 }
 
-uint32_t pack(const float c[4]) {
+uint32_t pack(const double c[4]) {
     return clamp_channel(c[0]) | clamp_channel(c[1]) << 8 | clamp_channel(c[2]) << 16 |
            clamp_channel(c[3]) << 24;
 }
 
-// Resamples along x: rows of src (width sw) to rows of width dw.
+// Resamples along x: rows of src (width sw) to rows of width dw. Each row is widened to
+// doubles once, so the taps run over plain arrays; the bytes of a colour word are its channels
+// in order (the platform is little-endian, checked where pictures are decoded).
 void pass_horizontal(const std::vector<uint32_t>& src, int sw, int h, std::vector<uint32_t>& dst,
                      int dw) {
     AxisWeights axis = cubic_weights(sw, dw);
     dst.resize(size_t(dw) * size_t(h));
+    std::vector<double> row(size_t(sw) * 4);
     for (int y = 0; y < h; ++y) {
-        const uint32_t* in = src.data() + size_t(y) * size_t(sw);
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(src.data() + size_t(y) * size_t(sw));
+        for (size_t i = 0; i < row.size(); ++i) row[i] = in[i];
         uint32_t* out = dst.data() + size_t(y) * size_t(dw);
         for (int x = 0; x < dw; ++x) {
             const Taps& t = axis.taps[size_t(x)];
-            const float* w = axis.weights.data() + t.offset;
-            const uint32_t* p = in + t.first;
-            float c[4] = {0, 0, 0, 0};
+            const double* w = axis.weights.data() + t.offset;
+            const double* p = row.data() + 4 * size_t(t.first);
+            double c[4] = {0, 0, 0, 0};
             for (int k = 0; k < t.count; ++k) {
-                uint32_t v = p[k];
-                c[0] += w[k] * float(v & 255);
-                c[1] += w[k] * float((v >> 8) & 255);
-                c[2] += w[k] * float((v >> 16) & 255);
-                c[3] += w[k] * float(v >> 24);
+                c[0] += w[k] * p[4 * k];
+                c[1] += w[k] * p[4 * k + 1];
+                c[2] += w[k] * p[4 * k + 2];
+                c[3] += w[k] * p[4 * k + 3];
             }
             out[x] = pack(c);
         }
@@ -89,26 +95,22 @@ void pass_horizontal(const std::vector<uint32_t>& src, int sw, int h, std::vecto
 }
 
 // Resamples along y: columns of height sh to height dh, a whole row of accumulators at a time
-// so the source is read row by row.
+// so the source is read row by row, channel bytes in order.
 void pass_vertical(const std::vector<uint32_t>& src, int w, int sh, std::vector<uint32_t>& dst,
                    int dh) {
     AxisWeights axis = cubic_weights(sh, dh);
     dst.resize(size_t(w) * size_t(dh));
-    std::vector<float> acc(size_t(w) * 4);
+    size_t channels = size_t(w) * 4;
+    std::vector<double> acc(channels);
     for (int y = 0; y < dh; ++y) {
         const Taps& t = axis.taps[size_t(y)];
-        std::fill(acc.begin(), acc.end(), 0.0f);
+        std::fill(acc.begin(), acc.end(), 0.0);
+        double* a = acc.data();
         for (int k = 0; k < t.count; ++k) {
-            float wk = axis.weights[t.offset + size_t(k)];
-            const uint32_t* in = src.data() + size_t(t.first + k) * size_t(w);
-            float* a = acc.data();
-            for (int x = 0; x < w; ++x) {
-                uint32_t v = in[x];
-                a[4 * x] += wk * float(v & 255);
-                a[4 * x + 1] += wk * float((v >> 8) & 255);
-                a[4 * x + 2] += wk * float((v >> 16) & 255);
-                a[4 * x + 3] += wk * float(v >> 24);
-            }
+            double wk = axis.weights[t.offset + size_t(k)];
+            const uint8_t* in =
+                reinterpret_cast<const uint8_t*>(src.data() + size_t(t.first + k) * size_t(w));
+            for (size_t i = 0; i < channels; ++i) a[i] += wk * in[i];
         }
         uint32_t* out = dst.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) out[x] = pack(&acc[4 * size_t(x)]);
@@ -158,7 +160,7 @@ AxisWeights area_weights(int from, int to) {
         t.offset = axis.weights.size();
         for (int j = first; j <= last; ++j) {
             double cover = std::min(hi, double(j + 1)) - std::max(lo, double(j));
-            axis.weights.push_back(float(cover / step));
+            axis.weights.push_back(cover / step);
         }
     }
     return axis;
@@ -173,19 +175,19 @@ Picture resize_area(const Picture& source, int width, int height) {
     out.depth = source.depth;
     int sw = source.width, sh = source.height;
     AxisWeights ax = area_weights(sw, width), ay = area_weights(sh, height);
-    std::vector<float> rows(size_t(width) * size_t(sh) * 3);
+    std::vector<double> rows(size_t(width) * size_t(sh) * 3);
     for (int y = 0; y < sh; ++y) {
         const uint32_t* in = source.pixels.data() + size_t(y) * size_t(sw);
-        float* o = rows.data() + size_t(y) * size_t(width) * 3;
+        double* o = rows.data() + size_t(y) * size_t(width) * 3;
         for (int x = 0; x < width; ++x) {
             const Taps& t = ax.taps[size_t(x)];
-            float c[3] = {0, 0, 0};
+            double c[3] = {0, 0, 0};
             for (int k = 0; k < t.count; ++k) {
                 uint32_t v = in[t.first + k];
-                float wk = ax.weights[t.offset + size_t(k)];
-                c[0] += wk * float(v & 255);
-                c[1] += wk * float((v >> 8) & 255);
-                c[2] += wk * float((v >> 16) & 255);
+                double wk = ax.weights[t.offset + size_t(k)];
+                c[0] += wk * double(v & 255);
+                c[1] += wk * double((v >> 8) & 255);
+                c[2] += wk * double((v >> 16) & 255);
             }
             o[3 * x] = c[0];
             o[3 * x + 1] = c[1];
@@ -193,19 +195,19 @@ Picture resize_area(const Picture& source, int width, int height) {
         }
     }
     out.pixels.resize(size_t(width) * size_t(height));
-    std::vector<float> acc(size_t(width) * 3);
+    std::vector<double> acc(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         const Taps& t = ay.taps[size_t(y)];
-        std::fill(acc.begin(), acc.end(), 0.0f);
+        std::fill(acc.begin(), acc.end(), 0.0);
         for (int k = 0; k < t.count; ++k) {
-            float wk = ay.weights[t.offset + size_t(k)];
-            const float* in = rows.data() + size_t(t.first + k) * size_t(width) * 3;
+            double wk = ay.weights[t.offset + size_t(k)];
+            const double* in = rows.data() + size_t(t.first + k) * size_t(width) * 3;
             for (size_t i = 0; i < acc.size(); ++i) acc[i] += wk * in[i];
         }
         uint32_t* o = out.pixels.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            float c[4] = {acc[3 * size_t(x)], acc[3 * size_t(x) + 1], acc[3 * size_t(x) + 2],
-                          255.0f};
+            double c[4] = {acc[3 * size_t(x)], acc[3 * size_t(x) + 1], acc[3 * size_t(x) + 2],
+                           255.0};
             o[x] = pack(c);
         }
     }

@@ -4,78 +4,95 @@
 // taken in the order the decoder needs them. Tag bits are read most significant first: 0 means
 // copy one literal byte, 1 means a match of (gamma + 2) bytes at offset
 // (gamma - 2) * 256 + byte + 1 back in the output. The first output byte is a bare literal.
+//
+// The reader state lives in local variables: stores into the output (bytes, which may alias
+// anything) would otherwise force the compiler to reload it after every byte.
 
 #include "platform/pack/brieflz.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // Anything above this cannot be a real length or offset and would overflow the arithmetic.
 constexpr uint64_t GammaLimit = uint64_t(1) << 40;
-
-struct BitReader {
-    const uint8_t* src;
-    size_t size;
-    size_t pos = 0;
-    uint32_t tag = 0;
-    int bits_left = 0;
-
-    // Returns 0 or 1, or -1 when a tag word is needed and the stream has run out.
-    int bit() {
-        if (bits_left == 0) {
-            if (size - pos < 2) return -1;
-            tag = uint32_t(src[pos]) | uint32_t(src[pos + 1]) << 8;
-            pos += 2;
-            bits_left = 16;
-        }
-        --bits_left;
-        return int(tag >> bits_left) & 1;
-    }
-
-    // Returns the gamma number (>= 2), or 0 when the stream runs out or the number overflows.
-    uint64_t gamma() {
-        uint64_t g = 1;
-        for (;;) {
-            int b = bit();
-            if (b < 0) return 0;
-            g = 2 * g + uint64_t(b);
-            if (g >= GammaLimit) return 0;
-            int more = bit();
-            if (more < 0) return 0;
-            if (!more) return g;
-        }
-    }
-};
+// Matches are copied in 8-byte steps when this much room is left in the output.
+constexpr size_t CopySlack = 16;
 
 } // namespace
 
 int64_t brieflz_decode(const uint8_t* src, size_t src_size, uint8_t* dst, size_t out_size) {
     if (out_size == 0) return 0;
     if (src_size == 0) return -1;
-    BitReader in{src, src_size};
+    size_t pos = 1;
+    uint32_t tag = 0;
+    int bits_left = 0;
     dst[0] = src[0];
-    in.pos = 1;
     size_t out = 1;
+
+// Sets the variable to the next control bit; leaves the function with -1 when the stream ends.
+#define NEXT_BIT(b)                                                                                \
+    do {                                                                                           \
+        if (bits_left == 0) {                                                                      \
+            if (src_size - pos < 2) return -1;                                                     \
+            tag = uint32_t(src[pos]) | uint32_t(src[pos + 1]) << 8;                                \
+            pos += 2;                                                                              \
+            bits_left = 16;                                                                        \
+        }                                                                                          \
+        --bits_left;                                                                               \
+        (b) = (tag >> bits_left) & 1;                                                              \
+    } while (0)
+
+// Sets the variable to the next gamma number; -1 when the stream ends or the number overflows.
+#define NEXT_GAMMA(g)                                                                              \
+    do {                                                                                           \
+        uint32_t bit_, more_;                                                                      \
+        (g) = 1;                                                                                   \
+        do {                                                                                       \
+            NEXT_BIT(bit_);                                                                        \
+            (g) = 2 * (g) + bit_;                                                                  \
+            if ((g) >= GammaLimit) return -1;                                                      \
+            NEXT_BIT(more_);                                                                       \
+        } while (more_);                                                                           \
+    } while (0)
+
     while (out < out_size) {
-        int b = in.bit();
-        if (b < 0) return -1;
+        // A run of 0 bits left in the current tag word is a run of literals: copy it at once.
+        if (bits_left > 1) {
+            uint32_t rest = tag & ((1u << bits_left) - 1);
+            int zeros = rest == 0 ? bits_left : bits_left - (32 - __builtin_clz(rest));
+            if (zeros > 1) {
+                size_t run = std::min(size_t(zeros), out_size - out);
+                if (src_size - pos < run) return -1;
+                std::memcpy(dst + out, src + pos, run);
+                pos += run;
+                out += run;
+                bits_left -= int(run);
+                continue;
+            }
+        }
+        uint32_t b;
+        NEXT_BIT(b);
         if (b == 0) {
-            if (in.pos >= in.size) return -1;
-            dst[out++] = in.src[in.pos++];
+            if (pos >= src_size) return -1;
+            dst[out++] = src[pos++];
             continue;
         }
-        uint64_t g_len = in.gamma();
-        if (g_len == 0) return -1;
-        uint64_t g_off = in.gamma();
-        if (g_off == 0) return -1;
-        if (in.pos >= in.size) return -1;
+        uint64_t g_len, g_off;
+        NEXT_GAMMA(g_len);
+        NEXT_GAMMA(g_off);
+        if (pos >= src_size) return -1;
         uint64_t length = g_len + 2;
-        uint64_t offset = (g_off - 2) * 256 + in.src[in.pos++] + 1;
+        uint64_t offset = (g_off - 2) * 256 + src[pos++] + 1;
         if (offset > out || length > out_size - out) return -1;
         uint8_t* to = dst + out;
         const uint8_t* from = to - offset;
-        if (offset >= length) {
+        if (offset >= 8 && out_size - out >= length + CopySlack) {
+            // Whole 8-byte steps may run past the match by up to 7 bytes, which the slack
+            // allows; the bytes beyond are overwritten by what follows.
+            for (uint64_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+        } else if (offset >= length) {
             std::memcpy(to, from, size_t(length));
         } else {
             // Overlapping copy: the source runs into the bytes being written.
@@ -83,5 +100,7 @@ int64_t brieflz_decode(const uint8_t* src, size_t src_size, uint8_t* dst, size_t
         }
         out += size_t(length);
     }
-    return int64_t(in.pos);
+#undef NEXT_GAMMA
+#undef NEXT_BIT
+    return int64_t(pos);
 }

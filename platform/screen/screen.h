@@ -80,8 +80,8 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
                        int flip_mode);     // non-zero when the surface is open; 0 and no screen
 void close_screen();                       // frees all sprites and the surface; keeps the window
 int set_frame_rate(int frames_per_second); // non-zero when set; 0 for a rate below 0
-void flip_buffers();    // presents the frame, then waits for the frame period (no catch-up)
-int is_screen_active(); // 1 while the screen's window has the focus and frames can be shown
+void flip_buffers();      // presents the frame, then waits for the frame period (no catch-up)
+int is_screen_active();   // 1 while the screen's window has the focus and frames can be shown
 int open_screen_width();  // width of the open screen in pixels; 0 when none is open
 int open_screen_height(); // height of the open screen in pixels; 0 when none is open
 

@@ -1,0 +1,79 @@
+// The polled keyboard: a table of set-1 key states taken from the keys the event pump saw, and
+// the release rule of key_released (a key counts once, after an earlier query saw it down).
+#include "platform/input/input.h"
+#include "platform/input/scan_codes.h"
+#include "platform/screen/screen_internal.h"
+
+namespace {
+
+constexpr int key_count = 256;
+// key_released(-1) tests the codes below this one.
+constexpr int any_key_limit = 255;
+
+// Lives from init_keyboard to release_keyboard.
+struct KeyboardState {
+    bool ready = false;
+    bool last_examined = false; // the last examine_keyboard succeeded
+    bool down[key_count] = {};
+    bool was_down[key_count] = {};
+} keyboard;
+
+int release_step(int code) {
+    if (keyboard.down[code]) {
+        keyboard.was_down[code] = true;
+        return 0;
+    }
+    if (keyboard.was_down[code]) {
+        keyboard.was_down[code] = false;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Needs the screen service, whose event pump delivers the keys.
+int init_keyboard() {
+    if (!screen_state().ready) return 0;
+    keyboard = KeyboardState{};
+    keyboard.ready = true;
+    return 1;
+}
+
+void release_keyboard() {
+    keyboard = KeyboardState{};
+}
+
+// Reads all keys once; fails while no window of the program has the focus.
+int examine_keyboard() {
+    if (!keyboard.ready || !screen_state().ready) return 0;
+    pump_events();
+    std::fill(std::begin(keyboard.down), std::end(keyboard.down), false);
+    if (!program_has_focus()) {
+        keyboard.last_examined = false;
+        return 0;
+    }
+    const RawInput& input = screen_state().input;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+        if (input.keys[sc]) keyboard.down[scan_code_from_sdl(sc)] = true;
+    keyboard.down[0] = false; // keys without a set-1 code
+    keyboard.last_examined = true;
+    return 1;
+}
+
+int key_pushed(int scan_code) {
+    if (!keyboard.last_examined || scan_code < 0 || scan_code >= key_count) return 0;
+    return keyboard.down[scan_code] ? 1 : 0;
+}
+
+// 1 exactly once after a key seen down by an earlier query was let go; -1 tests codes 0..254.
+int key_released(int scan_code) {
+    if (!keyboard.ready || !keyboard.last_examined) return 0;
+    if (scan_code == -1) {
+        int any = 0;
+        for (int code = 0; code < any_key_limit; ++code) any |= release_step(code);
+        return any;
+    }
+    if (scan_code < 0 || scan_code >= key_count) return 0;
+    return release_step(scan_code);
+}

@@ -1,0 +1,118 @@
+// State shared by the files of the screen service (windows, screen, sprites, events, pointers)
+// and read by the input service. Not part of the game's API.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Highest object number accepted, so a stray number cannot make a table grow without bound.
+inline constexpr int max_object_number = 65535;
+
+// One top-level window of the window service; lives from open_window to close_window.
+struct WindowRecord {
+    SDL_Window* sdl = nullptr;
+    uint32_t flags = 0;
+    int client_width = 0, client_height = 0;
+    bool focused = false;
+    bool minimized = false;
+    bool centred = false; // placed by centring and not moved by the program since
+    intptr_t pointer = 0;
+};
+
+// A queued window event.
+struct WindowEvent {
+    int code = 0;
+    int window = -1;
+};
+
+// One sprite: a texture on the renderer plus its pixels in main memory, which keying, 2D
+// drawing and saving work on. Lives until replaced, freed or the screen closes.
+struct SpriteRecord {
+    SDL_Texture* texture = nullptr;
+    int texture_width = 0, texture_height = 0;
+    SDL_Rect clip{0, 0, 0, 0};
+    int display_width = 0, display_height = 0;
+    std::vector<uint32_t> pixels; // colour words, row-major, top row first
+    uint64_t serial = 0;          // names this sprite in drawing targets
+};
+
+// The open screen; remade at every opening.
+struct ScreenRecord {
+    bool open = false;
+    bool full_screen = false;
+    SDL_Window* window = nullptr; // the full-screen display's own window, or the host window
+    int window_number = -1;       // host window number of a window surface
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr; // full screen at a size other than the display's
+    SDL_Rect viewport{0, 0, 0, 0};
+    int width = 0, height = 0;
+    int flip_mode = 0;
+    bool focused = false; // full screen: the display has the keyboard focus
+    bool shown = true;    // full screen: the last presentation could be shown
+    bool bilinear = false;
+    uint64_t serial = 0; // counts openings, so the polled mouse can restart at 0, 0
+};
+
+// Frame pacing of flip_buffers, in high-resolution timer ticks.
+struct FramePacing {
+    uint64_t period = 0; // 0: no frame rate set
+    uint64_t last_flip = 0;
+};
+
+// Input gathered by the event pump for the keyboard and mouse services.
+struct RawInput {
+    bool keys[SDL_NUM_SCANCODES] = {};
+    bool buttons[4] = {};                 // 1 left, 2 right, 3 middle
+    long long motion_x = 0, motion_y = 0; // relative motion since the mouse last took it
+};
+
+struct ScreenState {
+    bool ready = false;
+    std::vector<std::unique_ptr<WindowRecord>> windows;
+    std::deque<WindowEvent> events;
+    int last_event_window = -1;
+    ScreenRecord screen;
+    FramePacing pacing;
+    std::vector<std::unique_ptr<SpriteRecord>> sprites;
+    uint64_t next_sprite_serial = 1;
+    uint32_t default_key = 0;
+    uint64_t drawing_serial = 0; // sprite being drawn into; 0 when none
+    std::vector<SDL_Cursor*> pointers;
+    RawInput input;
+};
+
+// The service's one state record.
+ScreenState& screen_state();
+
+// Handles every pending SDL event: window events to the queue, keys and mouse to RawInput.
+void pump_events();
+// The window record under a number; nullptr when the number holds no window.
+WindowRecord* find_window(int window);
+// The number of the window with this SDL id; -1 when it is none of ours.
+int window_number_from_id(uint32_t id);
+// Drops the queued events of one window.
+void drop_window_events(int window);
+// Frees every sprite (the screen is closing).
+void free_all_sprites();
+// The sprite under a number; nullptr when the number holds none.
+SpriteRecord* find_sprite(int slot);
+// The sprite with this serial; nullptr when it has been freed or replaced.
+SpriteRecord* find_sprite_by_serial(uint64_t serial);
+// Copies the sprite's pixels into its texture; false when the renderer refuses them.
+bool upload_sprite(SpriteRecord& sprite);
+// Shows a pointer shape made by load_pointer_file; false when the value names none.
+bool apply_pointer(intptr_t pointer);
+// True while a window of the program or the full-screen display has the keyboard focus.
+bool program_has_focus();
+
+// Ticks to wait before the next flip may end; 0 when more than one period already passed.
+uint64_t frame_wait_ticks(const FramePacing& pacing, uint64_t now);
+// Whether now ends the wait: more than one period since the last flip.
+bool frame_period_passed(const FramePacing& pacing, uint64_t now);
+// Period in ticks for a frame rate: frequency / (rate + 1); 0 for a rate of 0.
+uint64_t frame_period_for(uint64_t frequency, int frames_per_second);

@@ -1,0 +1,243 @@
+// Sprites: the table of numbered sprites, their making (new, decoded, grabbed from the screen),
+// colour keying, clip and zoom, and drawing them onto the screen opaque or blended.
+#include "platform/screen/sprites.h"
+#include "platform/image/picture.h"
+#include "platform/screen/screen_internal.h"
+
+#include <algorithm>
+
+namespace {
+
+// Numbers picked for -1 start here, clear of the small numbers callers choose themselves.
+constexpr int first_picked_number = 4096;
+
+// Largest sprite accepted: a side and a pixel count that fit any monitor of today.
+constexpr int max_sprite_side = 16384;
+constexpr long long max_sprite_pixels = 64LL * 1024 * 1024;
+
+constexpr uint32_t rgb_mask = 0x00FFFFFFu;
+constexpr uint32_t alpha_mask = 0xFF000000u;
+
+std::vector<std::unique_ptr<SpriteRecord>>& table() {
+    return screen_state().sprites;
+}
+
+int resolve_number(int slot) {
+    if (slot == -1) {
+        for (int n = first_picked_number; n <= max_object_number; ++n)
+            if (!find_sprite(n)) return n;
+        return -1;
+    }
+    return slot >= 0 && slot <= max_object_number ? slot : -1;
+}
+
+bool valid_size(int width, int height) {
+    return width > 0 && height > 0 && width <= max_sprite_side && height <= max_sprite_side &&
+           static_cast<long long>(width) * height <= max_sprite_pixels;
+}
+
+// Alpha 0 where the colour equals the key exactly, 255 elsewhere; replaces any alpha there was.
+void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
+    key &= rgb_mask;
+    for (uint32_t& p : pixels) p = (p & rgb_mask) == key ? (p & rgb_mask) : (p | alpha_mask);
+}
+
+// Puts the sprite under the number (made by the caller before freeing the old one so that a
+// failure leaves the number empty); returns the result of the making operation.
+int store_sprite(int requested, int number, int width, int height, std::vector<uint32_t> pixels) {
+    ScreenState& s = screen_state();
+    auto sprite = std::make_unique<SpriteRecord>();
+    sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!sprite->texture) return 0;
+    sprite->texture_width = width;
+    sprite->texture_height = height;
+    sprite->clip = SDL_Rect{0, 0, width, height};
+    sprite->display_width = width;
+    sprite->display_height = height;
+    sprite->pixels = std::move(pixels);
+    sprite->serial = s.next_sprite_serial++;
+    if (!upload_sprite(*sprite)) {
+        SDL_DestroyTexture(sprite->texture);
+        return 0;
+    }
+    if (number >= static_cast<int>(table().size())) table().resize(number + 1);
+    table()[number] = std::move(sprite);
+    return requested == -1 ? number : 1;
+}
+
+// The number a making operation works on, with the old sprite there freed; -1 when unusable.
+int prepare_slot(int slot) {
+    if (!screen_state().screen.open) {
+        free_sprite(slot);
+        return -1;
+    }
+    int number = resolve_number(slot);
+    if (number >= 0) free_sprite(number);
+    return number;
+}
+
+void draw(int slot, int x, int y, bool blended, int intensity) {
+    const ScreenRecord& screen = screen_state().screen;
+    SpriteRecord* s = find_sprite(slot);
+    if (!s || !screen.open) return;
+    int dw = s->display_width, dh = s->display_height;
+    if (dw <= 0 || dh <= 0 || s->clip.w <= 0 || s->clip.h <= 0) return;
+    if (x >= screen.width || y >= screen.height || x <= -dw || y <= -dh) return;
+    SDL_SetTextureScaleMode(s->texture,
+                            screen.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(s->texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(s->texture, static_cast<Uint8>(blended ? intensity : 255));
+    SDL_Rect dst{x, y, dw, dh};
+    SDL_RenderCopy(screen.renderer, s->texture, &s->clip, &dst);
+}
+
+} // namespace
+
+SpriteRecord* find_sprite(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(table().size())) return nullptr;
+    return table()[slot].get();
+}
+
+SpriteRecord* find_sprite_by_serial(uint64_t serial) {
+    if (serial == 0) return nullptr;
+    for (auto& s : table())
+        if (s && s->serial == serial) return s.get();
+    return nullptr;
+}
+
+bool upload_sprite(SpriteRecord& sprite) {
+    // The texture keeps the renderer's native word order (alpha, red, green, blue), which the
+    // software renderer blits fastest; the pixels in memory keep red in the low byte.
+    std::vector<uint32_t> words(sprite.pixels.size());
+    std::transform(sprite.pixels.begin(), sprite.pixels.end(), words.begin(), [](uint32_t p) {
+        return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    });
+    return SDL_UpdateTexture(sprite.texture, nullptr, words.data(), sprite.texture_width * 4) == 0;
+}
+
+void free_all_sprites() {
+    for (auto& s : table())
+        if (s) SDL_DestroyTexture(s->texture);
+    table().clear();
+    screen_state().drawing_serial = 0;
+}
+
+// Frees the sprite under the number.
+void free_sprite(int slot) {
+    SpriteRecord* s = find_sprite(slot);
+    if (!s) return;
+    SDL_DestroyTexture(s->texture);
+    table()[slot].reset();
+}
+
+// A new sprite of black pixels, keyed with the default key unless mode 8 keeps alpha 0.
+int create_sprite(int slot, int width, int height, int mode) {
+    int number = prepare_slot(slot);
+    if (number < 0 || !valid_size(width, height)) return 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0u);
+    if (!(mode & sprite_mode_alpha)) key_pixels(pixels, screen_state().default_key);
+    return store_sprite(slot, number, width, height, std::move(pixels));
+}
+
+// A sprite decoded from PNG, JPEG or BMP bytes; keyed unless mode 8 keeps the picture's alpha.
+int load_sprite(int slot, const void* bytes, size_t size, int mode) {
+    int number = prepare_slot(slot);
+    if (number < 0 || !bytes || size == 0) return 0;
+    Picture picture;
+    if (!decode_picture(bytes, size, picture)) return 0;
+    if (!valid_size(picture.width, picture.height) ||
+        picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
+        return 0;
+    if (!(mode & sprite_mode_alpha)) key_pixels(picture.pixels, screen_state().default_key);
+    return store_sprite(slot, number, picture.width, picture.height, std::move(picture.pixels));
+}
+
+// Copies the red, green and blue of a rectangle of the frame being drawn into a new sprite.
+int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
+    const ScreenRecord& screen = screen_state().screen;
+    if (!screen.open || width <= 0 || height <= 0 || x < 0 || y < 0 || width > screen.width - x ||
+        height > screen.height - y)
+        return 0;
+    int number = resolve_number(slot);
+    if (number < 0) return 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    SDL_Rect rect{x, y, width, height};
+    // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
+    if (SDL_RenderReadPixels(screen.renderer, &rect, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                             width * 4) != 0)
+        return 0;
+    // The grabbed sprite is opaque, so that a screenshot saved from it shows the screen.
+    for (uint32_t& p : pixels) p |= alpha_mask;
+    free_sprite(number);
+    return store_sprite(slot, number, width, height, std::move(pixels));
+}
+
+// Writes the sprite's texture pixels as an 8-bit RGBA PNG file.
+int save_sprite_png(int slot, const std::string& path) {
+    SpriteRecord* s = find_sprite(slot);
+    if (!s) return 0;
+    return write_png_file(path, s->texture_width, s->texture_height, s->pixels.data()) ? 1 : 0;
+}
+
+// Sets the clip rectangle, each value clamped to the texture; the displayed size follows it.
+void clip_sprite(int slot, int x, int y, int width, int height) {
+    SpriteRecord* s = find_sprite(slot);
+    if (!s) return;
+    if (width == -1) width = s->texture_width;
+    if (height == -1) height = s->texture_height;
+    x = std::clamp(x, 0, s->texture_width);
+    y = std::clamp(y, 0, s->texture_height);
+    width = std::clamp(width, 0, s->texture_width - x);
+    height = std::clamp(height, 0, s->texture_height - y);
+    s->clip = SDL_Rect{x, y, width, height};
+    s->display_width = width;
+    s->display_height = height;
+}
+
+// Sets the displayed size; -1 means the texture size, any other negative value nothing shown.
+void zoom_sprite(int slot, int width, int height) {
+    SpriteRecord* s = find_sprite(slot);
+    if (!s) return;
+    s->display_width = width == -1 ? s->texture_width : std::max(width, 0);
+    s->display_height = height == -1 ? s->texture_height : std::max(height, 0);
+}
+
+int sprite_width(int slot) {
+    SpriteRecord* s = find_sprite(slot);
+    return s ? s->display_width : 0;
+}
+
+int sprite_height(int slot) {
+    SpriteRecord* s = find_sprite(slot);
+    return s ? s->display_height : 0;
+}
+
+// Re-keys a sprite now, or with -1 sets the key used by later creations and loads.
+void set_sprite_colour_key(int slot, uint32_t colour) {
+    if (slot == -1) {
+        screen_state().default_key = colour & rgb_mask;
+        return;
+    }
+    SpriteRecord* s = find_sprite(slot);
+    if (!s) return;
+    key_pixels(s->pixels, colour);
+    upload_sprite(*s);
+}
+
+// Point sampling (0) or bilinear filtering for every sprite until the next screen opens.
+void set_sprite_filtering(int bilinear) {
+    screen_state().screen.bilinear = bilinear != 0;
+}
+
+// Draws the clip rectangle at the displayed size, replacing the screen pixels.
+void draw_sprite(int slot, int x, int y) {
+    draw(slot, x, y, false, 255);
+}
+
+// Draws blended: a = alpha / 255 x intensity / 255; intensity 0 draws nothing.
+void draw_sprite_blended(int slot, int x, int y, int intensity) {
+    intensity = std::clamp(intensity, 0, 255);
+    if (intensity == 0) return;
+    draw(slot, x, y, true, intensity);
+}
