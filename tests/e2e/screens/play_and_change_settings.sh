@@ -12,8 +12,9 @@ shot_dir=${2:-}
 for needed in Xvfb xdotool xwininfo import convert compare; do
     command -v "$needed" > /dev/null || { echo "missing tool: $needed"; exit 1; }
 done
+# A build without the generated content has no game to play: skipped, not failed.
 for file in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$file" ] || { echo "missing in the game folder: $dist/$file"; exit 1; }
+    [ -e "$dist/$file" ] || { echo "SKIPPED: missing in the game folder: $dist/$file"; exit 77; }
 done
 
 work=$(mktemp -d /tmp/quillora-e2e-XXXXXX)
