@@ -46,12 +46,17 @@ key="$HOME/.local/share/packwright/registry/HKEY_CURRENT_USER/Software/duskwend 
 main_title='^Packwright - Quillora - duskwend game studio$'
 box_title='^Packwright - Quillora$'
 
-fail() { echo "uninstall_e2e: $*" >&2; exit 1; }
+fail() {
+  echo "uninstall_e2e: $*" >&2
+  if [ -s "$work/stderr" ]; then sed 's/^/  uninstaller: /' "$work/stderr" >&2; fi
+  exit 1
+}
 
-# wait_for_window TITLE-REGEX: prints the id of the window once it is shown (10 s at most).
+# wait_for_window TITLE-REGEX: prints the id of the window once it is shown. The first start in
+# a fresh home may build the font cache, which takes long on a busy machine: 60 s at most.
 wait_for_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -61,7 +66,7 @@ wait_for_window() {
 
 # wait_gone TITLE-REGEX: waits until no window of that title is shown.
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -88,12 +93,29 @@ start_uninstaller() {
   app_pid=$!
 }
 
-# finish: waits for the uninstaller to end and checks its exit status.
+# finish STATUS: waits (60 s at most) for the uninstaller to end and checks its exit status.
 finish() {
   local status=0
+  for _ in $(seq 600); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the uninstaller did not end"
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" = "$1" ] || fail "the uninstaller ended with status $status, expected $1"
+}
+
+# click_until_ended WINDOW X Y: clicks until the uninstaller has ended; the page that makes the
+# button work may still be on its way from the worker when the first click comes.
+click_until_ended() {
+  for _ in $(seq 30); do
+    click "$1" "$2" "$3" 2>/dev/null || true
+    for _ in $(seq 10); do
+      kill -0 "$app_pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
 }
 
 echo "-- install"
@@ -147,8 +169,12 @@ click "$win" 355 342
 press Escape "$box"
 wait_gone "$box_title"
 kill -0 "$app_pid" || fail "answering no ended the uninstaller"
-shot welcome-again "$win"
-differing=$(compare -metric AE "$artifacts/1-welcome.png" "$artifacts/welcome-again.png" null: 2>&1 || true)
+# Still the welcome page; the window may need a moment to draw itself again, so look a few times.
+for _ in $(seq 10); do
+  shot welcome-again "$win"
+  differing=$(compare -metric AE "$artifacts/1-welcome.png" "$artifacts/welcome-again.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] && break
+done
 [ "$differing" = 0 ] || fail "the window changed while the question was open ($differing pixels)"
 rm -f "$artifacts/welcome-again.png"
 click "$win" 455 342
@@ -171,9 +197,9 @@ shot 3-removal-stop-question "$win"
 [ -e "$HOME/Desktop/Quillora.desktop" ] || fail "the desktop step ran while the question was open"
 press Escape "$box"
 wait_gone "$box_title"
-for _ in $(seq 100); do [ -e "$key" ] || break; sleep 0.1; done
+for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
 shot 4-final "$win"
-click "$win" 455 342
+click_until_ended "$win" 455 342
 finish 0
 
 echo "-- everything the installation made is gone, nothing else"
