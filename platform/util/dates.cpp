@@ -26,7 +26,8 @@ int64_t floor_div(int64_t a, int64_t b) {
 }
 
 int64_t floor_mod(int64_t a, int64_t b) {
-    return a - floor_div(a, b) * b;
+    int64_t rest = a % b;
+    return rest != 0 && ((rest < 0) != (b < 0)) ? rest + b : rest;
 }
 
 CivilDate civil_from_days(int64_t days) {

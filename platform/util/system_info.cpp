@@ -30,7 +30,7 @@ std::string without_leading_blanks(const std::string& text) {
 #if defined(__x86_64__) || defined(__i386__)
 std::string cpuid_brand() {
     unsigned int words[12] = {};
-    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) return "";
+    if (unsigned(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000004u) return "";
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {
         unsigned int* out = words + leaf * 4;
         __get_cpuid(0x80000002u + leaf, &out[0], &out[1], &out[2], &out[3]);
