@@ -16,6 +16,9 @@
 
 namespace {
 
+// Preferences and language files are a few kilobytes; anything this large is not one.
+constexpr off_t MaxFileSize = 64 << 20;
+
 enum class NodeKind { Group, Comment, Key, Other };
 
 struct PreferenceNode {
@@ -118,9 +121,15 @@ std::vector<PreferenceNode> parse_file(const std::string& bytes) {
     return nodes;
 }
 
+// Only regular files of a sane size are read: a pipe or device would block or never end.
 bool read_whole_file(const std::string& path, std::string& bytes) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxFileSize) {
+        close(descriptor);
+        return false;
+    }
     bool ok = true;
     char chunk[65536];
     while (true) {
@@ -128,6 +137,10 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) ok = false;
         if (got <= 0) break;
+        if (bytes.size() + size_t(got) > size_t(MaxFileSize)) {
+            ok = false;
+            break;
+        }
         bytes.append(chunk, size_t(got));
     }
     close(descriptor);

@@ -88,10 +88,13 @@ void close_all_at_exit() {
 int create_text_file(int file, const std::string& path) {
     if (file < -1 || path.empty()) return 0;
     if (file >= 0) close_text_file(file);
-    // Opened without truncating so that a file another process holds stays untouched.
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Opened without truncating so that a file another process holds stays untouched, and
+    // without blocking, so a pipe with no reader fails instead of hanging.
+    int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (descriptor < 0) return 0;
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor, 0) != 0) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || ftruncate(descriptor, 0) != 0 ||
+        fcntl(descriptor, F_SETFL, 0) != 0) {
         close(descriptor);
         return 0;
     }

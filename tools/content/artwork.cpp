@@ -148,7 +148,9 @@ std::vector<uint8_t> encode_png(const Artwork& picture, bool with_alpha, std::st
     }
     PngSink sink{&bytes};
     png_set_write_fn(png, &sink, png_append, png_no_flush);
-    png_set_compression_level(png, 9);
+    // Big pictures take most of the generation time at the highest level for a few per cent;
+    // they stay far below their unpack buffer at the default level.
+    png_set_compression_level(png, size_t(picture.width) * picture.height > 1000000 ? 6 : 9);
     png_set_IHDR(png, info, picture.width, picture.height, 8,
                  with_alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -133,7 +133,7 @@ Artwork make_divider(const Palette& palette) {
     const Colour inside = palette_colour(palette, "box_inside");
     const Colour text = palette_colour(palette, "text");
     const Colour rim = palette_colour(palette, "box_rim");
-    const int width = 440, height = 6;
+    const int width = 440, height = 4;
     Artwork art = draw_artwork(width, height, [&](cairo_t* cr) {
         cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, width, 0);
         const double stops[][2] = {{0, 0}, {0.25, 1}, {0.5, 1}, {0.75, 1}, {1, 0}};
@@ -143,7 +143,7 @@ Artwork make_divider(const Palette& palette) {
                                               c.blue / 255.0, s[1]);
         }
         cairo_set_source(cr, line);
-        cairo_rectangle(cr, 0, 1.5, width, 3);
+        cairo_rectangle(cr, 0, 0.5, width, 3);
         cairo_fill(cr);
         cairo_pattern_destroy(line);
     });

@@ -11,7 +11,8 @@
 Artwork make_dialog_box(const Palette& palette);
 // The box's soft shadow, 640 × 640; throws ContentError when drawing fails.
 Artwork make_dialog_shadow(const Palette& palette);
-// The divider drawn under a dialog heading, opaque on the box colour.
+// The divider drawn under a dialog heading, 4 pixels high (the text pictures start 4 pixels
+// below its top), opaque on the box colour.
 Artwork make_divider(const Palette& palette);
 // A 20 × 20 arrow pointing left or right, in the text colour, or the inactive one when dimmed.
 Artwork make_arrow(const Palette& palette, bool right, bool dimmed);

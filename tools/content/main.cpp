@@ -9,11 +9,16 @@
 #include "tools/content/ogg_encode.h"
 #include "tools/content/pointer.h"
 #include "tools/content/screens.h"
+#include "tools/content/synth.h"
 #include "tools/pack/pack_writer.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,13 +62,35 @@ bool parse_options(int argc, char** argv, Options& options) {
            (!options.out_dir.empty() || !options.sheet_dir.empty() || !options.members_dir.empty());
 }
 
-std::vector<PackPicture> make_pictures(const std::string& content_dir) {
-    const Palette palette = read_palette(content_dir + "/palette.recipe");
-    const std::vector<CardRecipe> cards = read_card_recipes(content_dir + "/cards.recipe");
-    const PictureTexts texts = read_picture_texts(content_dir + "/pictures.recipe");
-    if (cards.size() != 24)
-        throw ContentError(content_dir + "/cards.recipe: the game needs 24 cards, the recipe has " +
-                           std::to_string(cards.size()));
+// Every recipe, read and checked before anything is drawn, so a mistake is reported at once.
+struct Recipes {
+    Palette palette;
+    std::vector<CardRecipe> cards;
+    PictureTexts texts;
+    Score score;
+    std::vector<LanguageFile> languages;
+};
+
+Recipes read_recipes(const std::string& dir) {
+    Recipes recipes;
+    recipes.palette = read_palette(dir + "/palette.recipe");
+    recipes.cards = read_card_recipes(dir + "/cards.recipe");
+    if (recipes.cards.size() != 24)
+        throw ContentError(dir + "/cards.recipe: the game needs 24 cards, the recipe has " +
+                           std::to_string(recipes.cards.size()));
+    recipes.texts = read_picture_texts(dir + "/pictures.recipe");
+    recipes.score = read_score(dir + "/music.score");
+    const double seconds = recipes.score.total_beats * 60.0 / recipes.score.tempo;
+    if (seconds < 60 || seconds > 120)
+        throw ContentError(dir + "/music.score: the loop lasts " + std::to_string(seconds) +
+                           " seconds; the game's music should last from 60 to 120 seconds");
+    recipes.languages = read_language_files(dir + "/languages", dir + "/language_keys.recipe");
+    return recipes;
+}
+
+std::vector<PackPicture> make_pictures(const Recipes& recipes) {
+    const Palette& palette = recipes.palette;
+    const std::vector<CardRecipe>& cards = recipes.cards;
     std::vector<PackPicture> pictures;
     pictures.push_back({"background.png", make_background(palette), false, full_screen_limit});
     pictures.push_back({"back.png", make_card_back(palette, 256)});
@@ -86,10 +113,10 @@ std::vector<PackPicture> make_pictures(const std::string& content_dir) {
     pictures.push_back({"right off.png", make_arrow(palette, true, true), false});
     pictures.push_back({"box.png", make_check_box(palette, false), false});
     pictures.push_back({"boxx.png", make_check_box(palette, true), false});
-    pictures.push_back({"title.png", make_title(palette, texts, cards), false, full_screen_limit});
-    pictures.push_back({"dgs.png", make_studio_logo(palette, texts), false, full_screen_limit});
-    // The icon and cursor ride along at the end; the caller takes them out of the pack list.
-    pictures.push_back({"quillora-icon.png", make_icon(palette, pictures[1].art, pictures[3].art)});
+    pictures.push_back(
+        {"title.png", make_title(palette, recipes.texts, cards), false, full_screen_limit});
+    pictures.push_back(
+        {"dgs.png", make_studio_logo(palette, recipes.texts), false, full_screen_limit});
     return pictures;
 }
 
@@ -104,58 +131,108 @@ std::vector<uint8_t> png_bytes(const PackPicture& picture) {
     return bytes;
 }
 
-std::vector<uint8_t> make_music(const std::string& content_dir) {
-    const Score score = read_score(content_dir + "/music.score");
-    const double seconds = score.total_beats * 60.0 / score.tempo;
-    if (seconds < 60 || seconds > 120)
-        throw ContentError(content_dir + "/music.score: the loop lasts " + std::to_string(seconds) +
-                           " seconds; the game's music should last from 60 to 120 seconds");
-    std::vector<uint8_t> bytes =
-        encode_ogg_vorbis(render_score(score, music_rate), music_quality, "Quillora");
-    if (bytes.size() > music_limit)
-        throw ContentError("music.ogg is " + std::to_string(bytes.size()) +
-                           " bytes, more than the game's unpack buffer of " +
-                           std::to_string(music_limit) + " bytes");
-    return bytes;
+// Runs work on a second thread; the result (or the error) is collected by finish().
+template <typename Result> struct Background {
+    std::thread thread;
+    Result result;
+    std::exception_ptr error;
+    template <typename Work>
+    explicit Background(Work work)
+        : thread([this, work] {
+              try {
+                  result = work();
+              } catch (...) {
+                  error = std::current_exception();
+              }
+          }) {}
+    Result finish() {
+        thread.join();
+        if (error) std::rethrow_exception(error);
+        return std::move(result);
+    }
+};
+
+// The PNG files of the pictures; the compression, the slow part, is shared by two threads.
+std::vector<std::vector<uint8_t>> encode_all(const std::vector<PackPicture>& pictures) {
+    std::vector<std::vector<uint8_t>> files(pictures.size());
+    std::vector<std::exception_ptr> errors(pictures.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < pictures.size(); i = next++) {
+            try {
+                files[i] = png_bytes(pictures[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    std::thread helper(worker);
+    worker();
+    helper.join();
+    for (const auto& error : errors)
+        if (error) std::rethrow_exception(error);
+    return files;
 }
 
 void run(const Options& options) {
-    std::vector<PackPicture> pictures = make_pictures(options.content_dir);
-    const PackPicture icon = pictures.back();
-    pictures.pop_back();
-    const Palette palette = read_palette(options.content_dir + "/palette.recipe");
-
-    if (!options.sheet_dir.empty()) {
-        std::vector<SheetItem> items;
-        for (const PackPicture& p : pictures) items.push_back({p.name, &p.art});
-        items.push_back({icon.name, &icon.art});
-        const PackPicture sheet{"contact-sheet.png", make_contact_sheet(items), false, size_t(-1)};
-        write_file_bytes(options.sheet_dir + "/contact-sheet.png", png_bytes(sheet));
-        const PackPicture grey{"contact-sheet-grey.png", greyscale(sheet.art), false, size_t(-1)};
-        write_file_bytes(options.sheet_dir + "/contact-sheet-grey.png", png_bytes(grey));
+    const Recipes recipes = read_recipes(options.content_dir);
+    const bool packing = !options.out_dir.empty() || !options.members_dir.empty();
+    // The music is composed on a second thread while the pictures are drawn.
+    std::unique_ptr<Background<std::vector<uint8_t>>> music_work;
+    if (packing)
+        music_work = std::make_unique<Background<std::vector<uint8_t>>>([&recipes] {
+            std::vector<uint8_t> bytes = encode_ogg_vorbis(render_score(recipes.score, music_rate),
+                                                           music_quality, "Quillora");
+            if (bytes.size() > music_limit)
+                throw ContentError("music.ogg is " + std::to_string(bytes.size()) +
+                                   " bytes, more than the game's unpack buffer of " +
+                                   std::to_string(music_limit) + " bytes");
+            return bytes;
+        });
+    std::vector<PackPicture> pictures;
+    std::vector<std::vector<uint8_t>> files;
+    try {
+        pictures = make_pictures(recipes);
+        pictures.push_back(
+            {"quillora-icon.png", make_icon(recipes.palette, pictures[1].art, pictures[3].art)});
+        if (!options.sheet_dir.empty()) {
+            std::vector<SheetItem> items;
+            for (const PackPicture& p : pictures) items.push_back({p.name, &p.art});
+            const PackPicture sheet{"contact-sheet.png", make_contact_sheet(items), false,
+                                    size_t(-1)};
+            pictures.push_back({"contact-sheet-grey.png", greyscale(sheet.art), false, size_t(-1)});
+            pictures.push_back(sheet);
+        }
+        files = encode_all(pictures);
+    } catch (...) {
+        if (music_work) music_work->thread.join();
+        throw;
     }
-    if (options.members_dir.empty() && options.out_dir.empty()) return;
-    const std::vector<uint8_t> music = make_music(options.content_dir);
-    const std::vector<LanguageFile> languages = read_language_files(
-        options.content_dir + "/languages", options.content_dir + "/language_keys.recipe");
+    if (!options.sheet_dir.empty()) {
+        for (size_t i = pictures.size() - 2; i < pictures.size(); ++i)
+            write_file_bytes(options.sheet_dir + "/" + pictures[i].name, files[i]);
+        pictures.resize(pictures.size() - 2);
+    }
+    if (!packing) return;
+    const std::vector<uint8_t> music = music_work->finish();
+    const size_t icon = pictures.size() - 1;
     if (!options.members_dir.empty()) {
         write_file_bytes(options.members_dir + "/music.ogg", music);
-        for (const PackPicture& p : pictures)
-            write_file_bytes(options.members_dir + "/" + p.name, png_bytes(p));
-        write_file_bytes(options.members_dir + "/" + icon.name, png_bytes(icon));
+        for (size_t i = 0; i < pictures.size(); ++i)
+            write_file_bytes(options.members_dir + "/" + pictures[i].name, files[i]);
     }
     if (!options.out_dir.empty()) {
         std::vector<PackMember> members;
         members.push_back({"music.ogg", music});
-        for (const PackPicture& p : pictures) members.push_back({p.name, png_bytes(p)});
+        for (size_t i = 0; i < icon; ++i) members.push_back({pictures[i].name, files[i]});
         std::string error;
         if (!write_pack(options.out_dir + "/QuilloraData.pack", members, false, error))
             throw ContentError(error);
         write_file_bytes(options.out_dir + "/QuilloraCursor.pack",
-                         encode_cursor_file(make_pointer(palette, 32), 0, 0));
-        write_file_bytes(options.out_dir + "/quillora-icon.png", png_bytes(icon));
+                         encode_cursor_file(make_pointer(recipes.palette, 32), 0, 0));
+        write_file_bytes(options.out_dir + "/quillora-icon.png", files[icon]);
         write_file_bytes(options.out_dir + "/QuilloraLanguages.pack",
-                         zip_language_files(languages));
+                         zip_language_files(recipes.languages));
     }
 }
 

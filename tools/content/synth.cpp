@@ -76,13 +76,17 @@ std::vector<float> pad_voice(double f, double seconds, int rate, double detune_c
     std::vector<float> out(count);
     const double step = f * std::pow(2.0, detune_cents / 1200) / rate;
     const Wavetable& table = pad_table();
+    const Wavetable& sine = sine_table();
+    const long held = long(seconds * rate);
+    const double fade = std::exp(-1.0 / (release / 4 * rate));
+    double tail = 1.0;
     for (long i = 0; i < count; ++i) {
         const double t = double(i) / rate;
         double env = std::min(1.0, t / attack);
         env = env * env * (3 - 2 * env);
-        if (t > seconds) env *= std::exp(-(t - seconds) / (release / 4));
+        if (i > held) env *= (tail *= fade);
         // A slow swell keeps long chords alive.
-        const double swell = 1.0 + 0.08 * std::sin(2 * pi * 0.23 * t + phase * 6);
+        const double swell = 1.0 + 0.08 * sine.at(0.23 * t + phase);
         out[i] = float(table.at(phase + step * i) * env * swell);
     }
     return out;
@@ -94,14 +98,23 @@ std::vector<float> bell_voice(double f, double seconds, int rate) {
     std::vector<float> out(count);
     const Wavetable& sine = sine_table();
     const double carrier = f / rate, modulator = 2.0 * f / rate, sparkle = 7.0 * f / rate;
+    // Exponential decays advance by one multiplication a sample.
+    const double index_step = std::exp(-1.0 / (0.3 * rate)),
+                 level_step = std::exp(-1.0 / (0.9 * rate)),
+                 sparkle_step = std::exp(-1.0 / (0.08 * rate));
+    double index_decay = 1, level = 1, sparkle_decay = 1;
+    const long fade_from = long((ring - 0.3) * rate);
     for (long i = 0; i < count; ++i) {
         const double t = double(i) / rate;
-        const double index = 1.6 * std::exp(-t / 0.3) + 0.25;
-        const double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.9) *
-                           (t > ring - 0.3 ? (ring - t) / 0.3 : 1.0);
+        const double index = 1.6 * index_decay + 0.25;
+        double env = std::min(1.0, t / 0.004) * level;
+        if (i > fade_from) env *= double(count - i) / double(count - fade_from);
         const double m =
-            sine.at(modulator * i) * index + 0.12 * std::exp(-t / 0.08) * sine.at(sparkle * i);
+            sine.at(modulator * i) * index + 0.12 * sparkle_decay * sine.at(sparkle * i);
         out[i] = float(sine.at(carrier * i + m / (2 * pi)) * env);
+        index_decay *= index_step;
+        level *= level_step;
+        sparkle_decay *= sparkle_step;
     }
     return out;
 }
@@ -115,10 +128,11 @@ std::vector<float> pluck_voice(double f, int rate) {
         const double fn = f * n * (1 + 0.0004 * n * n); // a touch of string stiffness
         if (fn > rate * 0.45) break;
         const double amplitude = 1.0 / std::pow(n, 1.3), decay = 1.4 / (1 + 0.7 * n);
-        const double step = fn / rate;
-        for (long i = 0; i < count; ++i) {
-            const double t = double(i) / rate;
-            out[i] += float(sine.at(step * i) * amplitude * std::exp(-t / decay));
+        const double step = fn / rate, decay_step = std::exp(-1.0 / (decay * rate));
+        double level = amplitude;
+        for (long i = 0; i < count && level > 1e-5; ++i) {
+            out[i] += float(sine.at(step * i) * level);
+            level *= decay_step;
         }
     }
     for (long i = 0; i < count; ++i) {
@@ -133,10 +147,12 @@ std::vector<float> bass_voice(double f, double seconds, int rate) {
     const long count = long((seconds + release) * rate);
     std::vector<float> out(count);
     const Wavetable& sine = sine_table();
-    const double step = f / rate;
+    const double step = f / rate, punch_step = std::exp(-1.0 / (0.25 * rate));
+    double punch = 1;
     for (long i = 0; i < count; ++i) {
         const double t = double(i) / rate;
-        double env = std::min(1.0, t / 0.012) * (0.7 + 0.3 * std::exp(-t / 0.25));
+        double env = std::min(1.0, t / 0.012) * (0.7 + 0.3 * punch);
+        punch *= punch_step;
         if (t > seconds) env *= 1 - (t - seconds) / release;
         const double p = step * i;
         out[i] = float((sine.at(p) + 0.28 * sine.at(2 * p) + 0.08 * sine.at(3 * p)) * env / 1.36);

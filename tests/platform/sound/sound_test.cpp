@@ -17,6 +17,12 @@
 #include <thread>
 #include <vector>
 
+// libvorbisenc's setup keeps one block per encoder that vorbis_info_clear does not free; the
+// encoder is only used here to make test files.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_encode_setup_init\n";
+}
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

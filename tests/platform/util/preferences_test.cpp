@@ -232,6 +232,14 @@ TEST_F(PreferencesTest, FailuresKeepTheOldFile) {
     EXPECT_EQ(create_preferences(dir), 0);
     EXPECT_EQ(open_preferences(dir), 0);
     EXPECT_EQ(files_in_folder(), 0);
+    // A pipe would block a reader and a huge file is no preferences file.
+    ASSERT_EQ(mkfifo((dir + "pipe.prefs").c_str(), 0600), 0);
+    EXPECT_EQ(open_preferences(dir + "pipe.prefs"), 0);
+    std::ofstream(dir + "huge.prefs") << "[Settings]\nMusic = 0\n";
+    fs::resize_file(dir + "huge.prefs", 65 << 20);
+    EXPECT_EQ(open_preferences(dir + "huge.prefs"), 0);
+    fs::remove(dir + "pipe.prefs");
+    fs::remove(dir + "huge.prefs");
 
     // The target turns into a folder before the rewrite: close fails, nothing is left over.
     write("[Settings]\nMusic = 0\n");

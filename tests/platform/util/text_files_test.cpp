@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,9 @@ TEST_F(TextFilesTest, NumbersAndReplacing) {
     EXPECT_EQ(create_text_file(-1, dir), 0);
     EXPECT_EQ(create_text_file(-5, dir + "neg.txt"), 0);
     EXPECT_FALSE(fs::exists(dir + "neg.txt"));
+    // A pipe nobody reads fails instead of hanging.
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(create_text_file(-1, dir + "pipe"), 0);
 }
 
 TEST_F(TextFilesTest, AnOpenFileIsNotShared) {
