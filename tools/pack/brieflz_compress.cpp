@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr int HashBits = 16;
+constexpr int MaxHashBits = 16;
 constexpr int MaxChainSteps = 48;
+// A match this long is good enough: searching further costs more than it saves.
+constexpr size_t NiceLength = 96;
 constexpr size_t MinMatch = 4; // gamma numbers start at 2, so a match is at least 4 bytes
 
 struct BitWriter {
@@ -66,9 +68,9 @@ int match_cost(size_t length, size_t offset) {
     return 1 + gamma_bits(length - 2) + gamma_bits(((offset - 1) >> 8) + 2) + 8;
 }
 
-uint32_t hash3(const uint8_t* p) {
+uint32_t hash3(const uint8_t* p, int bits) {
     uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    return (v * 2654435761u) >> (32 - HashBits);
+    return (v * 2654435761u) >> (32 - bits);
 }
 
 } // namespace
@@ -77,11 +79,14 @@ void brieflz_compress(const uint8_t* src, size_t size, std::vector<uint8_t>& out
     if (size == 0) return;
     BitWriter w{out};
     w.byte(src[0]);
-    std::vector<int64_t> head(size_t(1) << HashBits, -1);
+    // A small input gets a small hash table, so compressing it costs little.
+    int bits = 8;
+    while (bits < MaxHashBits && (size_t(1) << bits) < size) ++bits;
+    std::vector<int64_t> head(size_t(1) << bits, -1);
     std::vector<int64_t> prev(size, -1);
     auto insert = [&](size_t pos) {
         if (pos + MinMatch > size) return;
-        uint32_t h = hash3(src + pos);
+        uint32_t h = hash3(src + pos, bits);
         prev[pos] = head[h];
         head[h] = int64_t(pos);
     };
@@ -90,7 +95,7 @@ void brieflz_compress(const uint8_t* src, size_t size, std::vector<uint8_t>& out
     while (pos < size) {
         size_t best_length = 0, best_offset = 0;
         if (pos + MinMatch <= size) {
-            int64_t candidate = head[hash3(src + pos)];
+            int64_t candidate = head[hash3(src + pos, bits)];
             size_t limit = size - pos;
             for (int steps = 0; candidate >= 0 && steps < MaxChainSteps; ++steps) {
                 size_t c = size_t(candidate);
@@ -100,7 +105,7 @@ void brieflz_compress(const uint8_t* src, size_t size, std::vector<uint8_t>& out
                     if (n > best_length) {
                         best_length = n;
                         best_offset = pos - c;
-                        if (n == limit) break;
+                        if (n == limit || n >= NiceLength) break;
                     }
                 }
                 candidate = prev[c];
