@@ -4,11 +4,15 @@
 
 #include <cstddef>
 
-extern const unsigned char error_picture_png[]; // the error picture (red disc, white cross)
-extern const size_t error_picture_png_size;     // its size in bytes
-extern const unsigned char
-    question_picture_png[];                    // the question picture (blue disc, question mark)
-extern const size_t question_picture_png_size; // its size in bytes
-extern const unsigned char
-    warning_picture_png[]; // the warning picture (amber triangle, exclamation mark)
-extern const size_t warning_picture_png_size; // its size in bytes
+// the error picture (red disc, white cross)
+extern const unsigned char error_picture_png[];
+// its size in bytes
+extern const size_t error_picture_png_size;
+// the question picture (blue disc, question mark)
+extern const unsigned char question_picture_png[];
+// its size in bytes
+extern const size_t question_picture_png_size;
+// the warning picture (amber triangle, exclamation mark)
+extern const unsigned char warning_picture_png[];
+// its size in bytes
+extern const size_t warning_picture_png_size;

@@ -14,15 +14,19 @@ struct DataReader {
     size_t pos = 0;
 };
 
-DataReader make_reader(std::string_view bytes); // a reader at position 0 of bytes
-void seek_reader(DataReader& reader,
-                 int64_t position);           // moves there; outside the buffer: to its end
-bool reader_at_end(const DataReader& reader); // true when nothing is left to read
-int32_t read_int32(DataReader& reader); // next 4 bytes, signed little-endian; 0 when fewer remain
-int read_byte(DataReader& reader);      // next byte as signed (-128..127); 0 at the end
-std::string
-read_text(DataReader& reader); // bytes up to a zero, CR, LF or CR LF (consumed); "" at the end
-std::string_view
-read_bytes(DataReader& reader,
-           int64_t count);              // next count bytes, fewer at the end, none for count <= 0
-int text_number(std::string_view text); // leading blanks, sign and digits as a number; 0 when none
+// a reader at position 0 of bytes
+DataReader make_reader(std::string_view bytes);
+// moves there; outside the buffer: to its end
+void seek_reader(DataReader& reader, int64_t position);
+// true when nothing is left to read
+bool reader_at_end(const DataReader& reader);
+// next 4 bytes, signed little-endian; 0 when fewer remain
+int32_t read_int32(DataReader& reader);
+// next byte as signed (-128..127); 0 at the end
+int read_byte(DataReader& reader);
+// bytes up to a zero, CR, LF or CR LF (consumed); "" at the end
+std::string read_text(DataReader& reader);
+// next count bytes, fewer at the end, none for count <= 0
+std::string_view read_bytes(DataReader& reader, int64_t count);
+// leading blanks, sign and digits as a number; 0 when none
+int text_number(std::string_view text);

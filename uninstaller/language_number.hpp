@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-int language_number_for_locale(std::string_view locale); // number for a name like "de_DE.UTF-8"; 0
-                                                         // when unknown, "C" or "POSIX"
-int user_language_number(); // number for the first set of LC_ALL, LC_MESSAGES, LANG; 0 when none is
-                            // set or known
+// number for a name like "de_DE.UTF-8"; 0 when unknown, "C" or "POSIX"
+int language_number_for_locale(std::string_view locale);
+// number for the first set of LC_ALL, LC_MESSAGES, LANG; 0 when none is set or known
+int user_language_number();

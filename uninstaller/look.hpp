@@ -15,11 +15,13 @@ extern Fl_Font arial_bold_font;
 // Labels drawn as plain text: no "@" symbols, so data texts show exactly as written.
 extern Fl_Labeltype plain_label;
 
-void set_up_look(); // registers the fonts and the plain label type; call once before any widget
-int point_size(int points); // pixel size of a font of that many points on a 96-dpi screen
-Fl_Color data_colour(uint32_t colour); // an FLTK colour for a colour word (red in bits 0-7)
-void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font,
-              int points); // copies the text into the widget's label, drawn plain in that font
-Fl_RGB_Image*
-picture_image(const unsigned char* bytes,
-              size_t size); // an RGBA image of a PNG or BMP; nullptr when it cannot be decoded
+// registers the fonts and the plain label type; call once before any widget
+void set_up_look();
+// pixel size of a font of that many points on a 96-dpi screen
+int point_size(int points);
+// an FLTK colour for a colour word (red in bits 0-7)
+Fl_Color data_colour(uint32_t colour);
+// copies the text into the widget's label, drawn plain in that font
+void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font, int points);
+// an RGBA image of a PNG or BMP; nullptr when it cannot be decoded
+Fl_RGB_Image* picture_image(const unsigned char* bytes, size_t size);

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-bool unpack_lzma(std::string_view packed, size_t unpacked_size,
-                 std::string& out); // true with exactly unpacked_size bytes in out; false when the
-                                    // data is damaged or ends early
-bool pack_lzma(
-    std::string_view data,
-    std::string& out); // true with the properties and stream in out; false when the encoder fails
+// true with exactly unpacked_size bytes in out; false when the data is damaged or ends early
+bool unpack_lzma(std::string_view packed, size_t unpacked_size, std::string& out);
+// true with the properties and stream in out; false when the encoder fails
+bool pack_lzma(std::string_view data, std::string& out);

@@ -4,6 +4,7 @@
 #include "uninstaller/language_number.hpp"
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
+#include "uninstaller/message_text.hpp"
 #include "uninstaller/removal.hpp"
 #include "uninstaller/uninstall_data.hpp"
 #include "uninstaller/user_folders.hpp"

@@ -4,6 +4,7 @@
 
 #include "uninstaller/box_pictures.hpp"
 #include "uninstaller/look.hpp"
+#include "uninstaller/message_text.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -46,20 +47,6 @@ void set_box_title(const std::string& title) {
 void set_box_answers(const std::string& yes, const std::string& no) {
     boxes.yes = yes;
     boxes.no = no;
-}
-
-std::string box_message_text(const std::string& message) {
-    std::string text;
-    for (size_t i = 0; i < message.size(); ++i) {
-        if (message[i] == '\\' && i + 1 < message.size() &&
-            (message[i + 1] == 'n' || message[i + 1] == 'N')) {
-            text += '\n';
-            ++i;
-        } else {
-            text += message[i];
-        }
-    }
-    return text;
 }
 
 int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owner) {

@@ -9,12 +9,11 @@ class Fl_Window;
 // The three looks of a box.
 enum class BoxStyle { Error, Question, Warning };
 
-void load_box_pictures(); // decodes the three built-in pictures; call once after set_up_look
-void set_box_title(const std::string& title); // title of every later box
-void set_box_answers(const std::string& yes,
-                     const std::string& no);              // labels of the yes and no buttons
-std::string box_message_text(const std::string& message); // the message with each backslash-n
-                                                          // (either case) turned into a line break
-int show_message_box(
-    BoxStyle style, const std::string& message,
-    Fl_Window* owner); // 1 for yes or Return; 0 for no, OK, Escape or the close box
+// decodes the three built-in pictures; call once after set_up_look
+void load_box_pictures();
+// title of every later box
+void set_box_title(const std::string& title);
+// labels of the yes and no buttons
+void set_box_answers(const std::string& yes, const std::string& no);
+// 1 for yes or Return; 0 for no, OK, Escape or the close box
+int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owner);

@@ -11,6 +11,5 @@ struct RgbaPicture {
     std::vector<unsigned char> pixels;
 };
 
-bool decode_picture(std::string_view bytes,
-                    RgbaPicture& picture); // true with the pixels of a PNG or BMP; false for
-                                           // anything else, damaged or too large
+// true with the pixels of a PNG or BMP; false for anything else, damaged or too large
+bool decode_picture(std::string_view bytes, RgbaPicture& picture);

@@ -32,16 +32,16 @@ struct RemovalSetup {
 // Status line of the three in folder mode; in file-list mode everything goes to line 1.
 enum StatusLine { FilesLine = 1, ShortcutsLine = 2, KeyLine = 3 };
 
-void hold_removal(RemovalGate& gate); // makes the worker wait at its next check
-void release_removal(RemovalGate& gate,
-                     bool cancel);         // lets it go on; cancel true also asks it to stop
-bool removal_cancelled(RemovalGate& gate); // waits while held, then returns cancel_requested
-int step_total(const UninstallData& data,
-               const UninstallConfig& config); // progress-bar maximum of the file-list mode
-std::string
-removal_refusal(const UninstallData& data,
-                const UninstallConfig& config); // "" when the run may remove the installation; else
-                                                // why the installation folder is refused
-void run_removal(
-    const UninstallData& data, const UninstallConfig& config, const RemovalSetup& setup,
-    RemovalGate& gate); // does every removal step in order; returns when done or stopped
+// makes the worker wait at its next check
+void hold_removal(RemovalGate& gate);
+// lets it go on; cancel true also asks it to stop
+void release_removal(RemovalGate& gate, bool cancel);
+// waits while held, then returns cancel_requested
+bool removal_cancelled(RemovalGate& gate);
+// progress-bar maximum of the file-list mode
+int step_total(const UninstallData& data, const UninstallConfig& config);
+// "" when the run may remove the installation; else why the installation folder is refused
+std::string removal_refusal(const UninstallData& data, const UninstallConfig& config);
+// does every removal step in order; returns when done or stopped
+void run_removal(const UninstallData& data, const UninstallConfig& config,
+                 const RemovalSetup& setup, RemovalGate& gate);

@@ -72,18 +72,16 @@ enum class DataResult { Ok, Unreadable, Missing };
 // Largest picture the reader unpacks; larger sizes leave the window without a picture.
 constexpr int32_t max_picture_size = 64 * 1024 * 1024;
 
-UninstallConfig
-read_uninstall_config(const std::string& path); // the file's lines 4-7; found = false (rest empty)
-                                                // when it cannot be opened
-int64_t
-choose_text_set(const std::vector<TextSetEntry>& entries, int user_language,
-                int default_language); // offset of the user's set, else of the default's, else 0
+// the file's lines 4-7; found = false (rest empty) when it cannot be opened
+UninstallConfig read_uninstall_config(const std::string& path);
+// offset of the user's set, else of the default's, else 0
+int64_t choose_text_set(const std::vector<TextSetEntry>& entries, int user_language,
+                        int default_language);
+// Missing when the file does not end in a trailer, else Ok with every field read
 DataResult parse_uninstall_data(std::string_view file, int user_language, int default_language,
-                                UninstallData& data); // Missing when the file does not end in a
-                                                      // trailer, else Ok with every field read
+                                UninstallData& data);
+// as parse_uninstall_data on the file's bytes; Unreadable when it cannot be read
 DataResult read_uninstall_data(const std::string& path, int user_language, int default_language,
-                               UninstallData& data); // as parse_uninstall_data on the file's bytes;
-                                                     // Unreadable when it cannot be read
-std::string
-uninstaller_folder(const std::string& program_path); // the folder part of a program path, ending in
-                                                     // "/"; "./" when it has none
+                               UninstallData& data);
+// the folder part of a program path, ending in "/"; "./" when it has none
+std::string uninstaller_folder(const std::string& program_path);

@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-std::string windows1252_to_utf8(
-    std::string_view text); // the text as UTF-8; bytes 1252 leaves undefined become U+FFFD
-bool utf8_to_windows1252(std::string_view text, std::string& out,
-                         std::string& error); // true and out set; false with error naming the first
-                                              // character that does not fit or the bad byte
+// the text as UTF-8; bytes 1252 leaves undefined become U+FFFD
+std::string windows1252_to_utf8(std::string_view text);
+// true and out set; false with error naming the first character that does not fit or the bad byte
+bool utf8_to_windows1252(std::string_view text, std::string& out, std::string& error);

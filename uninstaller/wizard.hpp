@@ -5,6 +5,6 @@
 #include "uninstaller/removal.hpp"
 #include "uninstaller/uninstall_data.hpp"
 
+// shows the window until the user ends it; returns the exit status, 0
 int run_wizard(const UninstallData& data, const UninstallConfig& config,
-               const RemovalSetup&
-                   folders); // shows the window until the user ends it; returns the exit status, 0
+               const RemovalSetup& folders);

@@ -3,6 +3,7 @@
 // picture decoder or libvorbisfile; the colours the text pictures rely on; the music's loop.
 #include "tests/content/content_test_support.h"
 
+#include "platform/image/image.h"
 #include "platform/image/picture.h"
 #include "platform/pack/pack.h"
 
@@ -160,6 +161,57 @@ TEST_F(DataPack, CardsAreSquareAndAllDifferent) {
     const Picture back = picture("back.png");
     faces.insert(back.pixels);
     EXPECT_EQ(faces.size(), 25u) << "two cards, or a card and the back, are the same picture";
+}
+
+// At 110 pixels, the card size on a 1280 × 720 screen, the faces must differ in outline alone,
+// as players who cannot tell the colours apart see them. Each face is shrunk with the
+// platform's own resizing and turned to grey; its strong edges are compared with every other
+// face's: on average an edge of one must lie farther from the nearest edge of the other than a
+// shift of a pixel or two would put it (a recoloured copy of a motif scores 0; the most alike
+// pair of the current cards, anchor and fir tree, scores above 2).
+TEST_F(DataPack, CardOutlinesDifferAtPlayingSize) {
+    constexpr int Size = 110, Margin = 12, Inner = Size - 2 * Margin;
+    std::vector<std::vector<std::pair<int, int>>> edges;
+    for (int n = 1; n <= 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "card%02d.png", n);
+        const std::vector<uint8_t> bytes = unpack(name, PictureBuffer);
+        ASSERT_NE(load_image(1, bytes.data(), bytes.size()), 0) << name;
+        ASSERT_NE(resize_image(1, Size, Size, 0), 0) << name;
+        const Picture& p = *image_from_handle(image_handle(1));
+        auto grey = [&](int x, int y) {
+            const uint32_t c = pixel(p, Margin + x, Margin + y);
+            return 0.299 * (c & 255) + 0.587 * ((c >> 8) & 255) + 0.114 * ((c >> 16) & 255);
+        };
+        std::vector<std::pair<int, int>> found;
+        for (int y = 1; y < Inner - 1; ++y)
+            for (int x = 1; x < Inner - 1; ++x) {
+                const double gx = grey(x + 1, y) - grey(x - 1, y),
+                             gy = grey(x, y + 1) - grey(x, y - 1);
+                if (gx * gx + gy * gy > 60.0 * 60.0) found.emplace_back(x, y);
+            }
+        ASSERT_GT(found.size(), 50u) << name << " shows hardly any motif";
+        edges.push_back(found);
+    }
+    free_image(1);
+    // The mean distance from the edge pixels of a to the nearest edge pixel of b.
+    auto reach = [](const std::vector<std::pair<int, int>>& a,
+                    const std::vector<std::pair<int, int>>& b) {
+        double total = 0;
+        for (const auto& [ax, ay] : a) {
+            int nearest = 1 << 30;
+            for (const auto& [bx, by] : b)
+                nearest = std::min(nearest, (ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+            total += std::sqrt(double(nearest));
+        }
+        return total / double(a.size());
+    };
+    for (size_t a = 0; a < edges.size(); ++a)
+        for (size_t b = a + 1; b < edges.size(); ++b) {
+            const double apart = std::max(reach(edges[a], edges[b]), reach(edges[b], edges[a]));
+            EXPECT_GE(apart, 1.5) << "card" << a + 1 << " and card" << b + 1
+                                  << " have nearly the same outline";
+        }
 }
 
 TEST_F(DataPack, BoxInsideIsExactlyTheTextBackground) {

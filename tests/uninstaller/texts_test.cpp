@@ -3,6 +3,7 @@
 #include "tests/uninstaller/test_files.hpp"
 #include "tools/stamp/stamp_description.hpp"
 #include "uninstaller/language_number.hpp"
+#include "uninstaller/message_text.hpp"
 #include "uninstaller/windows1252.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,23 @@ TEST(Windows1252, CharactersOutsideTheCodePageAreNamed) {
         EXPECT_FALSE(utf8_to_windows1252(c.text, out, error)) << c.text;
         EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
     }
+}
+
+TEST(MessageText, BackslashNBreaksTheLine) {
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Stop?\\nReally?", "Stop?\nReally?"},
+        {"a\\Nb", "a\nb"},
+        {"C:\\games\\new", "C:\\games\new"},
+        {"end\\", "end\\"},
+        {"\\n\\n", "\n\n"},
+        {"real\nbreak", "real\nbreak"},
+        {"no breaks", "no breaks"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(box_message_text(c.message), c.shown) << c.message;
 }
 
 TEST(LanguageNumber, LocaleNamesMapToWindowsPrimaryLanguages) {

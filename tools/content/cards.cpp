@@ -134,14 +134,14 @@ Artwork make_card_back(const Palette& palette, int size) {
         cairo_line_to(cr, d + s, 0);
     }
     cairo_stroke(cr);
-    for (double y = inset + step / 2; y < s; y += step)
-        for (double x = inset + step / 2; x < s; x += step) {
-            const bool on = int(std::lround((x + y) / step)) % 2 == 0;
-            if (!on) continue;
+    // Small gold points where the lattice lines cross.
+    set_colour(cr, gold, 0.35);
+    for (double y = 0; y <= s; y += step / 2)
+        for (double x = 0; x <= s; x += step / 2) {
+            if ((int(std::lround(x / (step / 2))) + int(std::lround(y / (step / 2)))) % 2 != 0)
+                continue;
             cairo_new_path(cr);
-            cairo_arc(cr, x + step / 2 - inset / 2 + s * 0.0375, y - inset / 2 + s * 0.0375,
-                      s * 0.008, 0, 2 * pi);
-            set_colour(cr, gold, 0.35);
+            cairo_arc(cr, x, y, s * 0.007, 0, 2 * pi);
             cairo_fill(cr);
         }
     cairo_restore(cr);
@@ -174,7 +174,7 @@ Artwork make_card_back(const Palette& palette, int size) {
     cairo_save(cr);
     cairo_translate(cr, s / 2, s / 2);
     cairo_rotate(cr, pi / 5);
-    cairo_scale(cr, s * 0.17, s * 0.17);
+    cairo_scale(cr, s * 0.2, s * 0.2);
     paint_feather(cr, gold, mix_colour(back, gold, 0.2), 0.045);
     cairo_restore(cr);
 

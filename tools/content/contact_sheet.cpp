@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int sheet_w = 2020, sheet_h = 1330;
+constexpr int sheet_w = 2020, sheet_h = 1010;
 
 const Artwork& find(const std::vector<SheetItem>& items, const std::string& name) {
     for (const SheetItem& item : items)
@@ -88,7 +88,8 @@ Artwork make_contact_sheet(const std::vector<SheetItem>& items) {
                                 "right off.png", "box.png",   "boxx.png"};
         for (int i = 0; i < 6; ++i)
             place(cr, find(items, pieces[i]), mx + 60 + i * 50, my + 250, 40, 40, true);
-        label(cr, "menu.png, menushadow.png, gradient.png; arrows and boxes ×2", mx - 20, my + 434);
+        label(cr, "menu.png, menushadow.png, gradient.png;", mx - 20, my + 434);
+        label(cr, "arrows and check boxes ×2", mx - 20, my + 454);
 
         const Artwork& well = find(items, "well done.png");
         const double wx = 1470, wy = 440, ws = 0.8;
@@ -97,12 +98,12 @@ Artwork make_contact_sheet(const std::vector<SheetItem>& items) {
         place(cr, find(items, "well done shadow.png"), wx + 3, wy + 3, well.width * ws,
               well.height * ws);
         place(cr, well, wx, wy, well.width * ws, well.height * ws);
-        label(cr, "well done.png with its shadow", wx, wy + well.height * ws + 16);
+        label(cr, "well done.png with its shadow", wx, wy + well.height * ws + 14);
 
         place(cr, find(items, "pointer.png"), 1480, 880, 64, 64, true);
         label(cr, "pointer.png ×2", 1480, 950);
-        place(cr, find(items, "quillora-icon.png"), 1640, 840, 128, 128);
-        label(cr, "quillora-icon.png", 1640, 975);
+        place(cr, find(items, "quillora-icon.png"), 1640, 850, 110, 110);
+        label(cr, "quillora-icon.png", 1640, 966);
     });
 }
 

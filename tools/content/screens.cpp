@@ -179,10 +179,20 @@ Artwork make_title(const Palette& palette, const PictureTexts& texts,
         cairo_paint(cr);
         cairo_pattern_destroy(glow);
 
+        // The quill rests with its tip just after the last letter, as if it had written it.
+        const double quill = 230, turn = 0.42;
+        const double tip_x = 1545, tip_y = 630;
         cairo_save(cr);
-        cairo_translate(cr, 1500, 470);
-        cairo_rotate(cr, 0.55);
-        cairo_scale(cr, 300, 300);
+        cairo_translate(cr, tip_x + quill * std::sin(turn), tip_y - quill * std::cos(turn));
+        cairo_rotate(cr, turn);
+        cairo_scale(cr, quill, quill);
+        cairo_save(cr);
+        cairo_translate(cr, 0.05, 0.04);
+        cairo_new_path(cr);
+        feather_path(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        cairo_fill(cr);
+        cairo_restore(cr);
         paint_feather(cr, Colour{250, 244, 226}, Colour{120, 100, 80}, 0.02);
         cairo_restore(cr);
 
@@ -300,6 +310,10 @@ Artwork make_studio_logo(const Palette& palette, const PictureTexts& texts) {
         cairo_set_source(cr, disc);
         cairo_fill(cr);
         cairo_pattern_destroy(disc);
+        cairo_new_path(cr);
+        cairo_arc(cr, sun_x, horizon, sun_r + 1, pi, 2 * pi);
+        cairo_close_path(cr);
+        cairo_clip(cr);
         for (int band = 0; band < 5; ++band) {
             const double y = horizon - 18 - band * 26, h = 10 - band * 1.8;
             cairo_rectangle(cr, sun_x - sun_r, y, 2 * sun_r, h);
@@ -312,7 +326,7 @@ Artwork make_studio_logo(const Palette& palette, const PictureTexts& texts) {
 
         // Wind lines sweeping across the sun: the "wend" of the name.
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        const double winds[][4] = {{560, 470, 1280, 6}, {700, 530, 1420, 4}, {640, 380, 1150, 3}};
+        const double winds[][4] = {{600, 470, 1250, 5}, {760, 540, 1400, 3.5}};
         for (const auto& w : winds) {
             cairo_new_path(cr);
             cairo_move_to(cr, w[0], w[1]);

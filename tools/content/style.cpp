@@ -52,6 +52,10 @@ void paint_feather(cairo_t* cr, Colour fill, Colour line, double line_width) {
     cairo_set_line_width(cr, line_width * 1.3);
     cairo_stroke(cr);
     cairo_set_line_width(cr, line_width * 0.6);
+    cairo_new_path(cr);
+    feather_path(cr);
+    cairo_clip(cr);
+    cairo_new_path(cr);
     for (int i = 0; i < 6; ++i) {
         const double t = -0.75 + i * 0.22;
         const double sx = 0.035 + 0.04 * (t + 0.95) / 1.6;

@@ -90,40 +90,58 @@ void brieflz_compress(const uint8_t* src, size_t size, std::vector<uint8_t>& out
         prev[pos] = head[h];
         head[h] = int64_t(pos);
     };
+    // The longest match for pos among the positions already inserted.
+    auto find_match = [&](size_t pos, size_t& length, size_t& offset) {
+        length = offset = 0;
+        if (pos + MinMatch > size) return;
+        int64_t candidate = head[hash3(src + pos, bits)];
+        size_t limit = size - pos;
+        for (int steps = 0; candidate >= 0 && steps < MaxChainSteps; ++steps) {
+            size_t c = size_t(candidate);
+            if (length == 0 || src[c + length] == src[pos + length]) {
+                size_t n = 0;
+                while (n < limit && src[c + n] == src[pos + n]) ++n;
+                if (n > length) {
+                    length = n;
+                    offset = pos - c;
+                    if (n == limit || n >= NiceLength) break;
+                }
+            }
+            candidate = prev[c];
+        }
+    };
+    auto worth_it = [](size_t length, size_t offset) {
+        return length >= MinMatch && match_cost(length, offset) < int(9 * length);
+    };
     insert(0);
     size_t pos = 1;
+    size_t length = 0, offset = 0;
+    find_match(pos, length, offset);
     while (pos < size) {
-        size_t best_length = 0, best_offset = 0;
-        if (pos + MinMatch <= size) {
-            int64_t candidate = head[hash3(src + pos, bits)];
-            size_t limit = size - pos;
-            for (int steps = 0; candidate >= 0 && steps < MaxChainSteps; ++steps) {
-                size_t c = size_t(candidate);
-                if (src[c + best_length] == src[pos + best_length] || best_length == 0) {
-                    size_t n = 0;
-                    while (n < limit && src[c + n] == src[pos + n]) ++n;
-                    if (n > best_length) {
-                        best_length = n;
-                        best_offset = pos - c;
-                        if (n == limit || n >= NiceLength) break;
-                    }
-                }
-                candidate = prev[c];
-            }
-        }
-        if (best_length >= MinMatch &&
-            match_cost(best_length, best_offset) < int(9 * best_length)) {
+        insert(pos);
+        size_t next_length = 0, next_offset = 0;
+        if (worth_it(length, offset) && length < NiceLength)
+            find_match(pos + 1, next_length, next_offset);
+        // Lazy matching: when the match one byte on is longer, a literal now and that match
+        // next gives fewer, longer tokens, which also decode faster.
+        if (worth_it(length, offset) && next_length <= length) {
             w.bit(1);
-            w.gamma(best_length - 2);
-            w.gamma(((best_offset - 1) >> 8) + 2);
-            w.byte(uint8_t((best_offset - 1) & 0xFF));
-            for (size_t i = 0; i < best_length; ++i) insert(pos + i);
-            pos += best_length;
+            w.gamma(length - 2);
+            w.gamma(((offset - 1) >> 8) + 2);
+            w.byte(uint8_t((offset - 1) & 0xFF));
+            for (size_t i = 1; i < length; ++i) insert(pos + i);
+            pos += length;
+            find_match(pos, length, offset);
         } else {
             w.bit(0);
             w.byte(src[pos]);
-            insert(pos);
             ++pos;
+            if (next_length) {
+                length = next_length;
+                offset = next_offset;
+            } else {
+                find_match(pos, length, offset);
+            }
         }
     }
     w.flush_tag();

@@ -44,17 +44,14 @@ struct StampDescription {
 // Longest shortcut list the one-byte counts can carry.
 constexpr size_t max_shortcut_names = 127;
 
-bool make_uninstall_block(
-    const StampDescription& description, std::string& block,
-    std::string& error); // true with the block bytes (without trailer); false with error for a list
-                         // too long, a text holding a line break or a picture that cannot be packed
-std::string
-strip_uninstall_data(const std::string& program); // the program without a block and trailer
-                                                  // appended earlier; unchanged when it has none
-bool stamp_program(
-    const std::string& bare, const StampDescription& description, std::string& stamped,
-    std::string& error); // true with bare (old data stripped) + block + trailer; false with error
+// true with the block (no trailer); false with error for a long list, a line break, a bad picture
+bool make_uninstall_block(const StampDescription& description, std::string& block,
+                          std::string& error);
+// the program without a block and trailer appended earlier; unchanged when it has none
+std::string strip_uninstall_data(const std::string& program);
+// true with bare (old data stripped) + block + trailer; false with error
+bool stamp_program(const std::string& bare, const StampDescription& description,
+                   std::string& stamped, std::string& error);
+// true when output_path holds the stamped executable; false with error, output untouched
 bool stamp_file(const std::string& bare_path, const StampDescription& description,
-                const std::string& output_path,
-                std::string& error); // true when output_path holds the stamped executable; false
-                                     // with error, output untouched
+                const std::string& output_path, std::string& error);

@@ -6,13 +6,10 @@
 
 #include <string>
 
-int text_number_for_key(const std::string& key); // the text's number (1-22) for a key such as
-                                                 // "welcome-heading"; -1 when unknown
-bool parse_description(
-    const std::string& text, const std::string& folder, StampDescription& description,
-    std::string& error); // true with every field set; false with "line N: ..." for the first
-                         // mistake; a picture path is read relative to folder
-bool read_description(
-    const std::string& path, StampDescription& description,
-    std::string& error); // parse_description on the file, pictures relative to its folder; false
-                         // with "PATH:N: ..." or when unreadable
+// the text's number (1-22) for a key such as "welcome-heading"; -1 when unknown
+int text_number_for_key(const std::string& key);
+// true with every field (pictures read from folder); false with "line N: ..." for the first mistake
+bool parse_description(const std::string& text, const std::string& folder,
+                       StampDescription& description, std::string& error);
+// parse_description on the file, pictures beside it; false with "PATH:N: ..." or when unreadable
+bool read_description(const std::string& path, StampDescription& description, std::string& error);

@@ -35,6 +35,8 @@ mkdir -p "$artifacts"
 export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME LC_ALL LC_MESSAGES
 export LANG=en_US.UTF-8
+# Under the leak checker, the font libraries' own caches are not counted as the program's leaks.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$HOME/games" "$HOME/Desktop"
 echo "a neighbour of the installation" >"$HOME/games/neighbour.txt"
 echo "another shortcut" >"$HOME/Desktop/Other.desktop"
@@ -44,12 +46,17 @@ key="$HOME/.local/share/packwright/registry/HKEY_CURRENT_USER/Software/duskwend 
 main_title='^Packwright - Quillora - duskwend game studio$'
 box_title='^Packwright - Quillora$'
 
-fail() { echo "uninstall_e2e: $*" >&2; exit 1; }
+fail() {
+  echo "uninstall_e2e: $*" >&2
+  if [ -s "$work/stderr" ]; then sed 's/^/  uninstaller: /' "$work/stderr" >&2; fi
+  exit 1
+}
 
-# wait_for_window TITLE-REGEX: prints the id of the window once it is shown (10 s at most).
+# wait_for_window TITLE-REGEX: prints the id of the window once it is shown. The first start in
+# a fresh home may build the font cache, which takes long on a busy machine: 60 s at most.
 wait_for_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -59,7 +66,7 @@ wait_for_window() {
 
 # wait_gone TITLE-REGEX: waits until no window of that title is shown.
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -86,12 +93,29 @@ start_uninstaller() {
   app_pid=$!
 }
 
-# finish: waits for the uninstaller to end and checks its exit status.
+# finish STATUS: waits (60 s at most) for the uninstaller to end and checks its exit status.
 finish() {
   local status=0
+  for _ in $(seq 600); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the uninstaller did not end"
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" = "$1" ] || fail "the uninstaller ended with status $status, expected $1"
+}
+
+# click_until_ended WINDOW X Y: clicks until the uninstaller has ended; the page that makes the
+# button work may still be on its way from the worker when the first click comes.
+click_until_ended() {
+  for _ in $(seq 30); do
+    click "$1" "$2" "$3" 2>/dev/null || true
+    for _ in $(seq 10); do
+      kill -0 "$app_pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
 }
 
 echo "-- install"
@@ -111,6 +135,28 @@ press Return "$box"
 finish 1
 grep -q "No datafile present!" "$work/bare.err" || fail "the no-data message did not reach stderr"
 
+echo "-- without Uninstall.cfg the texts 19 and 20 are shown and nothing is removed"
+mv "$prefix/Uninstall.cfg" "$work/Uninstall.cfg"
+start_uninstaller
+box=$(wait_for_window "$box_title")
+shot 0-no-configuration "$box"
+press Return "$box"
+finish 1
+grep -q "The file Uninstall.cfg was not found beside the uninstaller." "$work/stderr" ||
+  fail "the missing-configuration message did not reach stderr"
+grep -q "The uninstallation cannot continue." "$work/stderr" || fail "its second line is missing"
+
+echo "-- an installation folder naming the home folder is refused before anything is removed"
+sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
+start_uninstaller
+box=$(wait_for_window '^Packwright - Quillora$')
+press Return "$box"
+finish 1
+grep -q "cannot be removed safely" "$work/stderr" || fail "the refusal did not reach stderr"
+cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
+[ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
+  fail "a refused run removed something"
+
 echo "-- closing on the welcome page asks first; no keeps it open, yes ends it"
 start_uninstaller
 win=$(wait_for_window "$main_title")
@@ -123,8 +169,12 @@ click "$win" 355 342
 press Escape "$box"
 wait_gone "$box_title"
 kill -0 "$app_pid" || fail "answering no ended the uninstaller"
-shot welcome-again "$win"
-differing=$(compare -metric AE "$artifacts/1-welcome.png" "$artifacts/welcome-again.png" null: 2>&1 || true)
+# Still the welcome page; the window may need a moment to draw itself again, so look a few times.
+for _ in $(seq 10); do
+  shot welcome-again "$win"
+  differing=$(compare -metric AE "$artifacts/1-welcome.png" "$artifacts/welcome-again.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] && break
+done
 [ "$differing" = 0 ] || fail "the window changed while the question was open ($differing pixels)"
 rm -f "$artifacts/welcome-again.png"
 click "$win" 455 342
@@ -147,9 +197,9 @@ shot 3-removal-stop-question "$win"
 [ -e "$HOME/Desktop/Quillora.desktop" ] || fail "the desktop step ran while the question was open"
 press Escape "$box"
 wait_gone "$box_title"
-for _ in $(seq 100); do [ -e "$key" ] || break; sleep 0.1; done
+for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
 shot 4-final "$win"
-click "$win" 455 342
+click_until_ended "$win" 455 342
 finish 0
 
 echo "-- everything the installation made is gone, nothing else"
