@@ -125,6 +125,11 @@ for f in "$prefix/uninstaller" "$prefix/Uninstall.cfg" "$menu/Quillora.desktop" 
   [ -e "$f" ] || fail "install.sh did not make $f"
 done
 [ "$(sed -n 4p "$prefix/Uninstall.cfg" | tr -d '\r')" = "$prefix/" ] || fail "Uninstall.cfg line 4 is wrong"
+if [ -f "$binary_dir/dist/quillora-icon.png" ]; then
+  grep -qx "Icon=$prefix/quillora-icon.png" "$HOME/Desktop/Quillora.desktop" || fail "the shortcut has no icon"
+else
+  ! grep -q "^Icon=" "$HOME/Desktop/Quillora.desktop" || fail "the shortcut names an icon that was not installed"
+fi
 
 echo "-- the bare uninstaller has no data"
 "$binary_dir/dist/uninstaller" 2>"$work/bare.err" &
