@@ -10,6 +10,12 @@
 #include <sstream>
 #include <thread>
 
+// SDL's X11 driver talks to the session bus through libdbus, which keeps a buffer for the whole
+// run; that is not a leak of the layer.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 constexpr int monitor_width = 1920;
