@@ -199,7 +199,7 @@ TEST_F(TextSpritesTest, LanguageChangeRebuildsOnlyTheLanguageDependentSprites) {
     build_text_sprites(true);
     for (int slot : {29, 57, 58, 59, 60}) free_sprite(slot);
     int start = layout_table[LayoutStart].width;
-    map_element(text_map, "tMenuSTART") = "S";
+    map_element(text_map, "tMenuSTART") = std::string(1, 'S');
     build_text_sprites(false);
     EXPECT_LT(layout_table[LayoutStart].width, start);
     EXPECT_EQ(sprite_width(37), layout_table[LayoutStart].width);
