@@ -20,8 +20,8 @@ std::string make_folder(const std::string& pattern) {
 }
 
 struct Folders {
-    std::string root = make_folder(std::filesystem::temp_directory_path().string() +
-                                   "/fuzz-languages-XXXXXX");
+    std::string root =
+        make_folder(std::filesystem::temp_directory_path().string() + "/fuzz-languages-XXXXXX");
     std::string tmp = root + "tmp";
     std::string game = root + "game/";
     Folders() {

@@ -15,7 +15,9 @@ intptr_t game_pointer = 0;
 
 } // namespace
 
-void load_game_pointer() { game_pointer = load_pointer_file(game_dir + CursorFileName); }
+void load_game_pointer() {
+    game_pointer = load_pointer_file(game_dir + CursorFileName);
+}
 
 void set_game_pointer() {
     if (game_pointer != 0) set_window_pointer(window_handle(GameWindow), game_pointer);

@@ -27,7 +27,8 @@ void load_in_child(const std::string& folder, bool music) {
     current_display_mode = DisplayMode::Windowed;
     screen_width = 320;
     screen_height = 240;
-    if (!init_sprites() || !open_window(0, 0, 0, 320, 240, "Quillora test", window_flags_windowed) ||
+    if (!init_sprites() ||
+        !open_window(0, 0, 0, 320, 240, "Quillora test", window_flags_windowed) ||
         !open_window_screen(window_handle(0), 0, 0, 320, 240, 0, 0, 0, flip_vsync))
         std::exit(3);
     if (!open_log(folder + "test.log", "Quillora")) std::exit(4);
@@ -67,8 +68,8 @@ TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
          "Load asset (pointer.png):\t\tFAILED"},
         {"music missing", [](auto& m) { remove_member(m, "music.ogg"); }, true,
          "Load asset (music.ogg):\t\tFAILED"},
-        {"music not a sound", [&](auto& m) { replace_member(m, "music.ogg", not_a_picture); },
-         true, "Load asset (music.ogg):\t\tFAILED"},
+        {"music not a sound", [&](auto& m) { replace_member(m, "music.ogg", not_a_picture); }, true,
+         "Load asset (music.ogg):\t\tFAILED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

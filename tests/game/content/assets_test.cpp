@@ -65,28 +65,26 @@ TEST_F(AssetsTest, LoadsEverySlotInTableOrder) {
     load_pictures();
     std::vector<std::string> lines = stop_log();
 
-    std::vector<std::string> expected = {"Quillora", "Load asset (music.ogg):\t\tOK",
-                                         "Load asset (background.png):\t\tOK",
-                                         "Load asset (back.png):\t\tOK",
-                                         "Load asset (shadow.png):\t\tOK"};
+    std::vector<std::string> expected = {
+        "Quillora", "Load asset (music.ogg):\t\tOK", "Load asset (background.png):\t\tOK",
+        "Load asset (back.png):\t\tOK", "Load asset (shadow.png):\t\tOK"};
     for (int n = 1; n <= 24; n++) expected.push_back("Load asset (" + card(n) + "):\t\tOK");
-    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png",
-                             "well done.png", "gradient.png", "pointer.png", "left.png"})
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png"})
         expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
     expected.push_back("Load asset left off.png:\t\tOK");
-    for (const char* name : {"right.png", "right off.png", "box.png", "boxx.png", "title.png",
-                             "dgs.png"})
+    for (const char* name :
+         {"right.png", "right off.png", "box.png", "boxx.png", "title.png", "dgs.png"})
         expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
     EXPECT_EQ(lines, expected);
 
     struct Slot {
         int sprite, w, h;
     };
-    const Slot slots[] = {{0, 320, 240},  {35, 320, 240}, {36, 320, 240}, {3, 30, 40},
-                          {2, 31, 41},    {5, 9, 8},      {17, 21, 8},    {28, 32, 8},
-                          {30, 20, 20},   {31, 20, 20},   {32, 20, 20},   {33, 20, 20},
-                          {34, 20, 20},   {1, 20, 20},    {52, 20, 20},   {54, 20, 20},
-                          {55, 20, 20},   {56, 20, 20}};
+    const Slot slots[] = {{0, 320, 240}, {35, 320, 240}, {36, 320, 240}, {3, 30, 40},  {2, 31, 41},
+                          {5, 9, 8},     {17, 21, 8},    {28, 32, 8},    {30, 20, 20}, {31, 20, 20},
+                          {32, 20, 20},  {33, 20, 20},   {34, 20, 20},   {1, 20, 20},  {52, 20, 20},
+                          {54, 20, 20},  {55, 20, 20},   {56, 20, 20}};
     for (const Slot& s : slots) {
         EXPECT_EQ(sprite_width(s.sprite), s.w) << "sprite " << s.sprite;
         EXPECT_EQ(sprite_height(s.sprite), s.h) << "sprite " << s.sprite;

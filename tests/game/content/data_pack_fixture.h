@@ -47,7 +47,9 @@ inline std::vector<uint8_t> wav() {
     return bytes;
 }
 
-inline std::string card(int n) { return std::string("card") + (n < 10 ? "0" : "") + std::to_string(n) + ".png"; }
+inline std::string card(int n) {
+    return std::string("card") + (n < 10 ? "0" : "") + std::to_string(n) + ".png";
+}
 
 // Every member of a whole data pack, in table order, with small pictures.
 inline std::vector<PackMember> whole_pack() {
@@ -56,9 +58,9 @@ inline std::vector<PackMember> whole_pack() {
                                        {"back.png", png(30, 40)},
                                        {"shadow.png", png(31, 41)}};
     for (int n = 1; n <= 24; n++) members.push_back({card(n), png(8 + n, 8)});
-    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png",
-                             "well done.png", "gradient.png", "pointer.png", "left.png",
-                             "left off.png", "right.png", "right off.png", "box.png", "boxx.png"})
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png", "left off.png", "right.png",
+                             "right off.png", "box.png", "boxx.png"})
         members.push_back({name, png(20, 20)});
     members.push_back({"title.png", png(300, 300)});
     members.push_back({"dgs.png", png(200, 100)});
@@ -66,7 +68,7 @@ inline std::vector<PackMember> whole_pack() {
 }
 
 inline void replace_member(std::vector<PackMember>& members, const std::string& name,
-                    std::vector<uint8_t> bytes) {
+                           std::vector<uint8_t> bytes) {
     for (PackMember& m : members)
         if (m.name == name) m.bytes = std::move(bytes);
 }

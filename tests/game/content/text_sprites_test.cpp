@@ -24,10 +24,12 @@ TEST(RoundedTextWidth, RoundsToNearestPixelAndCapsAtThePicture) {
         int picture;
         int width;
     } cases[] = {
-        {187.4, 500, 187}, {187.6, 500, 188}, {187.5, 500, 188}, {499.6, 500, 500},
-        {500.0, 500, 500}, {812.3, 500, 500}, {312.0, 300, 300}, {0.0, 500, 0},
-        {0.4, 300, 0},     {-3.0, 300, 0},    {std::nan(""), 300, 0},
-        {std::numeric_limits<double>::infinity(), 300, 300},
+        {187.4, 500, 187},      {187.6, 500, 188},
+        {187.5, 500, 188},      {499.6, 500, 500},
+        {500.0, 500, 500},      {812.3, 500, 500},
+        {312.0, 300, 300},      {0.0, 500, 0},
+        {0.4, 300, 0},          {-3.0, 300, 0},
+        {std::nan(""), 300, 0}, {std::numeric_limits<double>::infinity(), 300, 300},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rounded_text_width(c.measured, c.picture), c.width) << c.measured;
@@ -49,15 +51,24 @@ class TextSpritesTest : public ::testing::Test {
 
         clear_map(text_map);
         const std::pair<const char*, const char*> texts[] = {
-            {"tMenuSTART", "START"},         {"tMenuCONTINUE", "CONTINUE"},
-            {"tMenuSETTINGS", "SETTINGS"},   {"tMenuCREDITS", "CREDITS"},
-            {"tMenuQUIT", "QUIT"},           {"tMenuOK", "OK"},
-            {"tMenuCANCEL", "CANCEL"},       {"tMenuYES", "YES"},
-            {"tMenuNO", "NO"},               {"tMenuLANGUAGE", "Language"},
-            {"tMenuMUSIC", "Music"},         {"tMenuGAMESCREEN", "Display"},
-            {"tMenuSCREENMODE", "Size"},     {"tMenuFULLSCREEN", "Full screen"},
-            {"tMenuWINDOWED", "Window"},     {"tMenuBORDERLESS", "Borderless"},
-            {"tQuestionsQUIT", "Quit now?"}, {"tQuestionsSTART", "Start again?"},
+            {"tMenuSTART", "START"},
+            {"tMenuCONTINUE", "CONTINUE"},
+            {"tMenuSETTINGS", "SETTINGS"},
+            {"tMenuCREDITS", "CREDITS"},
+            {"tMenuQUIT", "QUIT"},
+            {"tMenuOK", "OK"},
+            {"tMenuCANCEL", "CANCEL"},
+            {"tMenuYES", "YES"},
+            {"tMenuNO", "NO"},
+            {"tMenuLANGUAGE", "Language"},
+            {"tMenuMUSIC", "Music"},
+            {"tMenuGAMESCREEN", "Display"},
+            {"tMenuSCREENMODE", "Size"},
+            {"tMenuFULLSCREEN", "Full screen"},
+            {"tMenuWINDOWED", "Window"},
+            {"tMenuBORDERLESS", "Borderless"},
+            {"tQuestionsQUIT", "Quit now?"},
+            {"tQuestionsSTART", "Start again?"},
         };
         for (const auto& [key, value] : texts) map_element(text_map, key) = value;
         clear_languages();
@@ -94,12 +105,8 @@ TEST_F(TextSpritesTest, FillsTheLayoutTableFromTheBoxAndTheMeasuredTexts) {
 
     const struct {
         int entry, sprite, y;
-    } menu[] = {{LayoutStart, 37, 190},
-                {LayoutContinue, 38, 270},
-                {LayoutSettings, 40, 350},
-                {LayoutCredits, 41, 430},
-                {LayoutQuit, 42, 520},
-                {LayoutCreditsOk, 45, 580}};
+    } menu[] = {{LayoutStart, 37, 190},   {LayoutContinue, 38, 270}, {LayoutSettings, 40, 350},
+                {LayoutCredits, 41, 430}, {LayoutQuit, 42, 520},     {LayoutCreditsOk, 45, 580}};
     for (const auto& m : menu) {
         const LayoutEntry& e = layout_table[m.entry];
         int w = sprite_width(m.sprite);
@@ -120,8 +127,7 @@ TEST_F(TextSpritesTest, FillsTheLayoutTableFromTheBoxAndTheMeasuredTexts) {
     EXPECT_EQ((std::vector<int>{layout_table[LayoutNo].x, layout_table[LayoutNo].y,
                                 layout_table[LayoutNo].width}),
               (std::vector<int>{370 + 540 - no - 20, 340, no}));
-    EXPECT_EQ((std::vector<int>{layout_table[LayoutSettingsOk].x,
-                                layout_table[LayoutSettingsOk].y,
+    EXPECT_EQ((std::vector<int>{layout_table[LayoutSettingsOk].x, layout_table[LayoutSettingsOk].y,
                                 layout_table[LayoutSettingsOk].width}),
               (std::vector<int>{420, 580, ok}));
     EXPECT_EQ((std::vector<int>{layout_table[LayoutCancel].sprite, layout_table[LayoutCancel].x,
@@ -144,9 +150,7 @@ TEST_F(TextSpritesTest, LongTextIsCutAtThePictureAndEmptyTextHasNoWidth) {
 
 TEST_F(TextSpritesTest, ListsShowOneRowOfTheCurrentChoice) {
     build_text_sprites(true);
-    const struct {
-        int sprite, rows;
-    } lists[] = {{57, 3}, {58, 4}, {59, 4}, {60, 3}};
+    const struct { int sprite, rows; } lists[] = {{57, 3}, {58, 4}, {59, 4}, {60, 3}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.sprite);
         EXPECT_EQ(sprite_width(l.sprite), 280);
