@@ -20,9 +20,6 @@ void load_in_child(const std::string& folder, bool music) {
     // Without a display the failure's message box cannot appear and wait for a click.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    // Without a GL library SDL draws in software, which starts in milliseconds instead of the
-    // half second a GL context takes; each child needs only a few sprites.
-    setenv("SDL_VIDEO_EGL_DRIVER", "none", 1);
     game_dir = folder;
     current_display_mode = DisplayMode::Windowed;
     screen_width = 320;
