@@ -9,6 +9,7 @@
 #include "tools/pack/pack_writer.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -67,6 +68,36 @@ std::vector<uint8_t> music() {
     return ogg;
 }
 
+// The members of the built content pack, or nothing when it has not been built.
+std::vector<PackMember> shipped_members() {
+    const char* dist = std::getenv("QUILLORA_DIST_DIR");
+    fs::path path = fs::path(dist ? dist : "build/dist") / "QuilloraData.pack";
+    std::vector<PackMember> members;
+    int pack = open_pack(-1, path, PackCompressed);
+    if (!pack || !examine_pack(pack)) return members;
+    std::vector<std::string> names;
+    while (next_pack_entry(pack)) names.push_back(pack_entry_name(pack));
+    std::vector<uint8_t> buffer(16 << 20);
+    for (const std::string& name : names) {
+        int64_t n = unpack_to_memory(pack, buffer.data(), int64_t(buffer.size()), name);
+        if (n < 0) std::abort();
+        members.push_back({name, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
+    }
+    close_pack(pack);
+    return members;
+}
+
+// The member decoded to raw RGBA when it is a PNG picture, else unchanged.
+std::vector<uint8_t> as_bitmap(const std::vector<uint8_t>& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return bytes;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return bytes;
+    return pixels;
+}
+
 struct Fixture {
     std::vector<PackMember> members;
     std::vector<std::vector<uint8_t>> deflated; // zlib form of each member
@@ -74,12 +105,17 @@ struct Fixture {
     fs::path pack_path;
     uint64_t total = 0;
 
-    Fixture() {
-        for (int i = 0; i < 26; ++i)
-            members.push_back({"card" + std::to_string(i) + ".raw", card_picture(i)});
-        for (int i = 0; i < 3; ++i)
-            members.push_back({"screen" + std::to_string(i) + ".raw", gradient_picture(i)});
-        members.push_back({"music.pcm", music()});
+    explicit Fixture(bool bitmaps) {
+        members = shipped_members();
+        if (members.empty()) {
+            for (int i = 0; i < 26; ++i)
+                members.push_back({"card" + std::to_string(i) + ".raw", card_picture(i)});
+            for (int i = 0; i < 3; ++i)
+                members.push_back({"screen" + std::to_string(i) + ".raw", gradient_picture(i)});
+            members.push_back({"music.ogg", music()});
+        } else if (bitmaps) {
+            for (PackMember& m : members) m.bytes = as_bitmap(m.bytes);
+        }
         char tmpl[] = "/tmp/pack-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         pack_path = dir / "bench.pack";
@@ -98,14 +134,15 @@ struct Fixture {
     ~Fixture() { fs::remove_all(dir); }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+Fixture& fixture(bool bitmaps) {
+    static Fixture shipped(false);
+    static Fixture decoded(true);
+    return bitmaps ? decoded : shipped;
 }
 
 void BM_PackUnpack(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::vector<uint8_t> buffer(16 << 20);
+    Fixture& f = fixture(state.range(0) != 0);
+    std::vector<uint8_t> buffer(64 << 20);
     int pack = open_pack(-1, f.pack_path, PackCompressed);
     for (auto _ : state) {
         for (const PackMember& m : f.members) {
@@ -116,12 +153,13 @@ void BM_PackUnpack(benchmark::State& state) {
     }
     close_pack(pack);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.total));
-    state.counters["pack_MB"] = double(fs::file_size(f.pack_path)) / 1e6;
+    state.counters["stored_MB"] = double(fs::file_size(f.pack_path)) / 1e6;
+    state.counters["members_MB"] = double(f.total) / 1e6;
 }
 
 void BM_ZlibInflate(benchmark::State& state) {
-    Fixture& f = fixture();
-    std::vector<uint8_t> buffer(16 << 20);
+    Fixture& f = fixture(state.range(0) != 0);
+    std::vector<uint8_t> buffer(64 << 20);
     uint64_t deflated_total = 0;
     for (const auto& z : f.deflated) deflated_total += z.size();
     for (auto _ : state) {
@@ -134,11 +172,13 @@ void BM_ZlibInflate(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.total));
-    state.counters["zlib_MB"] = double(deflated_total) / 1e6;
+    state.counters["stored_MB"] = double(deflated_total) / 1e6;
+    state.counters["members_MB"] = double(f.total) / 1e6;
 }
 
 } // namespace
 
-BENCHMARK(BM_PackUnpack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+// Argument 0: the shipped members; 1: the pictures as raw bitmaps.
+BENCHMARK(BM_PackUnpack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The credits screen (game state 6) and the fixed credit lines of the credits picture.
 #pragma once
 
-// Fixed lines of the credits picture; the same in every language.
+// Fixed lines of the credits picture; the same in every language. The pointer, the music and
+// the pictures are made by the studio's own content generator, quillora-content.
 inline constexpr const char* credits_product_line = "Quillora 1.0";
 inline constexpr const char* credits_author_name = "Odran Vesk";
 inline constexpr const char* credits_rights_notice = "\u00a9 2026 Odran Vesk. All rights reserved.";
@@ -9,11 +10,11 @@ inline constexpr const char* credits_studio_line = "duskwend game studio";
 inline constexpr const char* credits_company_line = "Velmora Interactive Ltd.";
 inline constexpr const char* studio_web_address = "www.duskwend.example";
 inline constexpr const char* credits_pointer_line =
-    "Drawn by the studio's content generator / www.duskwend.example";
+    "Drawn by quillora-content / www.duskwend.example";
 inline constexpr const char* credits_music_line =
-    "Composed by the studio's content generator / www.duskwend.example";
+    "Composed by quillora-content / www.duskwend.example";
 inline constexpr const char* credits_graphics_line =
-    "Painted by the studio's content generator / www.duskwend.example";
+    "Painted by quillora-content / www.duskwend.example";
 
 // Draws the credits over the board; draws nothing of a missing sprite.
 void draw_credits_screen();

@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr int box_sprite = 30;
 constexpr int divider_sprite = 34;
 constexpr int left_off_sprite = 52;
 constexpr int right_off_sprite = 54;
@@ -109,7 +110,8 @@ void draw_settings() {
     draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
     draw_sprite(SpriteSettingsBlock, bx + 74, by + 220);
     draw_sprite(SpriteOk, bx + 100, by + 540);
-    draw_sprite(SpriteCancel, bx + sprite_width(30) - sprite_width(SpriteCancel) - 100, by + 540);
+    draw_sprite(SpriteCancel, bx + sprite_width(box_sprite) - sprite_width(SpriteCancel) - 100,
+                by + 540);
 
     draw_sprite(SpriteLanguageList, bx + 294, by + 230);
     draw_off_arrows(language_row, language_count(), bx, by + 235);

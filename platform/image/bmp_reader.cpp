@@ -16,6 +16,10 @@ constexpr uint32_t CompressionJpeg = 4;
 constexpr uint32_t CompressionPng = 5;
 constexpr uint32_t CompressionAlphaBitFields = 6;
 constexpr size_t FileHeaderSize = 14;
+// Run-length pictures up to this size are accepted whatever their data's length; larger ones
+// need at least one byte of data per RlePixelsPerByte pixels.
+constexpr uint64_t RleFreePixels = uint64_t(1) << 20;
+constexpr uint64_t RlePixelsPerByte = 1024;
 
 struct BmpLayout {
     int64_t width = 0, height = 0;
@@ -229,6 +233,11 @@ bool read_uncompressed(const uint8_t* d, size_t size, const BmpLayout& bmp, Pict
 // of picture (1), a position jump (2, dx, dy) or a literal run. Pixels the data skips keep the
 // palette's first colour.
 bool read_rle(const uint8_t* d, size_t size, const BmpLayout& bmp, Picture& out) {
+    // Runs cover at most 255 pixels per 2 bytes; a picture far larger than its data could
+    // describe that way is refused before its pixels are allocated.
+    uint64_t data = size - bmp.pixel_offset;
+    uint64_t pixels = uint64_t(bmp.width) * uint64_t(bmp.height);
+    if (pixels > RleFreePixels && pixels > data * RlePixelsPerByte) return false;
     start_picture(bmp, out);
     for (uint32_t& p : out.pixels) p = bmp.palette[0];
     bool four = bmp.compression == CompressionRle4;

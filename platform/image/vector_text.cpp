@@ -307,3 +307,10 @@ void release_fonts() {
     if (text_state.sharp) g_object_unref(text_state.sharp);
     text_state.smooth = text_state.sharp = nullptr;
 }
+
+// Fontconfig keeps its configuration and caches for the whole process, and its one call that
+// frees them (FcFini) is unsafe while cairo still holds font faces; leak checkers are told to
+// expect those blocks. Weak, so a program with suppressions of its own keeps them.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -88,14 +88,20 @@ int64_t brieflz_decode(const uint8_t* src, size_t src_size, uint8_t* dst, size_t
         if (offset > out || length > out_size - out) return -1;
         uint8_t* to = dst + out;
         const uint8_t* from = to - offset;
-        if (offset >= 8 && out_size - out >= length + CopySlack) {
+        if (out_size - out >= length + CopySlack) {
             // Whole 8-byte steps may run past the match by up to 7 bytes, which the slack
-            // allows; the bytes beyond are overwritten by what follows.
-            for (uint64_t i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
-        } else if (offset >= length) {
-            std::memcpy(to, from, size_t(length));
+            // allows; the bytes beyond are overwritten by what follows. A source closer than 8
+            // bytes (a repeated pixel, say) is first laid out byte by byte until the copy can
+            // read from a multiple of the offset that is at least 8 bytes back.
+            size_t distance = size_t(offset);
+            size_t i = 0;
+            if (distance < 8) {
+                while (distance < 8) distance *= 2;
+                for (; i < distance && i < length; ++i) to[i] = from[i];
+            }
+            for (; i < length; i += 8) std::memcpy(to + i, to + i - distance, 8);
         } else {
-            // Overlapping copy: the source runs into the bytes being written.
+            // Near the end of the output: one byte at a time, so nothing is written past it.
             for (uint64_t i = 0; i < length; ++i) to[i] = from[i];
         }
         out += size_t(length);

@@ -35,16 +35,19 @@ bool read_at(std::FILE* f, uint64_t offset, void* to, size_t size) {
     return std::fread(to, 1, size, f) == size;
 }
 
-// Reads the member's stored bytes; false when they run past the end of the file.
-bool read_stored(CompressedPack& pack, const CompressedEntry& entry, std::vector<uint8_t>& data) {
+// Reads the member's stored bytes into the pack's reused buffer (so unpacking many members
+// does not allocate and fault in fresh memory each time); false when they run past the end of
+// the file.
+bool read_stored(CompressedPack& pack, const CompressedEntry& entry) {
     if (entry.data_offset > pack.file_size || entry.stored > pack.file_size - entry.data_offset)
         return false;
     try {
-        data.resize(size_t(entry.stored));
+        pack.stored.resize(size_t(entry.stored));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return entry.stored == 0 || read_at(pack.file, entry.data_offset, data.data(), data.size());
+    return entry.stored == 0 ||
+           read_at(pack.file, entry.data_offset, pack.stored.data(), pack.stored.size());
 }
 
 struct StreamHeader {
@@ -131,9 +134,9 @@ int64_t compressed_member_to_memory(CompressedPack& pack, const CompressedEntry&
             return -1;
         return int64_t(entry.size);
     }
-    std::vector<uint8_t> data;
     StreamHeader h;
-    if (!read_stored(pack, entry, data) || !parse_stream_header(data, entry.size, h)) return -1;
+    if (!read_stored(pack, entry) || !parse_stream_header(pack.stored, entry.size, h)) return -1;
+    const std::vector<uint8_t>& data = pack.stored;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t in = StreamHeaderSize;
     uint64_t done = 0;
@@ -151,8 +154,8 @@ int64_t compressed_member_to_memory(CompressedPack& pack, const CompressedEntry&
 int64_t compressed_member_to_stream(CompressedPack& pack, const CompressedEntry& entry,
                                     std::FILE* out) {
     if (entry.size > uint64_t(INT64_MAX)) return -1;
-    std::vector<uint8_t> data;
-    if (!read_stored(pack, entry, data)) return -1;
+    if (!read_stored(pack, entry)) return -1;
+    const std::vector<uint8_t>& data = pack.stored;
     if (entry.stored == entry.size) {
         if (!data.empty() && std::fwrite(data.data(), 1, data.size(), out) != data.size())
             return -1;

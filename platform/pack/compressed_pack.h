@@ -20,6 +20,7 @@ struct CompressedPack {
     bool old_form = false; // "1zlp": 24-byte member headers
     bool walked = false;
     std::vector<CompressedEntry> entries;
+    std::vector<uint8_t> stored; // stored bytes of the member being unpacked, reused
 };
 
 // Opens path and checks its signature; true on success, false (nothing left open) otherwise.

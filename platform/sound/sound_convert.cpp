@@ -105,25 +105,33 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     out.samples.reserve(size_t(double(stereo.size()) * rate / in.rate) + 64);
     std::vector<int16_t> chunk;
     auto drain = [&]() {
-        int available = SDL_AudioStreamAvailable(stream);
-        if (available <= 0) return;
-        chunk.resize(size_t(available) / 2);
-        int got = SDL_AudioStreamGet(stream, chunk.data(), available);
-        if (got < 0) {
-            ok = false;
-            return;
+        int available;
+        while (ok && (available = SDL_AudioStreamAvailable(stream)) > 0) {
+            chunk.resize(size_t(available) / 2);
+            int got = SDL_AudioStreamGet(stream, chunk.data(), available);
+            if (got < 0) ok = false;
+            if (got <= 0) return;
+            out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got / 2);
         }
-        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got / 2);
     };
     for (size_t at = 0; at < total && ok; at += Piece) {
         size_t n = total - at < Piece ? total - at : Piece;
         if (SDL_AudioStreamPut(stream, data + at, int(n)) != 0) ok = false;
         drain();
     }
-    if (ok && SDL_AudioStreamFlush(stream) != 0) ok = false;
-    if (ok) drain();
+    // The stream keeps back up to a block of its input even when flushed, so silence is fed
+    // after the sound and the result cut to the sound's exact length at the new rate.
+    const std::vector<int16_t> silence(size_t(in.rate) / 4 * 2, 0);
+    size_t frames = size_t(double(stereo.size() / 2) * rate / in.rate);
+    for (int round = 0; ok && out.samples.size() < frames * 2; ++round) {
+        if (round == 8) ok = false; // the stream gives nothing back: give up, do not spin
+        if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) != 0 ||
+            SDL_AudioStreamFlush(stream) != 0)
+            ok = false;
+        drain();
+    }
     SDL_FreeAudioStream(stream);
-    out.samples.resize(out.samples.size() / 2 * 2);
+    if (out.samples.size() > frames * 2) out.samples.resize(frames * 2);
     if (!ok) out = Pcm{};
     return ok;
 }

@@ -21,9 +21,9 @@ std::string home_folder();
 // The folder for temporary files ($TMPDIR when set, else /tmp), ending in "/".
 std::string temp_folder();
 
-// Listing number (the new id for -1), 0 when the folder cannot be read. Lists the entries whose
-// names match pattern ("*" any run, "?" one character, ASCII letter case ignored; empty = all),
-// sorted by name, without "." and "..". A folder with no match gives an empty listing.
+// Non-zero (the new id for -1) when opened, 0 when the folder cannot be read. Lists the entries
+// whose names match pattern ("*" any run, "?" one character, ASCII letter case ignored; empty =
+// all), sorted by name, without "." and "..". A folder with no match gives an empty listing.
 int open_folder_listing(int listing, const std::string& folder, const std::string& pattern);
 // 1 when the listing stepped to its next entry, 0 at the end or for an empty number.
 int next_folder_entry(int listing);
@@ -34,8 +34,8 @@ int folder_entry_is_folder(int listing);
 // Frees the listing.
 void close_folder_listing(int listing);
 
-// File number (the new id for -1), 0 when the file cannot be created or another process holds
-// it. Creates or empties the file and holds an exclusive lock on it while it is open.
+// Non-zero (the new id for -1) when created, 0 when the file cannot be created or another
+// writer holds it. Creates or empties the file and holds an exclusive lock on it while it is open.
 int create_text_file(int file, const std::string& path);
 // Appends the text in UTF-8 and CR LF through a 4096-byte buffer written out when full.
 void write_text_line(int file, const std::string& text);

@@ -201,6 +201,7 @@ TEST(BmpReader, RefusesDamagedFiles) {
         {"RLE top-down", make_bmp(3, -2, 8, 1, {0, 1}, {Black})},
         {"RLE without end mark", make_bmp(3, 2, 8, 1, {2, 1, 0}, {Black, Red})},
         {"RLE literal past the end", make_bmp(3, 2, 8, 1, {0, 9, 1}, {Black, Red})},
+        {"RLE picture far larger than its data", make_bmp(20000, 2000, 8, 1, {0, 1}, {Black})},
         {"header larger than the file",
          [&] {
              Bytes f = good;

@@ -1,0 +1,22 @@
+// Fuzzes the WAV and Ogg Vorbis decoders and the conversion to the device's format: any bytes
+// must give false or whole frames, never a read outside the buffer.
+#include "platform/sound/sound_decode.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Pcm pcm;
+    if (!decode_sound(data, size, pcm)) {
+        if (!pcm.samples.empty()) std::abort();
+        return 0;
+    }
+    if (pcm.channels < 1 || pcm.channels > 8 || pcm.rate <= 0 ||
+        pcm.samples.size() % size_t(pcm.channels) != 0 || pcm.samples.size() * 2 > MaxPcmBytes)
+        std::abort();
+    // Short sounds only: converting long ones would spend the run on resampling.
+    if (pcm.frames() <= 1 << 16) {
+        Pcm stereo;
+        if (convert_to_stereo(pcm, 44100, stereo) && stereo.samples.size() % 2 != 0) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Installs Quillora for the current user:
+#   ./install.sh [--prefix DIR] [--build-dir DIR] [--no-build]
+# builds the game when needed, copies the game folder (build/dist) to DIR (default
+# ~/.local/share/Quillora), puts a shortcut into the program menu (group "duskwend game studio")
+# and onto the desktop, creates the game's key in the Packwright key store, and leaves the
+# stamped uninstaller with its Uninstall.cfg in DIR. Run DIR/uninstaller to remove it all again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+prefix="${HOME:?HOME is not set}/.local/share/Quillora"
+build="$root/build"
+do_build=1
+
+fail() { echo "install.sh: $*" >&2; exit 1; }
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) [ $# -ge 2 ] || fail "--prefix needs a folder"; prefix=$2; shift 2 ;;
+    --prefix=*) prefix=${1#--prefix=}; shift ;;
+    --build-dir) [ $# -ge 2 ] || fail "--build-dir needs a folder"; build=$2; shift 2 ;;
+    --no-build) do_build=0; shift ;;
+    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) fail "unknown option $1 (see --help)" ;;
+  esac
+done
+
+# The installation folder: absolute, without "." or ".." parts, and not a folder the
+# uninstaller would refuse to remove whole (the root, the home folder or above it).
+case "$prefix" in /*) ;; *) prefix="$(pwd)/$prefix" ;; esac
+prefix=$(printf '%s' "$prefix" | sed -e 's#//*#/#g' -e 's#/$##')
+case "/$prefix/" in */./*|*/../*) fail "the folder $prefix must not contain . or .. parts" ;; esac
+home=${HOME%/}
+[ -n "$prefix" ] || fail "the root folder cannot be the installation folder"
+case "$home/" in "$prefix"/*) fail "$prefix is your home folder or above it" ;; esac
+# Desktop entries quote the program path; these characters would need escapes no menu agrees on.
+case "$prefix" in *[\"\`\$\\%]*|*$'\n'*) fail "the folder $prefix holds a character (\" \` \$ \\ % or a line break) that desktop entries cannot carry" ;; esac
+if [ -e "$prefix" ] && [ ! -d "$prefix" ]; then fail "$prefix exists and is not a folder"; fi
+if [ -L "$prefix" ]; then fail "$prefix is a symbolic link"; fi
+# The uninstaller removes the whole folder, so only an empty one or an earlier installation is used.
+if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -f "$prefix/Uninstall.cfg" ]; then
+  fail "$prefix is not empty and holds no earlier installation; choose another folder"
+fi
+
+dist="$build/dist"
+stamp="$build/tools/packwright-stamp"
+if [ "$do_build" = 1 ]; then
+  if [ ! -f "$build/CMakeCache.txt" ]; then cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release; fi
+  cmake --build "$build" -j"$(nproc)"
+fi
+[ -x "$dist/uninstaller" ] || fail "$dist/uninstaller was not built"
+[ -x "$stamp" ] || fail "$stamp was not built"
+
+# The per-user folders, as the uninstaller finds them again.
+data_home=${XDG_DATA_HOME:-}
+case "$data_home" in /*) ;; *) data_home="$home/.local/share" ;; esac
+config_home=${XDG_CONFIG_HOME:-}
+case "$config_home" in /*) ;; *) config_home="$home/.config" ;; esac
+desktop=""
+if [ -f "$config_home/user-dirs.dirs" ]; then
+  desktop=$(sed -n 's/^[[:space:]]*XDG_DESKTOP_DIR=\(.*\)$/\1/p' "$config_home/user-dirs.dirs" | tail -n 1)
+  desktop=${desktop#\"}; desktop=${desktop%\"}
+  case "$desktop" in '$HOME'|'$HOME'/*) desktop="$home${desktop#\$HOME}" ;; esac
+  case "$desktop" in /*) ;; *) desktop="" ;; esac
+fi
+[ -n "$desktop" ] || desktop="$home/Desktop"
+menu_group="$data_home/applications/duskwend game studio"
+key="$data_home/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio/Quillora"
+
+echo "Installing Quillora into $prefix"
+mkdir -p "$prefix"
+# Everything the build put into dist, except the bare uninstaller, which is stamped below.
+(cd "$dist" && find . -mindepth 1 -maxdepth 1 ! -name uninstaller ! -name '*.stamping' -print0) |
+  while IFS= read -r -d '' entry; do cp -R -- "$dist/$entry" "$prefix/"; done
+if [ ! -x "$prefix/Quillora" ]; then
+  echo "install.sh: note: the game program was not built yet; installing what exists" >&2
+fi
+icon_line=""
+if [ -f "$prefix/quillora-icon.png" ]; then
+  icon_line="Icon=$prefix/quillora-icon.png"
+else
+  echo "install.sh: note: quillora-icon.png is missing; the shortcuts get no icon" >&2
+fi
+
+"$stamp" "$dist/uninstaller" "$root/tools/stamp/quillora.description" "$prefix/uninstaller"
+# Lines 1-3 are free; 4 the folder (ending in "/"), 5 the default language, 6 and 7 the shortcuts.
+printf 'Packwright uninstaller configuration\r\nQuillora\r\nduskwend game studio\r\n%s/\r\n9\r\nICON\r\nICON\r\n' \
+  "$prefix" >"$prefix/Uninstall.cfg"
+
+write_entry() {  # write_entry FILE NAME PROGRAM COMMENT
+  {
+    echo "[Desktop Entry]"
+    echo "Type=Application"
+    echo "Name=$2"
+    echo "Comment=$4"
+    echo "Exec=\"$3\""
+    echo "Path=$prefix"
+    [ -n "$icon_line" ] && echo "$icon_line"
+    echo "Terminal=false"
+    echo "Categories=Game;CardGame;"
+  } >"$1"
+  chmod 755 "$1"
+}
+mkdir -p "$menu_group" "$desktop"
+write_entry "$menu_group/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game"
+write_entry "$menu_group/Quillora Uninstall.desktop" "Uninstall Quillora" "$prefix/uninstaller" \
+  "Remove Quillora from this computer"
+write_entry "$desktop/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game"
+
+mkdir -p "$key"
+printf '%s' "Quillora" >"$key/DisplayName"
+printf '%s/' "$prefix" >"$key/InstallLocation"
+printf '%s' "$prefix/uninstaller" >"$key/UninstallString"
+
+echo "Quillora is installed. To remove it, run: \"$prefix/uninstaller\""

@@ -1,0 +1,102 @@
+// The content generator as a program: the same recipes give the same bytes as the build's own
+// run, and a broken recipe stops it with a message naming the file and the fault, without
+// writing any output.
+#include "tests/content/content_test_support.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct GeneratorRun {
+    int exit_code = -1;
+    std::string output;
+};
+
+GeneratorRun run_generator(const std::string& arguments) {
+    std::string command = "'";
+    command += folder_from("QUILLORA_TOOLS_DIR");
+    command += "/quillora-content' ";
+    command += arguments;
+    command += " 2>&1";
+    GeneratorRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const char* const Outputs[] = {"QuilloraData.pack", "QuilloraCursor.pack", "QuilloraLanguages.pack",
+                               "quillora-icon.png"};
+
+// Replaces the first occurrence of from with to in the file; false when from is not there.
+bool edit_file(const std::string& path, const std::string& from, const std::string& to) {
+    const std::vector<uint8_t> bytes = file_bytes(path);
+    std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+} // namespace
+
+TEST(Generator, SameRecipesGiveTheSameBytes) {
+    TemporaryFolder out;
+    const GeneratorRun run = run_generator("--content '" + folder_from("QUILLORA_SOURCE_DIR") +
+                                           "/content' --out '" + out.path.string() + "'");
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    for (const char* name : Outputs) {
+        const std::vector<uint8_t> again = file_bytes(out.file(name));
+        ASSERT_FALSE(again.empty()) << name;
+        EXPECT_TRUE(again == file_bytes(dist_file(name)))
+            << name << " differs from the build's own";
+    }
+}
+
+TEST(Generator, BrokenRecipesStopItWithAClearMessage) {
+    struct Case {
+        std::string file, from, to, message;
+    };
+    const Case cases[] = {
+        {"cards.recipe", "fill main circle 50 50 28", "fill main hexagon 50 50 28",
+         "cards.recipe:"},
+        {"cards.recipe", "card heart 221 44 68", "card heart 221 44 680",
+         "is not a whole number from 0 to 255"},
+        {"music.score", "bass  F2:3 C3:1 |", "bass  F2:2 C3:1 |", "holds 3.000000 beats"},
+        {"music.score", "tempo 86", "tempo 20", "tempo must be from 30 to 300"},
+        {"palette.recipe", "box_inside        193", "box_outside       193",
+         "no colour \"box_inside\""},
+        {"languages/de_DE.language",
+         "tMenuQUIT=", "tMenuQIUT=", "de_DE.language lacks the key tMenuQUIT"},
+        {"languages/fr_FR.language", "\xEF\xBB\xBF", "",
+         "fr_FR.language does not start with the UTF-8 byte-order mark"},
+        {"pictures.recipe", "title_card  1", "title_card 31",
+         "pictures.recipe:12: \"31\" is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.to);
+        TemporaryFolder work;
+        std::filesystem::copy(folder_from("QUILLORA_SOURCE_DIR") + "/content", work.file("content"),
+                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(edit_file(work.file("content/" + c.file), c.from, c.to));
+        std::filesystem::create_directories(work.file("out"));
+        const GeneratorRun run = run_generator("--content '" + work.file("content") + "' --out '" +
+                                               work.file("out") + "'");
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_TRUE(std::filesystem::is_empty(work.file("out")))
+            << "wrote output despite the fault";
+    }
+}
+
+TEST(Generator, WithoutArgumentsItExplainsItsUse) {
+    const GeneratorRun run = run_generator("");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.output.find("usage: quillora-content"), std::string::npos);
+}

@@ -1,0 +1,161 @@
+// The language pack read the way the game reads it: the ZIP opened with the platform's pack
+// reader, each file unpacked and read with the platform's preferences reader; every key present;
+// and every text measured with the platform's text measuring in the game's fonts against the
+// room the screens give it. A failure names the language and the key.
+#include "tests/content/content_test_support.h"
+
+#include "platform/image/image.h"
+#include "platform/image/picture.h"
+#include "platform/image/vector_text.h"
+#include "platform/pack/pack.h"
+#include "platform/util/preferences.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+constexpr uint32_t BoxColour = 0xFF6CD4C1u;
+
+std::vector<std::string> required_keys() {
+    std::vector<std::string> keys;
+    std::ifstream in(folder_from("QUILLORA_SOURCE_DIR") + "/content/language_keys.recipe");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first, key;
+        if (words >> first >> key && first == "key") keys.push_back(key);
+    }
+    return keys;
+}
+
+class LanguagePack : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const int pack = open_pack(-1, dist_file("QuilloraLanguages.pack"), PackZip);
+        ASSERT_NE(pack, 0) << "QuilloraLanguages.pack does not open as a ZIP archive";
+        TemporaryFolder temporary;
+        std::vector<std::string> members;
+        ASSERT_NE(examine_pack(pack), 0);
+        while (next_pack_entry(pack)) members.push_back(pack_entry_name(pack));
+        for (const std::string& member : members) {
+            const std::string path = temporary.file(member);
+            ASSERT_GT(unpack_to_file(pack, path, member), 0) << member;
+            const std::vector<uint8_t> bytes = file_bytes(path);
+            ASSERT_GE(bytes.size(), 3u);
+            EXPECT_TRUE(bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+                << member << " lacks the UTF-8 byte-order mark";
+            ASSERT_NE(open_preferences(path), 0) << member;
+            Texts& texts = languages[member.substr(0, member.rfind('.'))];
+            EXPECT_EQ(select_preference_group("LANGUAGE FILE"), 1) << member;
+            names[member] = read_preference_text("tLangFileNAME", "");
+            examine_preference_groups();
+            do {
+                examine_preference_keys();
+                while (next_preference_key()) texts[preference_key_name()] = preference_key_value();
+            } while (next_preference_group());
+            release_preferences();
+        }
+        close_pack(pack);
+    }
+    static inline std::map<std::string, Texts> languages;
+    static inline std::map<std::string, std::string> names;
+};
+
+} // namespace
+
+TEST_F(LanguagePack, HoldsTheTenLanguagesEachWithItsOwnName) {
+    for (const char* code :
+         {"en_GB", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL", "pl_PL", "hu_HU", "pt_BR", "sv_SE"})
+        EXPECT_EQ(languages.count(code), 1u) << code << " is missing";
+    // The game lists languages by name; two files with one name would hide one of them.
+    std::set<std::string> seen;
+    for (const auto& [member, name] : names) {
+        EXPECT_FALSE(name.empty()) << member << " has no tLangFileNAME in [LANGUAGE FILE]";
+        EXPECT_TRUE(seen.insert(name).second) << member << " repeats the name " << name;
+    }
+}
+
+TEST_F(LanguagePack, EveryLanguageHasEveryKey) {
+    const std::vector<std::string> keys = required_keys();
+    ASSERT_EQ(keys.size(), 32u);
+    for (const auto& [code, texts] : languages)
+        for (const std::string& key : keys) {
+            const auto found = texts.find(key);
+            EXPECT_TRUE(found != texts.end() && !found->second.empty())
+                << code << ": " << key << " is missing or empty";
+        }
+}
+
+class LanguageFit : public LanguagePack {
+  protected:
+    void SetUp() override {
+        // The game's four fonts: face, points and flags as the text sprites use them.
+        ASSERT_NE(load_font(0, "Arial Black", 40, FontBold | FontHighQuality), 0);
+        ASSERT_NE(load_font(1, "Arial Black", 14, FontHighQuality), 0);
+        ASSERT_NE(load_font(2, "Arial Black", 11, FontHighQuality), 0);
+        ASSERT_NE(load_font(3, "Arial Black", 20, FontHighQuality), 0);
+        ASSERT_NE(create_image(1, 540, 400, 32, BoxColour), 0);
+        ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
+    }
+    void TearDown() override {
+        end_vector_drawing();
+        release_fonts();
+        release_images();
+    }
+    long width_of(const std::string& text, int font) {
+        set_vector_font(font_handle(font));
+        return std::lround(vector_text_width(text));
+    }
+};
+
+TEST_F(LanguageFit, SingleLineTextsFitTheirPictures) {
+    struct Room {
+        std::vector<std::string> keys;
+        int font;
+        long limit; // the text must be narrower than this many pixels
+    };
+    const Room rooms[] = {
+        {{"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, 0, 501},
+        {{"tMenuOK", "tMenuCANCEL", "tMenuYES", "tMenuNO"}, 3, 301},
+        {{"tMenuLANGUAGE", "tMenuMUSIC", "tMenuGAMESCREEN", "tMenuSCREENMODE"}, 1, 200},
+        {{"tMenuFULLSCREEN", "tMenuWINDOWED", "tMenuBORDERLESS", "tLangFileNAME"}, 1, 281},
+        {{"tCreditsCODEDESIGN"}, 1, 531},
+        {{"tCreditsPOINTER", "tCreditsMUSIC", "tCreditsGFX"}, 2, 531},
+    };
+    for (const auto& [code, texts] : languages)
+        for (const Room& room : rooms)
+            for (const std::string& key : room.keys) {
+                const std::string& text = texts.at(key);
+                EXPECT_LT(width_of(text, room.font), room.limit)
+                    << code << ": " << key << " \"" << text << "\" is too wide for font "
+                    << room.font;
+            }
+}
+
+TEST_F(LanguageFit, QuestionsFitTheirBoxWhenWrapped) {
+    end_vector_drawing();
+    for (const auto& [code, texts] : languages)
+        for (const char* key : {"tQuestionsSTART", "tQuestionsQUIT"}) {
+            // Drawn into a box taller than the game's 80 pixels: any ink below row 79 would be
+            // cut off in the game.
+            ASSERT_NE(create_image(2, 540, 400, 32, BoxColour), 0);
+            ASSERT_NE(begin_vector_drawing(image_vector_target(2, 1)), 0);
+            set_vector_font(font_handle(3));
+            set_vector_colour(0xFF06AB73u);
+            draw_vector_paragraph(texts.at(key), 540, 400, ParagraphCentre);
+            end_vector_drawing();
+            const Picture& p = *image_from_handle(image_handle(2));
+            int last_ink = -1;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    if (p.pixels[size_t(y) * p.width + x] != BoxColour) last_ink = y;
+            EXPECT_GE(last_ink, 0) << code << ": " << key << " draws nothing";
+            EXPECT_LT(last_ink, 80) << code << ": " << key << " \"" << texts.at(key)
+                                    << "\" needs more than 80 pixels when wrapped to 540";
+        }
+    ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
+}

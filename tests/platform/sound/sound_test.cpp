@@ -1,0 +1,458 @@
+// Sound: the volume table, WAV and Ogg Vorbis decoding (the Ogg files encoded here with
+// libvorbisenc), conversion to the device's stereo format, the mixer, and the play state machine
+// on SDL's real audio path with the dummy driver.
+
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_decode.h"
+#include "platform/sound/sound_mixer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// libvorbisenc's setup keeps one block per encoder that vorbis_info_clear does not free; the
+// encoder is only used here to make test files.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:vorbis_encode_setup_init\n";
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void put_tag(Bytes& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
+
+// A sample value in -1..1 for frame f and channel c.
+double tone(size_t f, int c) {
+    return 0.5 * std::sin(0.05 * double(f) + c);
+}
+
+// A RIFF WAVE file; `extra` chunks go before the data chunk, data_size overrides the length.
+Bytes make_wav(int rate, int channels, int bits, uint16_t tag, size_t frames,
+               const Bytes& extra = {}, int64_t data_size = -1) {
+    Bytes data;
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            double v = tone(f, c);
+            if (tag == 3 && bits == 32) {
+                float x = float(v);
+                uint32_t u;
+                std::memcpy(&u, &x, 4);
+                put32(data, u);
+            } else if (tag == 3) {
+                uint64_t u;
+                std::memcpy(&u, &v, 8);
+                put32(data, uint32_t(u));
+                put32(data, uint32_t(u >> 32));
+            } else {
+                int64_t s = std::lround(v * 2147483647.0); // 32-bit, cut down below
+                if (bits == 8) data.push_back(uint8_t((s >> 24) + 128));
+                if (bits == 16) put16(data, uint32_t(s >> 16));
+                if (bits == 24) {
+                    data.push_back(uint8_t(s >> 8));
+                    put16(data, uint32_t(s >> 16));
+                }
+                if (bits == 32) put32(data, uint32_t(s));
+            }
+        }
+    Bytes fmt;
+    bool extensible = tag == 0xFFFE;
+    put16(fmt, tag);
+    put16(fmt, uint32_t(channels));
+    put32(fmt, uint32_t(rate));
+    put32(fmt, uint32_t(rate * channels * bits / 8));
+    put16(fmt, uint32_t(channels * bits / 8));
+    put16(fmt, uint32_t(bits));
+    if (extensible) {
+        put16(fmt, 22);
+        put16(fmt, uint32_t(bits));
+        put32(fmt, 3);
+        put16(fmt, 1); // sub-format: integer PCM, then the rest of its GUID
+        const uint8_t rest[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        fmt.insert(fmt.end(), rest, rest + 14);
+    }
+    Bytes out;
+    put_tag(out, "RIFF");
+    put32(out, 0);
+    put_tag(out, "WAVE");
+    put_tag(out, "fmt ");
+    put32(out, uint32_t(fmt.size()));
+    out.insert(out.end(), fmt.begin(), fmt.end());
+    out.insert(out.end(), extra.begin(), extra.end());
+    put_tag(out, "data");
+    put32(out, data_size < 0 ? uint32_t(data.size()) : uint32_t(data_size));
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t riff = uint32_t(out.size() - 8);
+    std::memcpy(out.data() + 4, &riff, 4);
+    return out;
+}
+
+// An Ogg Vorbis file of the tone, encoded with libvorbisenc.
+Bytes make_ogg(int rate, int channels, size_t frames) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.4f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    Bytes out;
+    ogg_page page;
+    auto write_page = [&]() {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, header_comment, header_code;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &header_comment);
+    ogg_stream_packetin(&stream, &header_code);
+    while (ogg_stream_flush(&stream, &page)) write_page();
+    size_t done = 0;
+    bool end = false;
+    while (!end) {
+        size_t n = std::min<size_t>(1024, frames - done);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, int(n));
+            for (size_t f = 0; f < n; ++f)
+                for (int c = 0; c < channels; ++c) buffer[c][f] = float(tone(done + f, c));
+        }
+        vorbis_analysis_wrote(&dsp, int(n));
+        done += n;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page)) {
+                    write_page();
+                    if (ogg_page_eos(&page)) end = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+TEST(Volume, AttenuationTable) {
+    const int table[][2] = {{100, 0},    {150, 0},   {99, -9},   {75, -250},  {50, -603},
+                            {10, -2000}, {2, -3398}, {1, -4000}, {0, -10000}, {-5, -10000}};
+    for (const auto& t : table) EXPECT_EQ(volume_attenuation(t[0]), t[1]) << "volume " << t[0];
+    EXPECT_FLOAT_EQ(volume_gain(100), 1.0f);
+    EXPECT_NEAR(volume_gain(50), std::pow(10.0, -603 / 2000.0), 1e-6);
+    EXPECT_NEAR(volume_gain(10), 0.1, 1e-6);
+    EXPECT_EQ(volume_gain(0), 0.0f);
+    EXPECT_EQ(volume_gain(-5), 0.0f);
+}
+
+TEST(WavDecode, FormatsGiveRateChannelsLengthAndSamples) {
+    struct Case {
+        const char* name;
+        int rate, channels, bits;
+        uint16_t tag;
+        int tolerance; // in 16-bit steps: 8-bit files lose the low byte
+    };
+    const Case cases[] = {
+        {"8-bit mono", 8000, 1, 8, 1, 256},
+        {"16-bit stereo", 44100, 2, 16, 1, 1},
+        {"24-bit stereo", 48000, 2, 24, 1, 1},
+        {"32-bit mono", 22050, 1, 32, 1, 1},
+        {"float stereo", 44100, 2, 32, 3, 1},
+        {"double mono", 44100, 1, 64, 3, 1},
+        {"extensible 16-bit", 32000, 2, 16, 0xFFFE, 1},
+        {"six channels", 48000, 6, 16, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes wav = make_wav(c.rate, c.channels, c.bits, c.tag, 1000);
+        Pcm pcm;
+        ASSERT_TRUE(decode_sound(wav.data(), wav.size(), pcm));
+        EXPECT_EQ(pcm.rate, c.rate);
+        EXPECT_EQ(pcm.channels, c.channels);
+        EXPECT_EQ(pcm.frames(), 1000u);
+        for (size_t f : {size_t(0), size_t(17), size_t(999)})
+            for (int ch = 0; ch < c.channels; ++ch)
+                EXPECT_NEAR(pcm.samples[f * size_t(c.channels) + size_t(ch)], tone(f, ch) * 32768.0,
+                            c.tolerance);
+    }
+}
+
+TEST(WavDecode, ChunksLengthsAndDamage) {
+    // An odd-length chunk before the data is padded to an even length.
+    Bytes odd;
+    put_tag(odd, "LIST");
+    put32(odd, 3);
+    odd.insert(odd.end(), {'a', 'b', 'c', 0});
+    Bytes wav = make_wav(44100, 2, 16, 1, 100, odd);
+    Pcm pcm;
+    ASSERT_TRUE(decode_wav(wav.data(), wav.size(), pcm));
+    EXPECT_EQ(pcm.frames(), 100u);
+    // A data length left unset by a recorder is read as far as the file goes.
+    wav = make_wav(44100, 2, 16, 1, 100, {}, 0xFFFFFFFF);
+    ASSERT_TRUE(decode_wav(wav.data(), wav.size(), pcm));
+    EXPECT_EQ(pcm.frames(), 100u);
+    // A half frame at the end is dropped.
+    wav = make_wav(44100, 2, 16, 1, 100);
+    wav.resize(wav.size() - 2);
+    ASSERT_TRUE(decode_wav(wav.data(), wav.size(), pcm));
+    EXPECT_EQ(pcm.frames(), 99u);
+
+    Bytes good = make_wav(44100, 2, 16, 1, 10);
+    auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        Bytes b = good;
+        for (uint8_t v : bytes) b.at(at++) = v;
+        return b;
+    };
+    const Bytes bad[] = {
+        {},
+        Bytes(good.begin(), good.begin() + 30), // cut inside the format chunk
+        with(20, {2, 0}),                       // ADPCM
+        with(22, {0, 0}),                       // no channels
+        with(22, {9, 0}),                       // more channels than any layout
+        with(32, {1, 0}),                       // block smaller than a frame
+        with(34, {12, 0}),                      // 12-bit samples
+        with(36, {'j', 'u', 'n', 'k'}),         // no data chunk
+        with(8, {'A', 'V', 'I', ' '}),
+    };
+    for (const Bytes& b : bad) {
+        EXPECT_FALSE(decode_sound(b.data(), b.size(), pcm));
+        EXPECT_TRUE(pcm.samples.empty());
+    }
+}
+
+// At most 64,000,000 bytes of PCM are kept; the rest of a longer sound is dropped.
+TEST(WavDecode, LongSoundsAreCut) {
+    const size_t frames = 16000000 + 10;
+    Bytes wav = make_wav(44100, 2, 16, 1, 0, {}, int64_t(frames * 4));
+    wav.resize(wav.size() + frames * 4, 0x11);
+    Pcm pcm;
+    ASSERT_TRUE(decode_wav(wav.data(), wav.size(), pcm));
+    EXPECT_EQ(pcm.samples.size() * 2, MaxPcmBytes);
+    EXPECT_EQ(pcm.frames(), 16000000u);
+}
+
+TEST(OggDecode, RoundTripKeepsLengthRateAndChannels) {
+    struct Case {
+        int rate, channels;
+        size_t frames;
+    };
+    const Case cases[] = {{44100, 2, 44100}, {22050, 1, 12345}, {48000, 6, 4800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Bytes ogg = make_ogg(c.rate, c.channels, c.frames);
+        Pcm pcm;
+        ASSERT_TRUE(decode_sound(ogg.data(), ogg.size(), pcm));
+        EXPECT_EQ(pcm.rate, c.rate);
+        EXPECT_EQ(pcm.channels, c.channels);
+        EXPECT_EQ(pcm.frames(), c.frames);
+        EXPECT_TRUE(pcm.vorbis_order);
+        // Lossy, but the tone is still there: compare the signal's power.
+        double power = 0, expected = 0;
+        for (size_t f = 0; f < pcm.frames(); ++f) {
+            double s = pcm.samples[f * size_t(c.channels)] / 32768.0;
+            power += s * s;
+            expected += tone(f, 0) * tone(f, 0);
+        }
+        EXPECT_NEAR(power / expected, 1.0, 0.1);
+    }
+}
+
+TEST(OggDecode, DamagedStreams) {
+    Bytes ogg = make_ogg(44100, 2, 20000);
+    Pcm pcm;
+    const Bytes bad[] = {
+        {'O', 'g', 'g', 'S'},
+        Bytes(ogg.begin(), ogg.begin() + 40), // cut inside the headers
+        [&] {
+            Bytes b = ogg;
+            std::fill(b.begin() + 30, b.begin() + 60, 0x55); // identification header spoilt
+            return b;
+        }(),
+    };
+    for (const Bytes& b : bad) EXPECT_FALSE(decode_sound(b.data(), b.size(), pcm));
+    // A stream cut in its audio keeps what was complete.
+    Bytes cut(ogg.begin(), ogg.begin() + long(ogg.size() * 2 / 3));
+    if (decode_sound(cut.data(), cut.size(), pcm)) {
+        EXPECT_GT(pcm.frames(), 0u);
+        EXPECT_LT(pcm.frames(), 20000u);
+    }
+}
+
+TEST(Convert, StereoAtTheDeviceRate) {
+    Pcm mono;
+    mono.rate = 22050;
+    mono.channels = 1;
+    for (size_t f = 0; f < 22050; ++f) mono.samples.push_back(int16_t(tone(f, 0) * 32767));
+    Pcm out;
+    ASSERT_TRUE(convert_to_stereo(mono, 44100, out));
+    EXPECT_EQ(out.channels, 2);
+    EXPECT_EQ(out.frames(), 44100u);
+    for (size_t f = 1000; f < 1010; ++f) EXPECT_EQ(out.samples[2 * f], out.samples[2 * f + 1]);
+
+    // Same rate: samples pass unchanged, mono doubled.
+    ASSERT_TRUE(convert_to_stereo(mono, 22050, out));
+    ASSERT_EQ(out.frames(), 22050u);
+    EXPECT_EQ(out.samples[2 * 500], mono.samples[500]);
+    EXPECT_EQ(out.samples[2 * 500 + 1], mono.samples[500]);
+
+    // Five-one: a centre-only signal lands equally on both sides; a left-only one on the left.
+    struct Surround {
+        bool vorbis;
+        int centre, left;
+    };
+    for (Surround s : {Surround{false, 2, 0}, Surround{true, 1, 0}}) {
+        Pcm six;
+        six.rate = 48000;
+        six.channels = 6;
+        six.vorbis_order = s.vorbis;
+        six.samples.assign(6 * 10, 0);
+        for (int f = 0; f < 5; ++f) six.samples[size_t(6 * f + s.centre)] = 20000;
+        for (int f = 5; f < 10; ++f) six.samples[size_t(6 * f + s.left)] = 20000;
+        ASSERT_TRUE(convert_to_stereo(six, 48000, out));
+        EXPECT_EQ(out.samples[0], out.samples[1]);
+        EXPECT_GT(out.samples[0], 0);
+        EXPECT_GT(out.samples[10], 0);
+        EXPECT_EQ(out.samples[11], 0);
+    }
+}
+
+TEST(Mixer, GainLoopAndEnd) {
+    Voice v;
+    v.samples = {1000, -1000, 2000, -2000, 3000, -3000}; // three frames
+    v.playing = true;
+    std::vector<int32_t> acc(8, 0);
+    mix_voice(v, acc.data(), 4);
+    // Without loop: three frames, then silence; the voice stops and rewinds.
+    EXPECT_EQ(acc, (std::vector<int32_t>{1000, -1000, 2000, -2000, 3000, -3000, 0, 0}));
+    EXPECT_FALSE(v.playing);
+    EXPECT_EQ(v.position, 0u);
+    // Looping wraps around; the gain scales every sample.
+    v.playing = v.loop = true;
+    v.gain = volume_gain(10);
+    acc.assign(8, 0);
+    mix_voice(v, acc.data(), 4);
+    EXPECT_EQ(acc, (std::vector<int32_t>{100, -100, 200, -200, 300, -300, 100, -100}));
+    EXPECT_TRUE(v.playing);
+    EXPECT_EQ(v.position, 1u);
+    v.gain = volume_gain(0);
+    acc.assign(8, 0);
+    mix_voice(v, acc.data(), 4);
+    EXPECT_EQ(acc, std::vector<int32_t>(8, 0));
+}
+
+bool wait_for(const std::function<bool()>& done) {
+    for (int i = 0; i < 300; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class SoundDevice : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(init_sound(), 0) << SDL_GetError(); }
+    void TearDown() override { release_sound(); }
+};
+
+TEST_F(SoundDevice, StateMachine) {
+    Bytes music = make_wav(44100, 2, 16, 1, 44100 * 5);
+    ASSERT_NE(load_sound(0, music.data(), music.size()), 0);
+    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_NE(play_sound(0, 1), 0);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+    pause_sound(0);
+    EXPECT_EQ(sound_status(0), SoundPaused);
+    resume_sound(0);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+    set_sound_volume(0, 150);
+    set_sound_volume(0, -5);
+    EXPECT_EQ(sound_status(0), SoundPlaying); // silence is still playing
+    stop_sound(0);
+    EXPECT_EQ(sound_status(0), SoundStopped);
+    pause_sound(0); // a stopped sound has nothing to pause
+    EXPECT_EQ(sound_status(0), SoundStopped);
+    resume_sound(0); // from the beginning
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+    stop_sound(0);
+
+    // A short sound without loop ends by itself; with loop it goes on past its end.
+    Bytes blip = make_wav(44100, 1, 16, 1, 441);
+    ASSERT_NE(load_sound(1, blip.data(), blip.size()), 0);
+    EXPECT_NE(play_sound(1, 0), 0);
+    EXPECT_TRUE(wait_for([] { return sound_status(1) == SoundStopped; }));
+    EXPECT_NE(play_sound(1, 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(sound_status(1), SoundPlaying);
+    // Pause and resume keep the loop flag.
+    pause_sound(1);
+    resume_sound(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(sound_status(1), SoundPlaying);
+    // Play again restarts and takes the new loop flag.
+    EXPECT_NE(play_sound(1, 0), 0);
+    EXPECT_TRUE(wait_for([] { return sound_status(1) == SoundStopped; }));
+}
+
+TEST_F(SoundDevice, NumbersAndBadBytes) {
+    EXPECT_EQ(play_sound(5, 0), 0);
+    EXPECT_EQ(sound_status(5), SoundStopped);
+    stop_sound(5);
+    pause_sound(5);
+    resume_sound(5);
+    set_sound_volume(5, 50);
+    free_sound(5);
+
+    Bytes ogg = make_ogg(22050, 1, 22050);
+    int id = load_sound(-1, ogg.data(), ogg.size());
+    EXPECT_GT(id, 0);
+    EXPECT_NE(play_sound(id, 1), 0);
+    EXPECT_EQ(sound_status(id), SoundPlaying);
+    // Loading over a number replaces the sound; bad bytes leave the number empty.
+    const Bytes junk(500, 0x42);
+    EXPECT_EQ(load_sound(id, junk.data(), junk.size()), 0);
+    EXPECT_EQ(sound_status(id), SoundStopped);
+    EXPECT_EQ(play_sound(id, 0), 0);
+    EXPECT_EQ(load_sound(6, nullptr, 0), 0);
+    EXPECT_EQ(load_sound(-7, ogg.data(), ogg.size()), 0);
+    // A sound freed while it plays is gone at once.
+    ASSERT_NE(load_sound(6, ogg.data(), ogg.size()), 0);
+    EXPECT_NE(play_sound(6, 1), 0);
+    free_sound(6);
+    EXPECT_EQ(sound_status(6), SoundStopped);
+}
+
+TEST(SoundWithoutDevice, LoadNeedsTheDevice) {
+    Bytes wav = make_wav(44100, 2, 16, 1, 10);
+    EXPECT_EQ(load_sound(0, wav.data(), wav.size()), 0);
+    EXPECT_EQ(play_sound(0, 0), 0);
+    release_sound(); // releasing twice is harmless
+}
+
+} // namespace

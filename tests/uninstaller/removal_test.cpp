@@ -1,0 +1,426 @@
+// The removal run in temporary folders: a home folder with its desktop, program menu and key
+// store, an installation inside it, and a sentinel folder beside it that must always survive.
+#include "tests/uninstaller/test_files.hpp"
+#include "uninstaller/removal.hpp"
+#include "uninstaller/safe_remove.hpp"
+#include "uninstaller/user_folders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const char key_text[] = "HKEY_CURRENT_USER\\Software\\duskwend game studio\\Quillora";
+
+class Removal : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    std::string home, install, sentinel, desktop, programs, store, key;
+
+    void SetUp() override {
+        home = temp / "home";
+        install = home + "/games/Quillora";
+        sentinel = temp / "sentinel";
+        setenv("HOME", home.c_str(), 1);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            unsetenv(name);
+        }
+        desktop = desktop_folder();
+        programs = programs_folder();
+        store = key_store_folder();
+        key = store + "HKEY_CURRENT_USER/Software/duskwend game studio/Quillora";
+        write_file(sentinel + "/keep.txt", "keep");
+        write_file(sentinel + "/inner/deep.txt", "keep");
+        write_file(install + "/Quillora", "game");
+        write_file(install + "/QuilloraData.pack", "pack");
+        write_file(install + "/Uninstall.cfg", "cfg");
+        write_file(install + "/saves/slot1", "save");
+        write_file(home + "/games/neighbour.txt", "neighbour");
+        write_file(desktop + "Quillora.desktop", "entry");
+        write_file(desktop + "Other.desktop", "entry");
+        write_file(programs + "duskwend game studio/Quillora.desktop", "entry");
+        write_file(programs + "duskwend game studio/Uninstall.desktop", "entry");
+        write_file(programs + "Quillora.desktop", "entry");
+        write_file(programs + "Other.desktop", "entry");
+        write_file(key + "/InstallLocation", install + "/");
+        write_file(key + "/DisplayName", "Quillora");
+    }
+
+    UninstallData folder_mode_data() {
+        UninstallData data;
+        for (int n = 0; n < text_count; ++n) data.texts[n] = "text " + std::to_string(n);
+        data.menu_group = "duskwend game studio";
+        data.menu_count = 2;
+        data.menu_names = {"Quillora.desktop", "Uninstall.desktop"};
+        data.desktop_count = 1;
+        data.desktop_names = {"Quillora.desktop"};
+        data.registry_key = key_text;
+        return data;
+    }
+
+    UninstallConfig config_for(const std::string& folder) {
+        UninstallConfig config;
+        config.found = true;
+        config.installation_folder = folder;
+        config.desktop_flag = true;
+        config.menu_flag = true;
+        return config;
+    }
+
+    RemovalSetup setup() {
+        RemovalSetup s;
+        s.desktop_folder = desktop;
+        s.programs_folder = programs;
+        s.key_store = store;
+        return s;
+    }
+
+    void expect_sentinel_intact() {
+        EXPECT_EQ(read_file(sentinel + "/keep.txt"), "keep");
+        EXPECT_EQ(read_file(sentinel + "/inner/deep.txt"), "keep");
+        EXPECT_EQ(read_file(home + "/games/neighbour.txt"), "neighbour");
+    }
+};
+
+TEST_F(Removal, FolderModeRemovesEverythingItOwns) {
+    // A read-only sub-folder, and a link inside the installation pointing at the sentinel.
+    write_file(install + "/locked/file", "x");
+    chmod((install + "/locked").c_str(), 0555);
+    symlink(sentinel.c_str(), (install + "/link-to-sentinel").c_str());
+    symlink((sentinel + "/keep.txt").c_str(), (install + "/file-link").c_str());
+    std::vector<std::pair<int, std::string>> statuses;
+    int steps = 0;
+    RemovalSetup s = setup();
+    s.set_status = [&](int line, const std::string& text) { statuses.emplace_back(line, text); };
+    s.step = [&] { ++steps; };
+    RemovalGate gate;
+    run_removal(folder_mode_data(), config_for(install + "/"), s, gate);
+
+    EXPECT_FALSE(exists_here(install));
+    EXPECT_FALSE(exists_here(programs + "duskwend game studio"));
+    EXPECT_TRUE(exists_here(programs + "Quillora.desktop")); // not in the group
+    EXPECT_TRUE(exists_here(programs + "Other.desktop"));
+    EXPECT_FALSE(exists_here(desktop + "Quillora.desktop"));
+    EXPECT_TRUE(exists_here(desktop + "Other.desktop"));
+    EXPECT_FALSE(exists_here(key));
+    EXPECT_TRUE(exists_here(store + "HKEY_CURRENT_USER/Software/duskwend game studio"));
+    expect_sentinel_intact();
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "text 11"}, {2, "text 12"}, {2, "text 12"}, {3, "text 13"}};
+    EXPECT_EQ(statuses, expected);
+    EXPECT_EQ(steps, 3);
+}
+
+TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
+    write_file(temp / "shared/common.bin", "shared");
+    write_file(temp / "shared/other.bin", "other");
+    for (bool second_list : {false, true}) {
+        SCOPED_TRACE(second_list ? "with the second list" : "without the second list");
+        SetUp();
+        write_file(install + "/mine.txt", "user's own");
+        UninstallData data = folder_mode_data();
+        data.file_list_mode = 1;
+        data.file_names = {"Quillora", "saves/slot1", "absent"};
+        data.file_count = 3;
+        data.second_list = second_list ? 1 : 0;
+        data.second_list_folder = temp / "shared";
+        data.second_names = {"common.bin"};
+        data.second_count = 1;
+        std::vector<int> lines;
+        int steps = 0;
+        RemovalSetup s = setup();
+        s.set_status = [&](int line, const std::string&) { lines.push_back(line); };
+        s.step = [&] { ++steps; };
+        RemovalGate gate;
+        run_removal(data, config_for(install + "/"), s, gate);
+
+        EXPECT_FALSE(exists_here(install + "/Quillora"));
+        EXPECT_FALSE(exists_here(install + "/saves/slot1"));
+        EXPECT_FALSE(exists_here(install + "/Uninstall.cfg"));
+        EXPECT_TRUE(exists_here(install + "/QuilloraData.pack"));
+        EXPECT_TRUE(exists_here(install + "/mine.txt"));
+        EXPECT_EQ(exists_here(temp / "shared/common.bin"), !second_list);
+        EXPECT_TRUE(exists_here(temp / "shared/other.bin"));
+        EXPECT_FALSE(exists_here(key));
+        EXPECT_EQ(lines, (std::vector<int>{1, 1, 1, 1}));
+        // Every step of the bar is made: files, second list, menu, desktop, key.
+        EXPECT_EQ(steps, step_total(data, config_for(install + "/")));
+        expect_sentinel_intact();
+        write_file(temp / "shared/common.bin", "shared");
+    }
+}
+
+TEST_F(Removal, FolderTextWithoutSlashFindsNoListedFile) {
+    UninstallData data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"Quillora"};
+    data.file_count = 1;
+    RemovalGate gate;
+    run_removal(data, config_for(install), setup(), gate);
+    EXPECT_TRUE(exists_here(install + "/Quillora"));
+    EXPECT_TRUE(exists_here(install + "/Uninstall.cfg"));
+}
+
+TEST_F(Removal, MenuShortcutsWithoutAGroupAreNamedFiles) {
+    UninstallData data = folder_mode_data();
+    data.menu_group = "";
+    data.menu_names = {"Quillora.desktop"};
+    data.menu_count = 1;
+    RemovalGate gate;
+    run_removal(data, config_for(install + "/"), setup(), gate);
+    EXPECT_FALSE(exists_here(programs + "Quillora.desktop"));
+    EXPECT_TRUE(exists_here(programs + "Other.desktop"));
+    EXPECT_TRUE(exists_here(programs + "duskwend game studio/Quillora.desktop"));
+}
+
+TEST_F(Removal, ShortcutFlagsAndCountsGateTheirSteps) {
+    struct Case {
+        const char* name;
+        bool desktop_flag;
+        bool menu_flag;
+        int desktop_count;
+        bool desktop_left;
+        bool menu_left;
+    };
+    const Case cases[] = {
+        {"both flags", true, true, 1, false, false},
+        {"no desktop flag", false, true, 1, true, false},
+        {"no menu flag", true, false, 1, false, true},
+        {"desktop count 128 read as negative", true, true, -128, true, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        UninstallData data = folder_mode_data();
+        data.desktop_count = c.desktop_count;
+        UninstallConfig config = config_for(install + "/");
+        config.desktop_flag = c.desktop_flag;
+        config.menu_flag = c.menu_flag;
+        RemovalGate gate;
+        run_removal(data, config, setup(), gate);
+        EXPECT_EQ(exists_here(desktop + "Quillora.desktop"), c.desktop_left) << c.name;
+        EXPECT_EQ(exists_here(programs + "duskwend game studio"), c.menu_left) << c.name;
+    }
+}
+
+TEST_F(Removal, StepTotal) {
+    struct Case {
+        const char* name;
+        int file_count;
+        int second_list;
+        int second_count;
+        bool desktop;
+        bool menu;
+        const char* key;
+        int total;
+    };
+    const Case cases[] = {
+        {"everything", 5, 1, 2, true, true, "K\\x", 10},
+        {"second list not present", 5, 0, 2, true, true, "K\\x", 8},
+        {"no shortcuts, no key", 5, 0, 0, false, false, "", 5},
+        {"nothing at all", 0, 0, 0, false, false, "", 0},
+        {"negative counts add nothing", -3, 1, -1, true, false, "", 1},
+    };
+    for (const Case& c : cases) {
+        UninstallData data;
+        data.file_count = c.file_count;
+        data.second_list = c.second_list;
+        data.second_count = c.second_count;
+        data.registry_key = c.key;
+        UninstallConfig config;
+        config.desktop_flag = c.desktop;
+        config.menu_flag = c.menu;
+        EXPECT_EQ(step_total(data, config), c.total) << c.name;
+    }
+}
+
+TEST_F(Removal, DesktopFlagWithoutNamesEndsOneShort) {
+    UninstallData data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"Quillora"};
+    data.file_count = 1;
+    data.desktop_count = 0;
+    data.desktop_names.clear();
+    UninstallConfig config = config_for(install + "/");
+    int steps = 0;
+    RemovalSetup s = setup();
+    s.step = [&] { ++steps; };
+    RemovalGate gate;
+    run_removal(data, config, s, gate);
+    EXPECT_EQ(step_total(data, config), 4);
+    EXPECT_EQ(steps, 3);
+}
+
+TEST_F(Removal, StoppingBeforeTheDesktopStepLeavesTheDesktopShortcuts) {
+    RemovalGate gate;
+    RemovalSetup s = setup();
+    // The program-menu step is the first step of the folder mode; stopping is confirmed there.
+    s.step = [&gate] {
+        hold_removal(gate);
+        release_removal(gate, true);
+    };
+    run_removal(folder_mode_data(), config_for(install + "/"), s, gate);
+    EXPECT_FALSE(exists_here(install));
+    EXPECT_FALSE(exists_here(programs + "duskwend game studio"));
+    EXPECT_TRUE(exists_here(desktop + "Quillora.desktop"));
+    EXPECT_TRUE(exists_here(key));
+}
+
+TEST_F(Removal, AHeldRunWaitsAndAStopSkipsTheRest) {
+    UninstallData data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"Quillora", "QuilloraData.pack"};
+    data.file_count = 2;
+    RemovalGate gate;
+    int steps = 0;
+    RemovalSetup s = setup();
+    s.step = [&] {
+        if (++steps == 1) hold_removal(gate);
+    };
+    std::thread worker([&] { run_removal(data, config_for(install + "/"), s, gate); });
+    // The worker stops at its check before the second file until the question is answered.
+    while (true) {
+        std::lock_guard lock(gate.mutex);
+        if (gate.held) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(exists_here(install + "/QuilloraData.pack"));
+    release_removal(gate, true);
+    worker.join();
+    EXPECT_FALSE(exists_here(install + "/Quillora"));
+    EXPECT_TRUE(exists_here(install + "/QuilloraData.pack"));
+    EXPECT_TRUE(exists_here(install + "/Uninstall.cfg"));
+    EXPECT_TRUE(exists_here(desktop + "Quillora.desktop"));
+    EXPECT_TRUE(exists_here(key));
+    EXPECT_EQ(steps, 1);
+}
+
+TEST_F(Removal, KeyStore) {
+    struct Case {
+        const char* name;
+        std::string key;
+        bool sub_key;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"key with values", key_text, false, true},
+        {"trailing backslash", std::string(key_text) + "\\", false, true},
+        {"key with a sub-key stays", key_text, true, false},
+        {"no backslash", "HKEY_CURRENT_USER", false, false},
+        {"unknown root", "HKEY_SOMEWHERE\\Software\\duskwend game studio\\Quillora", false, false},
+        {"root only", "HKEY_CURRENT_USER\\", false, false},
+        {"empty part", "HKEY_CURRENT_USER\\Software\\\\duskwend game studio\\Quillora", false,
+         false},
+        {"dot part", "HKEY_CURRENT_USER\\Software\\.\\duskwend game studio\\Quillora", false,
+         false},
+        {"climbing part",
+         "HKEY_CURRENT_USER\\Software\\..\\Software\\duskwend game studio\\Quillora", false, false},
+        {"slash inside a part", "HKEY_CURRENT_USER\\Software/duskwend game studio\\Quillora", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.sub_key) write_file(key + "/Settings/Value", "1");
+        EXPECT_EQ(delete_key(c.key, store), c.removed) << c.name;
+        EXPECT_EQ(exists_here(key), !c.removed) << c.name;
+        EXPECT_EQ(exists_here(key + "/DisplayName"), !c.removed) << c.name;
+        EXPECT_TRUE(exists_here(store + "HKEY_CURRENT_USER/Software/duskwend game studio"))
+            << c.name;
+    }
+    // A key folder replaced by a link is not followed.
+    SetUp();
+    std::filesystem::remove_all(key);
+    symlink(sentinel.c_str(), key.c_str());
+    EXPECT_FALSE(delete_key(key_text, store));
+    expect_sentinel_intact();
+}
+
+TEST_F(Removal, RefusedInstallationFolders) {
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    std::filesystem::create_directories(home + "/.config");
+    symlink(home.c_str(), (temp / "home-alias").c_str());
+    const std::string refused[] = {
+        "",
+        "/",
+        "//",
+        "games/Quillora/",
+        "./games",
+        home,
+        home + "/",
+        temp.path.string(),
+        home + "/.local/share/",
+        home + "/.local",
+        home + "/.config",
+        home + "/Desktop/",
+        home + "/.local/share/applications",
+        temp / "home-alias",
+        install + "/../../games/Quillora",
+        install + "/./",
+        sentinel + "/..",
+    };
+    for (const std::string& folder : refused) {
+        EXPECT_NE(folder_removal_refusal(folder), "") << "'" << folder << "'";
+    }
+    EXPECT_EQ(folder_removal_refusal(install + "/"), "");
+    EXPECT_EQ(folder_removal_refusal(install), "");
+    // Going through the whole run, refused folders that lie inside the test's own folder (so a
+    // mistake could only harm the test) remove no file, and nothing outside is touched.
+    for (const std::string& folder : {home, temp.path.string(), sentinel + "/..", install + "/./",
+                                      std::string("games/Quillora/"), std::string()}) {
+        UninstallData data = folder_mode_data();
+        data.menu_count = 0;
+        data.desktop_count = 0;
+        data.registry_key.clear();
+        RemovalGate gate;
+        run_removal(data, config_for(folder), setup(), gate);
+        EXPECT_TRUE(exists_here(install + "/Quillora")) << folder;
+        EXPECT_TRUE(exists_here(desktop + "Other.desktop")) << folder;
+        expect_sentinel_intact();
+    }
+}
+
+TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
+    // The installation folder itself a link to the sentinel: the link goes, the sentinel stays.
+    std::string linked = home + "/games/Linked";
+    symlink(sentinel.c_str(), linked.c_str());
+    RemovalGate gate;
+    UninstallData data = folder_mode_data();
+    run_removal(data, config_for(linked + "/"), setup(), gate);
+    EXPECT_FALSE(exists_here(linked));
+    expect_sentinel_intact();
+
+    // Listed names that climb out, start at the root or pass through a link inside the folder.
+    SetUp();
+    symlink(sentinel.c_str(), (install + "/sub").c_str());
+    data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"../../../sentinel/keep.txt", sentinel + "/keep.txt", "sub/keep.txt",
+                       "sub/inner/deep.txt", "saves/../../../../sentinel/keep.txt"};
+    data.file_count = static_cast<int32_t>(data.file_names.size());
+    data.second_list = 1;
+    data.second_list_folder = install + "/../../../sentinel";
+    data.second_names = {"keep.txt"};
+    data.second_count = 1;
+    data.desktop_names = {"../../sentinel/keep.txt", sentinel + "/keep.txt"};
+    data.desktop_count = 2;
+    data.menu_group = "../../../../sentinel";
+    run_removal(data, config_for(install + "/"), setup(), gate);
+    expect_sentinel_intact();
+    EXPECT_TRUE(exists_here(install + "/sub"));
+    EXPECT_FALSE(exists_here(install + "/Uninstall.cfg"));
+
+    // A desktop shortcut that is a link to the sentinel's file is removed as a link.
+    symlink((sentinel + "/keep.txt").c_str(), (desktop + "Link.desktop").c_str());
+    data = folder_mode_data();
+    data.desktop_names = {"Link.desktop"};
+    run_removal(data, config_for(install + "/"), setup(), gate);
+    EXPECT_FALSE(exists_here(desktop + "Link.desktop"));
+    expect_sentinel_intact();
+}
+
+} // namespace

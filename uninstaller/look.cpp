@@ -1,0 +1,65 @@
+// FLTK set-up common to the wizard and the message boxes.
+#include "uninstaller/look.hpp"
+
+#include "uninstaller/picture_decode.hpp"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Widget.H>
+#include <FL/fl_draw.H>
+
+#include <string_view>
+
+Fl_Font arial_font = FL_FREE_FONT;
+Fl_Font arial_bold_font = FL_FREE_FONT + 1;
+Fl_Labeltype plain_label = FL_FREE_LABELTYPE;
+
+namespace {
+
+void draw_plain_label(const Fl_Label* label, int x, int y, int w, int h, Fl_Align align) {
+    fl_font(label->font, label->size);
+    fl_color(label->color);
+    fl_draw(label->value, x, y, w, h, align, label->image, 0);
+}
+
+void measure_plain_label(const Fl_Label* label, int& w, int& h) {
+    fl_font(label->font, label->size);
+    fl_measure(label->value, w, h, 0);
+}
+
+} // namespace
+
+void set_up_look() {
+    // With Xft the first letter of the name selects the style: blank plain, B bold.
+    Fl::set_font(arial_font, " Arial");
+    Fl::set_font(arial_bold_font, "BArial");
+    Fl::set_labeltype(plain_label, draw_plain_label, measure_plain_label);
+}
+
+int point_size(int points) {
+    return (points * 96 + 36) / 72;
+}
+
+Fl_Color data_colour(uint32_t colour) {
+    return fl_rgb_color(static_cast<uchar>(colour & 0xFF), static_cast<uchar>((colour >> 8) & 0xFF),
+                        static_cast<uchar>((colour >> 16) & 0xFF));
+}
+
+void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font, int points) {
+    widget->copy_label(text.c_str());
+    widget->labeltype(plain_label);
+    widget->labelfont(font);
+    widget->labelsize(point_size(points));
+}
+
+Fl_RGB_Image* picture_image(const unsigned char* bytes, size_t size) {
+    RgbaPicture picture;
+    std::string_view view(reinterpret_cast<const char*>(bytes), size);
+    if (!decode_picture(view, picture)) return nullptr;
+    // Fl_RGB_Image keeps a pointer to the pixels; a copy owned by the image stays valid.
+    auto* pixels = new uchar[picture.pixels.size()];
+    std::copy(picture.pixels.begin(), picture.pixels.end(), pixels);
+    auto* image = new Fl_RGB_Image(pixels, picture.width, picture.height, 4);
+    image->alloc_array = 1;
+    return image;
+}

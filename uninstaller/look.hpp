@@ -1,0 +1,27 @@
+// Fonts, colours, pictures and label drawing shared by the uninstaller's window and its boxes.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include <cstdint>
+#include <string>
+
+class Fl_RGB_Image;
+class Fl_Widget;
+
+// The "Arial" faces; fontconfig resolves them to the closest installed family.
+extern Fl_Font arial_font;
+extern Fl_Font arial_bold_font;
+// Labels drawn as plain text: no "@" symbols, so data texts show exactly as written.
+extern Fl_Labeltype plain_label;
+
+// registers the fonts and the plain label type; call once before any widget
+void set_up_look();
+// pixel size of a font of that many points on a 96-dpi screen
+int point_size(int points);
+// an FLTK colour for a colour word (red in bits 0-7)
+Fl_Color data_colour(uint32_t colour);
+// copies the text into the widget's label, drawn plain in that font
+void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font, int points);
+// an RGBA image of a PNG or BMP; nullptr when it cannot be decoded
+Fl_RGB_Image* picture_image(const unsigned char* bytes, size_t size);

@@ -1,0 +1,95 @@
+// The uninstaller program: reads Uninstall.cfg and the data appended to its own program file,
+// then runs the wizard. Fatal messages are shown in an error box and written to standard error,
+// and end the program with status 1; a cancelled or finished run ends with 0.
+#include "uninstaller/language_number.hpp"
+#include "uninstaller/look.hpp"
+#include "uninstaller/message_box.hpp"
+#include "uninstaller/message_text.hpp"
+#include "uninstaller/removal.hpp"
+#include "uninstaller/uninstall_data.hpp"
+#include "uninstaller/user_folders.hpp"
+#include "uninstaller/wizard.hpp"
+
+#include <FL/Fl.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char own_program[] = "/proc/self/exe";
+const char terminated[] = "\n\nThe installation is terminated.";
+
+// Window sizes outside this range cannot be shown sensibly and are brought into it.
+const int smallest_window = 200;
+const int largest_window = 4096;
+
+bool display_available() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+[[noreturn]] void end_with_message(const std::string& message) {
+    std::fprintf(stderr, "uninstaller: %s\n", box_message_text(message).c_str());
+    if (display_available()) show_message_box(BoxStyle::Error, message, nullptr);
+    std::exit(1);
+}
+
+std::string own_folder() {
+    char path[4096];
+    ssize_t length = readlink(own_program, path, sizeof path - 1);
+    if (length <= 0) return "./";
+    path[length] = '\0';
+    return uninstaller_folder(path);
+}
+
+int clamp_side(int side) {
+    return side < smallest_window ? smallest_window : side > largest_window ? largest_window : side;
+}
+
+int run_uninstaller() {
+    set_up_look();
+    load_box_pictures();
+    int user_language = user_language_number();
+
+    UninstallConfig config = read_uninstall_config(own_folder() + "Uninstall.cfg");
+    UninstallData data;
+    DataResult result =
+        read_uninstall_data(own_program, user_language, config.default_language, data);
+    if (result == DataResult::Unreadable) {
+        end_with_message(std::string("The datafile cannot be read!") + terminated);
+    }
+    if (result == DataResult::Missing) {
+        end_with_message(std::string("No datafile present!") + terminated);
+    }
+
+    set_box_title("Packwright - " + data.product_name);
+    set_box_answers(data.texts[21], data.texts[22]);
+    if (!config.found) end_with_message(data.texts[19] + "\n" + data.texts[20]);
+    std::string refusal = removal_refusal(data, config);
+    if (!refusal.empty()) {
+        end_with_message("The installation cannot be removed safely: " + refusal + " (" +
+                         config.installation_folder + ")." + terminated);
+    }
+    data.window_width = clamp_side(data.window_width);
+    data.window_height = clamp_side(data.window_height);
+
+    RemovalSetup folders;
+    folders.desktop_folder = desktop_folder();
+    folders.programs_folder = programs_folder();
+    folders.key_store = key_store_folder();
+    if (!display_available()) {
+        std::fprintf(stderr,
+                     "uninstaller: no display to show the window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    return run_wizard(data, config, folders);
+}
+
+} // namespace
+
+int main() {
+    return run_uninstaller();
+}

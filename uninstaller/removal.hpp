@@ -1,0 +1,47 @@
+// The removal run: files or the whole installation folder, the program-menu and desktop
+// shortcuts and the registry key, in that order, with status texts and progress steps handed to
+// whoever shows them, and a gate through which the window side can hold or stop the run.
+#pragma once
+
+#include "uninstaller/uninstall_data.hpp"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+// Shared between the window thread and the worker. While held, the worker waits at its next
+// check; cancel_requested, once set, makes it skip the remaining work.
+struct RemovalGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool cancel_requested = false;
+    bool removal_running = false;
+};
+
+// Where the shortcuts and the key live (each "" when unknown) and what the worker reports.
+struct RemovalSetup {
+    std::string desktop_folder;
+    std::string programs_folder;
+    std::string key_store;
+    std::function<void(int line, const std::string& text)> set_status;
+    std::function<void()> step;
+};
+
+// Status line of the three in folder mode; in file-list mode everything goes to line 1.
+enum StatusLine { FilesLine = 1, ShortcutsLine = 2, KeyLine = 3 };
+
+// makes the worker wait at its next check
+void hold_removal(RemovalGate& gate);
+// lets it go on; cancel true also asks it to stop
+void release_removal(RemovalGate& gate, bool cancel);
+// waits while held, then returns cancel_requested
+bool removal_cancelled(RemovalGate& gate);
+// progress-bar maximum of the file-list mode
+int step_total(const UninstallData& data, const UninstallConfig& config);
+// "" when the run may remove the installation; else why the installation folder is refused
+std::string removal_refusal(const UninstallData& data, const UninstallConfig& config);
+// does every removal step in order; returns when done or stopped
+void run_removal(const UninstallData& data, const UninstallConfig& config,
+                 const RemovalSetup& setup, RemovalGate& gate);
