@@ -85,8 +85,14 @@ void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup)
             if (name_is_safe(name)) delete_file_beneath(setup.programs_folder, name, false);
         }
     } else if (name_is_safe(data.menu_group)) {
-        // The group's folder goes whole; it lies below the program menu, never above it.
-        remove_tree_beneath(setup.programs_folder, data.menu_group, true, nullptr);
+        // Other products of the same group may keep their shortcuts there: only the listed
+        // names go, and the group's folder with them once nothing else is left in it.
+        for (const std::string& name : data.menu_names) {
+            if (name_is_safe(name)) {
+                delete_file_beneath(setup.programs_folder, data.menu_group + "/" + name, true);
+            }
+        }
+        remove_empty_folder_beneath(setup.programs_folder, data.menu_group);
     }
     progress(setup);
     short_pause();

@@ -237,6 +237,19 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
     return done;
 }
 
+bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative) {
+    std::vector<std::string> parts;
+    if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
+        return false;
+    }
+    int parent = open_parent(anchor, parts);
+    if (parent < 0) return false;
+    // rmdir removes only an empty folder and never a link, which is what is wanted here.
+    bool done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+    close(parent);
+    return done;
+}
+
 bool delete_key(const std::string& key, const std::string& store_folder) {
     size_t split = key.find('\\');
     if (split == std::string::npos || store_folder.empty()) return false;

@@ -20,5 +20,7 @@ bool delete_file_beneath(const std::string& anchor, const std::string& relative,
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
                          const std::function<void()>& between);
 //   between (may be empty) runs before each entry, so a caller can hold the walk there.
+// true when anchor/relative was an empty folder and is gone; false (nothing touched) otherwise
+bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative);
 // true when key "ROOT\path" went with its values; false, nothing touched, when bad or with sub-keys
 bool delete_key(const std::string& key, const std::string& store_folder);

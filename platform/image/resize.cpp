@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
+
+typedef double Double2 __attribute__((vector_size(16)));
 
 // Taps of one output pixel: `count` weights starting at source index `first`.
 struct Taps {
@@ -82,35 +85,48 @@ void pass_horizontal(const std::vector<uint32_t>& src, int sw, int h, std::vecto
             const Taps& t = axis.taps[size_t(x)];
             const double* w = axis.weights.data() + t.offset;
             const double* p = row.data() + 4 * size_t(t.first);
-            double c[4] = {0, 0, 0, 0};
+            // Two channels per vector register (SSE2 holds two doubles).
+            Double2 lo = {0, 0}, hi = {0, 0};
             for (int k = 0; k < t.count; ++k) {
-                c[0] += w[k] * p[4 * k];
-                c[1] += w[k] * p[4 * k + 1];
-                c[2] += w[k] * p[4 * k + 2];
-                c[3] += w[k] * p[4 * k + 3];
+                Double2 pl, ph;
+                std::memcpy(&pl, p + 4 * k, sizeof pl);
+                std::memcpy(&ph, p + 4 * k + 2, sizeof ph);
+                lo += w[k] * pl;
+                hi += w[k] * ph;
             }
+            double c[4] = {lo[0], lo[1], hi[0], hi[1]};
             out[x] = pack(c);
         }
     }
 }
 
 // Resamples along y: columns of height sh to height dh, a whole row of accumulators at a time
-// so the source is read row by row, channel bytes in order.
+// so the source is read row by row. Each source row is widened to doubles once and kept in a
+// ring as long as the taps still reach it.
 void pass_vertical(const std::vector<uint32_t>& src, int w, int sh, std::vector<uint32_t>& dst,
                    int dh) {
     AxisWeights axis = cubic_weights(sh, dh);
     dst.resize(size_t(w) * size_t(dh));
     size_t channels = size_t(w) * 4;
+    int window = 1;
+    for (const Taps& t : axis.taps) window = std::max(window, t.count);
+    std::vector<double> ring(size_t(window) * channels);
+    int widened = 0; // rows below this one are in the ring (the last `window` of them)
     std::vector<double> acc(channels);
     for (int y = 0; y < dh; ++y) {
         const Taps& t = axis.taps[size_t(y)];
+        for (; widened < t.first + t.count; ++widened) {
+            const uint8_t* in =
+                reinterpret_cast<const uint8_t*>(src.data() + size_t(widened) * size_t(w));
+            double* row = ring.data() + size_t(widened % window) * channels;
+            for (size_t i = 0; i < channels; ++i) row[i] = in[i];
+        }
         std::fill(acc.begin(), acc.end(), 0.0);
         double* a = acc.data();
         for (int k = 0; k < t.count; ++k) {
             double wk = axis.weights[t.offset + size_t(k)];
-            const uint8_t* in =
-                reinterpret_cast<const uint8_t*>(src.data() + size_t(t.first + k) * size_t(w));
-            for (size_t i = 0; i < channels; ++i) a[i] += wk * in[i];
+            const double* row = ring.data() + size_t((t.first + k) % window) * channels;
+            for (size_t i = 0; i < channels; ++i) a[i] += wk * row[i];
         }
         uint32_t* out = dst.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) out[x] = pack(&acc[4 * size_t(x)]);

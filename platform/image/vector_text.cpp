@@ -109,9 +109,9 @@ Area clip_area(double x0, double y0, double x1, double y1, double cx0, double cy
     return a;
 }
 
-uint32_t blend_channel(double source_premultiplied, double dest, double dest_weight,
-                       double out_alpha) {
-    double v = (source_premultiplied + dest * dest_weight) / out_alpha;
+// One straight-alpha channel after source-over: the source's share plus the destination's.
+uint32_t blend_channel(double source_share, double dest, double dest_weight) {
+    double v = source_share + dest * dest_weight;
     return uint32_t(std::clamp(std::floor(v + 0.5), 0.0, 255.0));
 }
 
@@ -134,9 +134,9 @@ void composite(cairo_surface_t* surface, Picture& picture, const Area& area) {
             double oa = sa + keep;
             double w = keep / oa;
             double sw = 255.0 / oa;
-            uint32_t r = blend_channel(((s >> 16) & 255) * sw, d & 255, w, 1.0);
-            uint32_t g = blend_channel(((s >> 8) & 255) * sw, (d >> 8) & 255, w, 1.0);
-            uint32_t b = blend_channel((s & 255) * sw, (d >> 16) & 255, w, 1.0);
+            uint32_t r = blend_channel(((s >> 16) & 255) * sw, d & 255, w);
+            uint32_t g = blend_channel(((s >> 8) & 255) * sw, (d >> 8) & 255, w);
+            uint32_t b = blend_channel((s & 255) * sw, (d >> 16) & 255, w);
             uint32_t a =
                 picture.depth == 24 ? 255u : uint32_t(std::min(255.0, std::floor(oa + 0.5)));
             dst[x] = r | g << 8 | b << 16 | a << 24;

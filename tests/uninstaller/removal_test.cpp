@@ -167,6 +167,15 @@ TEST_F(Removal, FolderTextWithoutSlashFindsNoListedFile) {
     EXPECT_TRUE(exists_here(install + "/Uninstall.cfg"));
 }
 
+TEST_F(Removal, AGroupShortcutOfAnotherProductKeepsTheGroup) {
+    write_file(programs + "duskwend game studio/Other Game.desktop", "entry");
+    RemovalGate gate;
+    run_removal(folder_mode_data(), config_for(install + "/"), setup(), gate);
+    EXPECT_FALSE(exists_here(programs + "duskwend game studio/Quillora.desktop"));
+    EXPECT_FALSE(exists_here(programs + "duskwend game studio/Uninstall.desktop"));
+    EXPECT_EQ(read_file(programs + "duskwend game studio/Other Game.desktop"), "entry");
+}
+
 TEST_F(Removal, MenuShortcutsWithoutAGroupAreNamedFiles) {
     UninstallData data = folder_mode_data();
     data.menu_group = "";
@@ -420,6 +429,16 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     data.desktop_names = {"Link.desktop"};
     run_removal(data, config_for(install + "/"), setup(), gate);
     EXPECT_FALSE(exists_here(desktop + "Link.desktop"));
+    expect_sentinel_intact();
+
+    // A group folder replaced by a link to the sentinel is neither followed nor emptied.
+    SetUp();
+    std::filesystem::remove_all(programs + "duskwend game studio");
+    write_file(sentinel + "/Quillora.desktop", "keep");
+    symlink(sentinel.c_str(), (programs + "duskwend game studio").c_str());
+    run_removal(folder_mode_data(), config_for(install + "/"), setup(), gate);
+    EXPECT_EQ(read_file(sentinel + "/Quillora.desktop"), "keep");
+    EXPECT_TRUE(exists_here(programs + "duskwend game studio"));
     expect_sentinel_intact();
 }
 

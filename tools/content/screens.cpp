@@ -49,18 +49,17 @@ void paint_table(cairo_t* cr, const Palette& palette, double brightness) {
     }
     cairo_stroke(cr);
 
-    // Large pale feathers drifting in from the corners.
-    const double feathers[][4] = {
-        {150, 170, 260, -0.7}, {1790, 930, 280, 2.3}, {1770, 150, 220, 0.8}, {140, 940, 230, -2.4}};
+    // Two large pale quills in the side margins, which stay free of cards on wide screens.
+    const double feathers[][4] = {{125, 560, 330, 0.30}, {1795, 540, -330, -0.30}};
     for (const auto& f : feathers) {
         cairo_save(cr);
         cairo_translate(cr, f[0], f[1]);
         cairo_rotate(cr, f[3]);
-        cairo_scale(cr, f[2], f[2]);
-        cairo_new_path(cr);
-        feather_path(cr);
-        cairo_set_source_rgba(cr, 1, 1, 0.85, 0.045);
-        cairo_fill(cr);
+        cairo_scale(cr, f[2], std::fabs(f[2]));
+        cairo_push_group(cr);
+        paint_feather(cr, Colour{255, 250, 220}, Colour{20, 60, 40}, 0.012);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.08);
         cairo_restore(cr);
     }
 }
