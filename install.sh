@@ -68,9 +68,14 @@ key="$data_home/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game stu
 
 echo "Installing Quillora into $prefix"
 mkdir -p "$prefix"
-# Everything the build put into dist, except the bare uninstaller, which is stamped below.
-(cd "$dist" && find . -mindepth 1 -maxdepth 1 ! -name uninstaller ! -name '*.stamping' -print0) |
-  while IFS= read -r -d '' entry; do cp -R -- "$dist/$entry" "$prefix/"; done
+# The game's files, not whatever else a development run left in dist (preferences, logs,
+# screenshots); the bare uninstaller is stamped below instead of copied.
+for entry in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack quillora-icon.png; do
+  if [ -e "$dist/$entry" ]; then
+    rm -rf -- "${prefix:?}/$entry"
+    cp -R -- "$dist/$entry" "$prefix/$entry"
+  fi
+done
 if [ ! -x "$prefix/Quillora" ]; then
   echo "install.sh: note: the game program was not built yet; installing what exists" >&2
 fi

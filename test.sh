@@ -6,7 +6,8 @@
 # QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")"
-root=$(pwd)
+started=$(date +%s)
+elapsed() { echo "   ($(( $(date +%s) - started )) s since the start)"; }
 jobs=$(nproc)
 bash scripts/setup.sh
 
@@ -30,12 +31,16 @@ cmake --build build -j"$jobs"
 
 echo "== tests =="
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+elapsed
 
 if [ "${QUILLORA_SANITIZE_PASS:-1}" = 1 ]; then
   echo "== tests under AddressSanitizer and UBSan =="
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF >/dev/null
+  # Optimised with debug information: the sanitizers keep their checks and the content
+  # generator and the tests run at a usable speed.
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 900 -LE no-sanitize)
+  elapsed
 fi
 
 fuzz_seconds=${QUILLORA_FUZZ_SECONDS:-30}
@@ -45,5 +50,6 @@ if [ "$fuzz_seconds" != 0 ] && command -v clang++-14 >/dev/null; then
     -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_all
   bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds"
+  elapsed
 fi
 echo "test.sh: all passed"

@@ -13,8 +13,10 @@ ScreenState state;
 // Numbers picked for -1 start here, clear of the small numbers callers choose themselves.
 constexpr int first_picked_number = 4096;
 
-// How long activation waits for the window system to confirm the focus.
-constexpr Uint32 focus_wait_ms = 250;
+// How long activation waits for the window system to confirm the focus (SDL itself holds a
+// focus change back for 200 ms), and how often it asks again meanwhile.
+constexpr Uint32 focus_wait_ms = 1000;
+constexpr Uint32 focus_retry_ms = 100;
 
 constexpr uint32_t style_flags = window_flag_title_bar | window_flag_system_menu |
                                  window_flag_minimize_button | window_flag_maximize_button |
@@ -193,12 +195,16 @@ void activate_window(int window) {
     if (!w || !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) return;
     SDL_RaiseWindow(w->sdl);
     if (SDL_SetWindowInputFocus(w->sdl) != 0) return;
-    Uint32 start = SDL_GetTicks();
-    while (!w->focused && SDL_GetTicks() - start < focus_wait_ms) {
+    Uint32 start = SDL_GetTicks(), asked = start;
+    while (SDL_GetTicks() - start < focus_wait_ms) {
         pump_events();
         w = find_window(window);
-        if (!w) return;
-        if (!w->focused) SDL_Delay(5);
+        if (!w || w->focused) return;
+        if (SDL_GetTicks() - asked >= focus_retry_ms) {
+            SDL_SetWindowInputFocus(w->sdl);
+            asked = SDL_GetTicks();
+        }
+        SDL_Delay(5);
     }
 }
 
@@ -231,12 +237,13 @@ bool pointer_in_client(int window, int& x, int& y) {
     if (!w) return false;
     Uint32 f = SDL_GetWindowFlags(w->sdl);
     if (!(f & SDL_WINDOW_SHOWN) || (f & SDL_WINDOW_MINIMIZED)) return false;
-    int gx = 0, gy = 0, wx = 0, wy = 0, width = 0, height = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(w->sdl, &wx, &wy);
+    // SDL's global pointer query is refreshed only on some events, so the position comes from
+    // the pointer events of the window under it, taken in just now.
+    pump_events();
+    if (SDL_GetMouseFocus() != w->sdl) return false;
+    int width = 0, height = 0;
+    SDL_GetMouseState(&x, &y);
     SDL_GetWindowSize(w->sdl, &width, &height);
-    x = gx - wx;
-    y = gy - wy;
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 

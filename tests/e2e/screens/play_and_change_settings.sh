@@ -30,6 +30,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAILED: $*"
+    [ -s "$work/game.log" ] && tail -n 20 "$work/game.log"
     [ -n "$shot_dir" ] && mkdir -p "$shot_dir" && cp "$work"/*.png "$shot_dir"/ 2> /dev/null
     exit 1
 }
@@ -48,98 +49,125 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data"
+# The per-user data folder stays inside the test folder; HOME stays, for the font cache.
+export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "Quillora" 2> /dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2> /dev/null || fail "the game ended at start-up: $(cat "$work/game.log")"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no game window"
-xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-
-shot() { import -window root "$work/$1.png"; }
-# Clicks at a position of the window's client area.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.15
-    xdotool click "${3:-1}"
-    sleep 0.3
+# Every wait polls: under load a frame can take far longer than its 16 ms.
+await() {
+    local what=$1
+    shift
+    for _ in $(seq 240); do
+        "$@" && return 0
+        kill -0 "$game_pid" 2> /dev/null || fail "the game ended while waiting for: $what"
+        sleep 0.25
+    done
+    fail "timed out waiting for: $what"
 }
+shot() { import -window root "$work/$1.png"; }
 # Prints how many pixels differ between the same rectangle of two screenshots.
 differ() {
-    local geometry=$3
-    convert "$work/$1.png" -crop "$geometry" +repage "$work/a.png"
-    convert "$work/$2.png" -crop "$geometry" +repage "$work/b.png"
+    convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
+    convert "$work/$2.png" -crop "$3" +repage "$work/b.png"
     # compare reports large counts in exponent notation; printf turns them into integers.
     printf '%.0f' "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
+}
+# Takes screenshot NAME and succeeds when RECTANGLE differs from screenshot REF in more than
+# MIN pixels.
+changed() {
+    shot "$4"
+    [ "$(differ "$1" "$4" "$2")" -gt "$3" ]
+}
+# The inside of the dialog box has the text background colour; the board never has.
+dialog_at() {
+    shot probe
+    [ "$(convert "$work/probe.png" -format "%[hex:p{$1,$2}]" info:)" = C1D46C ]
+}
+no_dialog_at() { ! dialog_at "$@"; }
+find_window() {
+    window=$(xdotool search --onlyvisible --name "^Quillora" 2> /dev/null | head -n1 || true)
+    [ -n "$window" ]
 }
 window_geometry() {
     xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
 }
+geometry_is() { find_window && [ "$(window_geometry)" = "$1" ]; }
+# Clicks at a position of the window's client area.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    xdotool click "${3:-1}"
+}
+# Holds a key long enough for the game's once-a-frame keyboard poll to see it down.
+press() {
+    xdotool keydown "$1"
+    sleep 1
+    xdotool keyup "$1"
+}
 
+window=""
+await "the game window" find_window
+xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
 [ "$(window_geometry)" = "1280x720+320+180" ] || fail "window at $(window_geometry)"
-# Skip the splash and the title.
-xdotool key space
-sleep 0.3
-xdotool key space
-sleep 0.5
+
+# Desktop positions below: the 1280 x 720 client area starts at 320, 180; the 640 x 640 box
+# lies at 320, 40 of it (640, 220 on the desktop), the cards (110 pixels) at 165 + 120 c,
+# 5 + 120 r. Clicks take client positions.
+press space
+await "the main menu" dialog_at 960 800
 shot menu
 
-# Layout at 1280 x 720 with the 640 x 640 box: box at 320, 40 of the client area; on the
-# desktop the client area starts at 320, 180.
 click 640 230 # START
-sleep 0.3
+await "the board" no_dialog_at 960 800
 shot board
-click 220 60  # card in column 0, row 0
-click 340 60  # card in column 1, row 0
-shot two_up
-for card in "110x110+485+185" "110x110+605+185"; do
-    [ "$(differ board two_up "$card")" -gt 1000 ] || fail "card $card is not face up"
-done
+click 220 60 # column 0, row 0
+click 340 60 # column 1, row 0
+await "the first card face up" changed board 110x110+485+185 1000 two_up
+await "both cards face up" changed board 110x110+605+185 1000 two_up
 
-click 640 400 3 # right click: the main menu
+click 640 400 3 # right click
+await "the menu after a right click" dialog_at 960 800
 shot menu_again
-[ "$(differ board menu_again 1280x720+320+180)" -gt 10000 ] || fail "no menu after right click"
 click 640 310 # CONTINUE
-sleep 0.5
-shot continued
-[ "$(differ menu_again continued 640x640+640+220)" -gt 10000 ] || fail "CONTINUE did not leave"
+await "the board after CONTINUE" no_dialog_at 960 800
 
 click 640 400 3
+await "the menu again" dialog_at 960 800
 click 640 390 # SETTINGS
-shot settings
+await "the settings" changed menu_again 200x160+714+440 100 settings
 click 899 280 # language: right arrow
-click 899 360 # display mode: right arrow (borderless)
-shot settings_changed
-[ "$(differ settings settings_changed 280x30+934+450)" -gt 100 ] || fail "language unchanged"
+click 899 360 # display mode: right arrow, borderless
+await "another language in the selector" changed settings 280x30+934+450 100 settings_changed
 click 425 600 # OK
-sleep 1.5
 
-geometry=$(window_geometry)
-[ "$geometry" = "1920x1080+0+0" ] || fail "borderless window at $geometry"
+# The borderless window covers the 1920 x 1080 desktop; its box lies at 640, 220.
+await "the borderless window" geometry_is "1920x1080+0+0"
+xdotool windowfocus "$window" 2> /dev/null || true
+await "the menu in the borderless window" dialog_at 960 820
 shot borderless_menu
-# The settings again, now at 1920 x 1080 (box at 640, 220): the labels are in the new language.
 click 960 570 # SETTINGS
-shot settings_borderless
-[ "$(differ settings settings_borderless 200x160+714+440)" -gt 100 ] || fail "the settings labels are still in English"
-xdotool key Escape # leaves the settings
-sleep 0.3
+await "the settings at the desktop size" changed borderless_menu 200x160+714+440 100 \
+    settings_borderless
+[ "$(differ settings settings_borderless 200x160+714+440)" -gt 100 ] ||
+    fail "the settings labels are still in the first language"
+press Escape
+await "the menu after Escape in the settings" changed settings_borderless 200x160+714+440 100 \
+    menu_after_escape
 
-# The quit question: Escape answers NO; Escape in the menu quits.
 click 960 740 # QUIT
-xdotool key Escape
-sleep 0.5
+await "the quit question" changed menu_after_escape 640x200+640+340 1000 quit_question
+press Escape
+await "the menu after Escape in the question" changed quit_question 640x200+640+340 1000 \
+    menu_after_no
 kill -0 "$game_pid" 2> /dev/null || fail "Escape in the quit question ended the game"
-xdotool key Escape
-for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2> /dev/null; then fail "Escape in the menu did not quit"; fi
+
+press Escape
+ended() { ! kill -0 "$game_pid" 2> /dev/null; }
+for _ in $(seq 240); do ended && break; sleep 0.25; done
+ended || fail "Escape in the menu did not quit"
 status=0
 wait "$game_pid" || status=$?
 game_pid=""

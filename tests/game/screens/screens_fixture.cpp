@@ -92,15 +92,19 @@ void stop_test_game() {
     temp_folder.clear();
 }
 
-std::string test_log_text() {
-    std::ifstream in(log_path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+bool restart_test_log() {
+    close_log();
+    if (!open_log(log_path.string(), "screens test")) return false;
+    start_logging();
+    return true;
 }
 
-int test_log_count(const std::string& text) {
-    const std::string log = test_log_text();
+int finished_log_count(const std::string& text) {
+    close_log();
+    std::ifstream in(log_path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::string log = content.str();
     int count = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
         ++count;

@@ -13,10 +13,10 @@ bool start_test_game(DisplayMode mode, const std::string& resolution, const std:
                      std::string& why);
 // Closes the display, the log and the services and removes the temporary folder.
 void stop_test_game();
-// Returns the diagnostic log written so far.
-std::string test_log_text();
-// Returns how often the log holds the text.
-int test_log_count(const std::string& text);
+// Starts a new, empty diagnostic log; false when it cannot be created.
+bool restart_test_log();
+// Closes the log (the game buffers it) and returns how often it holds the text.
+int finished_log_count(const std::string& text);
 // Puts the screen-independent state back for the next case: main menu, a fresh face-down board.
 void reset_screens_state();
 // Returns the pixel at x, y of the frame drawn so far, as red + green * 256 + blue * 65536.

@@ -79,6 +79,7 @@ TEST_F(Settings, ClickSequencesAndTheirReopens) {
         int reopens;
         int language_loads;
     };
+    // Ordered so that few cases need the display re-opened before they start.
     const Case cases[] = {
         {"OK with no change",
          DisplayMode::Windowed,
@@ -101,6 +102,24 @@ TEST_F(Settings, ClickSequencesAndTheirReopens) {
         {"music toggled twice",
          DisplayMode::Windowed,
          {LayoutMusicBox, LayoutMusicBox, LayoutSettingsOk},
+         DisplayMode::Windowed,
+         "1280x720",
+         "en_GB",
+         0,
+         0,
+         0},
+        {"language only",
+         DisplayMode::Windowed,
+         {language_arrow, LayoutSettingsOk},
+         DisplayMode::Windowed,
+         "1280x720",
+         other,
+         0,
+         0,
+         1},
+        {"cancel drops everything",
+         DisplayMode::Windowed,
+         {language_arrow, LayoutMusicBox, LayoutDisplayRight, LayoutCancel},
          DisplayMode::Windowed,
          "1280x720",
          "en_GB",
@@ -161,15 +180,6 @@ TEST_F(Settings, ClickSequencesAndTheirReopens) {
          0,
          0,
          0},
-        {"language only",
-         DisplayMode::Windowed,
-         {language_arrow, LayoutSettingsOk},
-         DisplayMode::Windowed,
-         "1280x720",
-         other,
-         0,
-         0,
-         1},
         {"language and display together",
          DisplayMode::Windowed,
          {language_arrow, LayoutDisplayRight, LayoutSettingsOk},
@@ -179,29 +189,19 @@ TEST_F(Settings, ClickSequencesAndTheirReopens) {
          0,
          1,
          1},
-        {"cancel drops everything",
-         DisplayMode::Windowed,
-         {language_arrow, LayoutMusicBox, LayoutDisplayRight, LayoutCancel},
-         DisplayMode::Windowed,
-         "1280x720",
-         "en_GB",
-         0,
-         0,
-         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start_from(c.start_mode, "1280x720");
-        const int opened = test_log_count("Opening screen");
-        const int loaded = test_log_count("Load language (");
+        ASSERT_TRUE(restart_test_log());
         for (int entry : c.clicks) click_control(entry);
         EXPECT_EQ(game_state, GameState::MainMenu);
         EXPECT_EQ(current_display_mode, c.mode);
         EXPECT_EQ(current_resolution, c.resolution);
         EXPECT_EQ(current_language, c.language);
         EXPECT_EQ(current_music, c.music);
-        EXPECT_EQ(test_log_count("Opening screen") - opened, c.reopens);
-        EXPECT_EQ(test_log_count("Load language (") - loaded, c.language_loads);
+        EXPECT_EQ(finished_log_count("Opening screen"), c.reopens);
+        EXPECT_EQ(finished_log_count("Load language ("), c.language_loads);
         // Whatever happened, the screen size is that of the display now open.
         const int expected_width =
             c.mode == DisplayMode::Windowed ? parse_resolution(c.resolution).first : screen_width;

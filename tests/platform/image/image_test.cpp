@@ -264,6 +264,51 @@ uint32_t channel(uint32_t p, int c) {
     return (p >> (8 * c)) & 255;
 }
 
+// A CMYK JPEG as print tools write it: inverted ink values, one colour all over.
+Bytes make_cmyk_jpeg(const uint8_t cmyk[4]) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 8;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(16 * 4);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = cmyk[i % 4];
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+TEST(LoadImage, CmykJpegBecomesRgb) {
+    // Stored inverted: 255 is no ink. Full black ink (0) gives black whatever the rest says.
+    const uint8_t orange[4] = {255, 128, 0, 255}, black[4] = {255, 255, 255, 0};
+    const uint32_t expected[2][3] = {{255, 128, 0}, {0, 0, 0}};
+    const uint8_t* inks[2] = {orange, black};
+    for (int i = 0; i < 2; ++i) {
+        Bytes jpeg = make_cmyk_jpeg(inks[i]);
+        Picture p;
+        ASSERT_TRUE(decode_picture(jpeg.data(), jpeg.size(), p));
+        EXPECT_EQ(p.depth, 24);
+        uint32_t px = p.pixels[4 * 16 + 8];
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(channel(px, c)), int(expected[i][c]), 3) << i;
+        EXPECT_EQ(channel(px, 3), 255u);
+    }
+}
+
 TEST(LoadImage, JpegColourAndGrey) {
     for (int components : {3, 1}) {
         SCOPED_TRACE(components);

@@ -1,0 +1,86 @@
+#include "tests/platform/screen/x11_display.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace {
+
+pid_t spawn(const char* const argv[], int keep_fd = -1) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keep_fd) close(fd);
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+} // namespace
+
+std::string run_command(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Without -noreset the server restarts whenever its last client leaves, and a program that
+// connects in that moment is refused.
+PrivateDisplay::PrivateDisplay(int width, int height, bool window_manager) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string display_fd = std::to_string(fds[1]);
+    const char* server_argv[] = {"Xvfb",      "-displayfd", display_fd.c_str(),
+                                 "-screen",   "0",          screen.c_str(),
+                                 "-nolisten", "tcp",        nullptr};
+    server_ = spawn(server_argv, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (server_ <= 0 || number.empty()) return;
+    name_ = ":" + number;
+    setenv("DISPLAY", name_.c_str(), 1);
+    if (window_manager) {
+        const char* manager_argv[] = {"openbox", "--sm-disable", nullptr};
+        manager_ = spawn(manager_argv);
+        // The manager is ready when it has announced itself on the root window.
+        for (int i = 0; i < 100; ++i) {
+            if (run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                std::string::npos) {
+                ok_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!ok_) return;
+    }
+    ok_ = true;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    stop(manager_);
+    stop(server_);
+}
+
+std::string xdotool(const std::string& arguments) {
+    return run_command("xdotool " + arguments);
+}
