@@ -15,8 +15,6 @@ std::string game_dir;
 std::string user_dir;
 std::string save_dir;
 
-std::vector<std::string> program_parameters;
-
 bool log_on = false;
 std::string log_stamp;
 

@@ -48,9 +48,6 @@ extern std::string game_dir;
 extern std::string user_dir;
 extern std::string save_dir;
 
-// The program's parameters after its own name, as main received them.
-extern std::vector<std::string> program_parameters;
-
 // Diagnostic log switch and the date-time text that names the log file.
 extern bool log_on;
 extern std::string log_stamp;

@@ -1,0 +1,263 @@
+// The main loop. One pass is one frame: window events (windowed displays), present, the
+// inactive screen, drawing by game state, the full-screen pointer and clicks, the splash and
+// title timers, the card logic, the keys; the loop then checks whether to end.
+#include "game/flow/main_loop.h"
+
+#include "game/config/screenshot.h"
+#include "game/flow/board.h"
+#include "game/flow/credits_screen.h"
+#include "game/flow/main_menu.h"
+#include "game/flow/questions.h"
+#include "game/flow/settings_screen.h"
+#include "game/flow/start_up.h"
+#include "game/program_state.h"
+#include "platform/input/input.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+#include "platform/util/dates.h"
+
+namespace {
+
+constexpr int MusicSound = 0;
+constexpr int GameWindow = 0;
+constexpr int BackgroundSprite = 0;
+constexpr int PointerSprite = 1;
+constexpr int TitleSprite = 35;
+constexpr int SplashSprite = 36;
+constexpr int SplashFrames = 100;
+constexpr int TitleFrames = 100;
+constexpr int InactivePause = 100;
+
+// Set while the full-screen display is inactive, so that the music it paused plays on when
+// the display comes back, as activation does in the windowed displays.
+bool screen_was_inactive = false;
+
+bool in_window() {
+    return current_display_mode == DisplayMode::Windowed ||
+           current_display_mode == DisplayMode::Borderless;
+}
+
+void pause_playing_music() {
+    if (sound_status(MusicSound) == SoundPlaying) pause_sound(MusicSound);
+}
+
+void resume_paused_music() {
+    if (sound_status(MusicSound) == SoundPaused) resume_sound(MusicSound);
+}
+
+// The click of the current game state at a screen position; true when it was OK of the
+// settings screen and the settings were applied.
+bool click_current_state(int x, int y) {
+    switch (game_state) {
+    case GameState::Playing:
+        pick_card_at(x, y);
+        break;
+    case GameState::MainMenu:
+        click_main_menu(x, y);
+        break;
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        click_question_box(x, y);
+        break;
+    case GameState::SettingsScreen:
+        return click_settings(x, y) != 0;
+    case GameState::CreditsScreen:
+        click_credits_screen(x, y);
+        break;
+    case GameState::WellDone:
+        game_state = GameState::MainMenu;
+        break;
+    case GameState::Splash:
+    case GameState::Title:
+        break;
+    }
+    return false;
+}
+
+// Step 1: every pending window event; stops early once the settings were applied, leaving the
+// rest of the queue to the next frame (the display behind it may be a new one).
+void handle_window_events() {
+    for (int event = poll_window_event(); event != 0; event = poll_window_event()) {
+        switch (event) {
+        case window_activated:
+        case window_restored:
+            resume_paused_music();
+            break;
+        case window_minimized:
+            if (current_display_mode == DisplayMode::Windowed) pause_playing_music();
+            break;
+        case window_deactivated:
+            if (current_display_mode == DisplayMode::Borderless) {
+                pause_playing_music();
+                // The focus change of a re-opened display must not hide the new window.
+                if (spare_next_minimize)
+                    spare_next_minimize = false;
+                else
+                    set_window_state(GameWindow, window_state_minimized);
+            }
+            break;
+        case right_click:
+            if (game_state == GameState::Playing) game_state = GameState::MainMenu;
+            break;
+        case left_click:
+            if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow))) return;
+            break;
+        case window_repaint:
+            flip_buffers();
+            break;
+        case close_requested:
+            quit_requested = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Step 4: the screen of the current state; the full-screen pictures cover everything, so
+// the screen is never cleared.
+void draw_current_state() {
+    switch (game_state) {
+    case GameState::Splash:
+        draw_sprite(SplashSprite, 0, 0);
+        return;
+    case GameState::Title:
+        draw_sprite(TitleSprite, 0, 0);
+        return;
+    default:
+        break;
+    }
+    draw_sprite(BackgroundSprite, 0, 0);
+    draw_board();
+    switch (game_state) {
+    case GameState::MainMenu:
+        draw_main_menu();
+        break;
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        draw_question_box();
+        break;
+    case GameState::SettingsScreen:
+        draw_settings();
+        break;
+    case GameState::CreditsScreen:
+        draw_credits_screen();
+        break;
+    case GameState::WellDone:
+        draw_well_done();
+        break;
+    default:
+        break;
+    }
+}
+
+// Step 5: full screen only. The game draws its own pointer and reads held buttons, so a held
+// left button acts again in later frames (the screens pause 100 ms per full-screen click).
+void handle_full_screen_pointer() {
+    if (!examine_mouse()) return;
+    const int x = mouse_x();
+    const int y = mouse_y();
+    const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
+    if (on_board) draw_sprite_blended(PointerSprite, x, y);
+    if (mouse_button(mouse_left)) {
+        if (game_state == GameState::WellDone) {
+            delay(InactivePause);
+            game_state = GameState::MainMenu;
+        } else {
+            click_current_state(x, y);
+        }
+    }
+    if (mouse_button(mouse_right) && game_state == GameState::Playing)
+        game_state = GameState::MainMenu;
+}
+
+// Steps 6 and 7: the title's first count falls into the frame that ends the splash.
+void advance_timers() {
+    if (game_state == GameState::Splash && ++frame_timer > SplashFrames) {
+        game_state = GameState::Title;
+        frame_timer = 0;
+    }
+    if (game_state == GameState::Title && ++frame_timer > TitleFrames) {
+        game_state = GameState::MainMenu;
+        frame_timer = 0;
+    }
+}
+
+void skip_intro() {
+    if (game_state == GameState::Splash) {
+        game_state = GameState::Title;
+        frame_timer = 0;
+    } else if (game_state == GameState::Title) {
+        game_state = GameState::MainMenu;
+        frame_timer = 0;
+    }
+}
+
+void toggle_music() {
+    if (current_music == 1) {
+        stop_sound(MusicSound);
+        current_music = 0;
+    } else {
+        play_sound(MusicSound, 1);
+        current_music = 1;
+    }
+}
+
+// Step 9, in its order. M is not even queried in the settings screen: a key counts only when
+// an earlier query saw it down, so M held there does nothing when it is let go elsewhere.
+void handle_keys() {
+    examine_keyboard();
+    if (key_released(key_s)) save_screenshot();
+    if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
+    if (key_released(key_escape)) {
+        switch (game_state) {
+        case GameState::Splash:
+        case GameState::Title:
+            skip_intro();
+            break;
+        case GameState::MainMenu:
+            quit_requested = true;
+            break;
+        case GameState::SettingsScreen:
+            cancel_settings();
+            break;
+        default:
+            game_state = GameState::MainMenu;
+            break;
+        }
+    }
+    if (key_released(key_space)) skip_intro();
+}
+
+} // namespace
+
+void run_frame() {
+    if (in_window()) handle_window_events();
+    flip_buffers();
+
+    if (!is_screen_active()) {
+        pause_playing_music();
+        screen_was_inactive = true;
+        delay(InactivePause);
+        flip_buffers();
+        return;
+    }
+    if (screen_was_inactive) {
+        screen_was_inactive = false;
+        if (current_display_mode == DisplayMode::Fullscreen) resume_paused_music();
+    }
+
+    draw_current_state();
+    if (current_display_mode == DisplayMode::Fullscreen) handle_full_screen_pointer();
+    advance_timers();
+    update_turn();
+    handle_keys();
+}
+
+void main_loop() {
+    for (;;) {
+        run_frame();
+        if (quit_requested) shut_down();
+    }
+}

@@ -1,0 +1,166 @@
+// Start-up in its fixed order, the normal end and the fatal end, and the two folder helpers.
+// Each start-up step leaves behind what the later ones rely on: the settings before the log,
+// the language before any message, the platform services before the display, the display
+// before any sprite, the pictures before the texts that draw arrows from them.
+#include "game/flow/start_up.h"
+
+#include <cstdlib>
+
+#include "game/config/diagnostic_log.h"
+#include "game/config/preferences_file.h"
+#include "game/content/assets.h"
+#include "game/content/display.h"
+#include "game/content/languages.h"
+#include "game/content/text_sprites.h"
+#include "game/flow/board.h"
+#include "game/flow/main_loop.h"
+#include "game/flow/settings_screen.h"
+#include "game/program_state.h"
+#include "platform/input/input.h"
+#include "platform/release/release.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+#include "platform/util/containers.h"
+#include "platform/util/files.h"
+
+namespace {
+
+constexpr const char* UserSubFolder = "duskwend game studio/Quillora";
+constexpr int MusicSound = 0;
+
+// Starts one platform service with its log line; a failure ends the program with the
+// subsystem message followed by the service's name.
+void start_service(int (*init)(), const char* log_label, const char* name) {
+    if (init()) {
+        log_line(log_value(log_label, "OK"));
+        return;
+    }
+    log_line(log_value(log_label, "FAILED"));
+    end_with_message(text("tErrorSUBSYSTEM") + "  : " + name);
+}
+
+// Finds the preferences: the program folder wins; otherwise the per-user folder is made when
+// missing, read, and becomes the save folder.
+void settle_preferences() {
+    if (load_preferences(game_dir)) return;
+    if (!user_dir.empty()) {
+        if (file_size(user_dir) != -2) make_folder_tree(user_dir);
+        load_preferences(user_dir);
+    }
+    save_dir = user_dir;
+    if (current_language.empty()) current_language = system_language_code();
+    if (current_language.empty()) current_language = "en_GB";
+}
+
+} // namespace
+
+std::string user_data_folder(const std::string& sub_path) {
+    std::string base;
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    // A relative data folder is not usable: it would depend on the working folder.
+    if (data_home && data_home[0] == '/') {
+        base = data_home;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] == '\0') return "";
+        base = std::string(home);
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        base += "/.local/share";
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + sub_path + "/";
+}
+
+bool make_folder_tree(const std::string& path) {
+    if (path.empty()) return false;
+    std::string full = path;
+    if (full.back() != '/') full += '/';
+    if (file_size(full) == -2) return true;
+    bool all_made = true;
+    for (size_t cut = full.find('/'); cut != std::string::npos; cut = full.find('/', cut + 1)) {
+        const std::string prefix = full.substr(0, cut + 1);
+        if (prefix == "/" || file_size(prefix) == -2) continue;
+        if (!create_folder(prefix)) all_made = false;
+    }
+    return all_made;
+}
+
+void prepare_game() {
+    // Steps 1 and 2: empty containers, initial values, the board's first fill.
+    clear_map(text_map);
+    clear_languages();
+    reset_program_state();
+    for (LayoutEntry& entry : layout_table) entry = LayoutEntry{0, 0, 0, 0};
+    fill_board();
+
+    // Step 3: fonts (they need no display).
+    load_fonts();
+
+    // Step 4: folders.
+    game_dir = path_folder_part(program_file_name());
+    user_dir = user_data_folder(UserSubFolder);
+    save_dir = game_dir;
+
+    // Step 5: preferences.
+    settle_preferences();
+    pending_language = current_language;
+    pending_music = current_music;
+    pending_display_mode = current_display_mode;
+    pending_resolution = current_resolution;
+
+    // Steps 6 and 7: the command line and the log header.
+    start_log_from_command_line();
+    log_remaining_settings();
+
+    // Step 8: the language; every message from here on is in it.
+    language_row = choose_start_language();
+
+    // Step 9: platform services in their order.
+    start_service(init_sprites, "InitSprite:", "Sprite");
+    start_service(init_keyboard, "InitKeyboard:", "Keyboard");
+    start_service(init_mouse, "InitMouse:", "Mouse");
+    start_service(init_sound, "InitSound:", "Sound");
+
+    // Steps 10 to 13: resolutions, screen size, board layout, music; none needs a display.
+    build_resolution_list();
+    display_size(true);
+    layout_board();
+    load_music();
+
+    // Step 14: the display.
+    if (!open_display()) end_with_message(text("tErrorSCREEN"));
+
+    // Steps 15 and 16: pictures, then the texts that use them.
+    load_pictures();
+    build_text_sprites(true);
+
+    // Steps 17 to 19: pacing, the window, the music.
+    set_frame_rate(60);
+    set_sprite_filtering(1);
+    show_game_window();
+    if (current_music != 0) play_sound(MusicSound, 1);
+}
+
+void start_up() {
+    prepare_game();
+    game_state = GameState::Splash;
+    main_loop();
+}
+
+void shut_down() {
+    save_preferences(save_dir);
+    // Only a playing music fades; a paused or stopped one is left as it is.
+    if (sound_status(MusicSound) == SoundPlaying) {
+        for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);
+        stop_sound(MusicSound);
+    }
+    release_all_services();
+    std::exit(0);
+}
+
+void end_with_message(const std::string& message) {
+    message_box("Quillora::" + text("tErrorERROR"), message, message_box_ok);
+    release_all_services();
+    std::exit(1);
+}

@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real game program under a private Xvfb, driven by xdotool: each case
+# copies the built game folder into a fresh temporary folder with its own HOME and
+# XDG_DATA_HOME, starts the game there and checks what it leaves behind.
+set -euo pipefail
+dist=${QUILLORA_DIST_DIR:?}
+tools=${QUILLORA_TOOLS_DIR:?}
+# There is no sound card where the tests run; the sound service still has to start.
+export SDL_AUDIODRIVER=dummy
+export LANG=C LC_ALL= LC_MESSAGES=
+
+work=$(mktemp -d)
+game_pid=""
+xvfb_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
+    exit 1
+}
+
+# A build without the generated content has no game to run: skipped, not failed.
+for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
+    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
+done
+
+# A private X server, so that no other test takes the keyboard focus from the game.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+# A fresh case folder: game/ holds the copied program, home/ and data/ the user's folders.
+new_case() {
+    root=$work/$1
+    mkdir -p "$root/home" "$root/data"
+    cp -r "$dist" "$root/game"
+    # Whatever an earlier run of the built game left beside it does not belong to this case.
+    rm -f "$root/game/Quillora.prefs" "$root"/game/Log\ *.log "$root"/game/Quillora\ *.png
+}
+
+# Starts the game of the current case with the given parameters, from an unrelated working
+# folder, so that every file it writes must come from its own folder logic.
+start_game() {
+    (cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/data" \
+        exec "$root/game/Quillora" "$@" >"$root/out" 2>"$root/err") &
+    game_pid=$!
+}
+
+# Waits until a visible window whose name matches $1 exists while the game runs; prints its
+# id. Only one game runs at a time, and a message box may not carry the game's process id.
+wait_window() {
+    local id=""
+    for _ in $(seq 1 600); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        # The window shows just before the first frame; give the loop a moment to take focus.
+        [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Presses and releases a key with a pause between, so that the game's once-a-frame keyboard
+# poll sees it down and then up.
+tap() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+    sleep 0.15
+}
+
+# Waits for the game to end and returns its exit status.
+wait_exit() {
+    local status=0
+    for _ in $(seq 1 600); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    return $status
+}
+
+# Escape until the game ends: it leads from the splash through the title to the menu and out.
+escape_out() {
+    for _ in $(seq 1 8); do
+        kill -0 "$game_pid" 2>/dev/null || return 0
+        tap Escape
+    done
+}
+
+crlf_check() {
+    [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] || fail "$1: a line does not end in CR LF"
+}
+
+# Compares a file's lines (CR removed) with extended regular expressions, one per line.
+match_lines() {
+    local file=$1 patterns=$2 i=0 line
+    local -a lines pats
+    mapfile -t lines < <(tr -d '\r' <"$file")
+    mapfile -t pats <"$patterns"
+    [ "${#lines[@]}" = "${#pats[@]}" ] ||
+        fail "$file has ${#lines[@]} lines, expected ${#pats[@]}"
+    for i in "${!pats[@]}"; do
+        line=${lines[$i]}
+        [[ "$line" =~ ^${pats[$i]}$ ]] || fail "$file line $((i + 1)): '$line' !~ '${pats[$i]}'"
+    done
+}
+
+prefs_bytes() {
+    printf '\xEF\xBB\xBF\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = %s\r\nMusic = %s\r\nGameScreen = %s\r\nScreenMode = %s\r\n' "$@"
+}
+
+echo "== 1: /LOG, preferences in the program folder, windowed 1280x720"
+new_case log_windowed
+prefs_bytes en_GB 1 1 1280x720 >"$root/game/Quillora.prefs"
+start_game /LOG
+window=$(wait_window '^Quillora 1\.0 - Velmora Interactive') || fail "no game window"
+geometry=$(xdotool getwindowgeometry "$window" | grep Geometry)
+[[ "$geometry" == *"1280x720"* ]] || fail "window is not 1280x720: $geometry"
+tap space
+tap space
+tap s
+# Encoding the picture takes a moment: wait for the file, then for its size to settle.
+for _ in $(seq 1 100); do
+    compgen -G "$root/game/Quillora *.png" >/dev/null && break
+    sleep 0.05
+done
+shots=("$root"/game/Quillora\ *.png)
+[ -e "${shots[0]}" ] || fail "no screenshot in the program folder"
+size=-1
+while [ "$size" != "$(stat -c %s "${shots[0]}")" ]; do
+    size=$(stat -c %s "${shots[0]}")
+    sleep 0.2
+done
+[[ "$(basename "${shots[0]}")" =~ ^Quillora\ [0-9]{2}-[0-9]{2}-[0-9]{4}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
+    fail "screenshot name: ${shots[0]}"
+[ "$(identify -format '%w %h' "${shots[0]}")" = "1280 720" ] || fail "screenshot is not 1280x720"
+tap Escape
+wait_exit || fail "normal end gave exit status $?"
+[ ! -e "$root/data/duskwend game studio" ] || fail "the per-user folder was made"
+cmp -s "$root/game/Quillora.prefs" <(prefs_bytes en_GB 1 1 1280x720) ||
+    fail "preferences file: $(od -c "$root/game/Quillora.prefs" | head)"
+logs=("$root"/game/Log\ *.log)
+[ -e "${logs[0]}" ] || fail "no log in the program folder"
+log=${logs[0]}
+stamp=$(basename "$log" .log)
+stamp=${stamp#Log }
+[[ "$stamp" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}--[0-9]{2}-[0-9]{2}-[0-9]{2}$ ]] || fail "log name: $log"
+crlf_check "$log"
+T=$'\t\t'
+{
+    printf '%s\n' Quillora "$stamp" "" '\[SYSTEM DETAILS\]' "CPU Name:$T.*" \
+        "Total CPU cores:$T[0-9]+" "Available CPU cores:$T[0-9]+" \
+        "Total physical memory:$T[0-9]+" "Free physical memory:$T[0-9]+" \
+        "Number of desktops:$T[0-9]+" "Operating system:${T}200" "" '\[GAME DETAILS\]' \
+        "Title:${T}Quillora" "Family:${T}Tessel Games" "Version:${T}1\.0" \
+        "Directory:${T}duskwend game studio/Quillora" "Bit:$T\(x64\)" "" \
+        '\[CODE SUBSYSTEMS\]' "Language:${T}2\.0" "Cursor: ${T}0\.1" "Log:${T}1\.2" "" \
+        '\[PATHS\]' "GameDir:$T$root/game/" \
+        "UserDir:$T$root/data/duskwend game studio/Quillora/" "SaveTo:$T$root/game/" "" \
+        '\[INITIAL SETTINGS\]' "Language:${T}en_GB" "GameScreen:${T}Windowed" "Music:${T}On" \
+        "ScreenMode:${T}1280x720" "" '\[AVAILABLE LANGUAGES\]'
+    # One line per language found in the language pack, whatever their number.
+    n=$(tr -d '\r' <"$log" | sed -n '/^\[AVAILABLE LANGUAGES\]$/,/^$/p' | grep -c "^Language:$T")
+    [ "$n" -ge 1 ] || fail "no language listed"
+    for _ in $(seq 1 "$n"); do printf '%s\n' "Language:$T.+"; done
+    printf '%s\n' "" '\[STARTING GAME\]' "Load language \(en_GB\):${T}OK" "InitSprite:${T}OK" \
+        "InitKeyboard:${T}OK" "InitMouse:${T}OK" "InitSound:${T}OK" "ScreenWidth:$T[0-9]+" \
+        "ScreenHeight:$T[0-9]+" "Load asset \(music\.ogg\):${T}OK" \
+        "Opening screen \(Windowed\):${T}OK" "Screenwidth:${T}1280" "Screenheight:${T}720"
+    for member in background back shadow card0{1..9} card{10..24} menu menushadow \
+        'well done shadow' 'well done' gradient pointer left; do
+        printf '%s\n' "Load asset \($member\.png\):${T}OK"
+    done
+    printf '%s\n' "Load asset left off\.png:${T}OK"
+    for member in right 'right off' box boxx title dgs; do
+        printf '%s\n' "Load asset \($member\.png\):${T}OK"
+    done
+    printf '%s\n' "Saving screenshot:${T}OK"
+} >"$root/expected"
+match_lines "$log" "$root/expected"
+
+echo "== 2: no preferences file: the per-user tree is made and the file written there"
+new_case per_user
+start_game
+window=$(wait_window '^Quillora 1\.0') || fail "no game window"
+escape_out
+wait_exit || fail "normal end gave exit status $?"
+user="$root/data/duskwend game studio/Quillora"
+[ -d "$user" ] || fail "the per-user folder was not made"
+[ ! -e "$root/game/Quillora.prefs" ] || fail "preferences written into the program folder"
+cmp -s "$user/Quillora.prefs" <(prefs_bytes en_GB 1 2 1280x720) ||
+    fail "per-user preferences file: $(od -c "$user/Quillora.prefs" | head)"
+
+echo "== 3: a data pack without card17.png ends with the asset error and exit status 1"
+new_case missing_card
+mkdir "$root/members"
+mapfile -t members < <("$tools/quillora-pack" list "$dist/QuilloraData.pack" | cut -f 1 | grep -v '^card17\.png$')
+for m in "${members[@]}"; do
+    "$tools/quillora-pack" extract "$dist/QuilloraData.pack" "$m" -o "$root/members/$m"
+done
+rm "$root/game/QuilloraData.pack"
+(cd "$root/members" && "$tools/quillora-pack" create "$root/game/QuilloraData.pack" "${members[@]}") >/dev/null
+prefs_bytes en_GB 0 1 1024x768 >"$root/game/Quillora.prefs"
+cp "$root/game/Quillora.prefs" "$root/prefs.before"
+start_game /LOG
+box=$(wait_window '^Quillora::') || fail "no message box"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return 2>/dev/null || true
+sleep 0.3
+kill -0 "$game_pid" 2>/dev/null && xdotool key Return
+status=0
+wait_exit || status=$?
+[ "$status" = 1 ] || fail "asset error gave exit status $status"
+cmp -s "$root/game/Quillora.prefs" "$root/prefs.before" || fail "preferences file changed"
+log=$(ls "$root"/game/Log\ *.log)
+crlf_check "$log"
+[ "$(tail -n 1 "$log" | tr -d '\r')" = "Load asset (card17.png):${T}FAILED" ] ||
+    fail "log ends with: $(tail -n 1 "$log")"
+grep -q "Load asset (card16.png):${T}OK" "$log" || fail "card16.png was not loaded first"
+
+echo "== 4: /log in lower case and /LOG as the second parameter write no log"
+for parameters in "/log" "x /LOG"; do
+    new_case "no_log_${parameters//[^a-z]/_}"
+    prefs_bytes en_GB 0 1 1280x720 >"$root/game/Quillora.prefs"
+    # shellcheck disable=SC2086
+    start_game $parameters
+    window=$(wait_window '^Quillora 1\.0') || fail "no game window"
+    escape_out
+    wait_exit || fail "normal end gave exit status $?"
+    if find "$root" -name 'Log *.log' | grep -q .; then fail "a log was written for '$parameters'"; fi
+done
+
+echo "all end-to-end cases passed"

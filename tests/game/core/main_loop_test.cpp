@@ -1,0 +1,410 @@
+// The main loop, frame by frame, on real SDL with its offscreen video and dummy audio drivers:
+// timers, keys, window events, the inactive screen and the per-frame card logic. Input reaches
+// the game as real SDL events pushed into SDL's queue, where the platform's event pump reads it.
+#include "game/flow/main_loop.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/content/display.h"
+#include "game/flow/board.h"
+#include "game/program_state.h"
+#include "platform/input/input.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+#include "temp_folder.h"
+
+namespace {
+
+// One second of 16-bit mono silence as a WAV file: enough for a looping music.
+std::vector<unsigned char> silent_wav() {
+    const uint32_t rate = 8000, samples = rate, data = samples * 2;
+    std::vector<unsigned char> b;
+    auto put = [&](const void* p, size_t n) {
+        b.insert(b.end(), static_cast<const unsigned char*>(p),
+                 static_cast<const unsigned char*>(p) + n);
+    };
+    auto u32 = [&](uint32_t v) { put(&v, 4); };
+    auto u16 = [&](uint16_t v) { put(&v, 2); };
+    put("RIFF", 4), u32(36 + data), put("WAVE", 4);
+    put("fmt ", 4), u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    put("data", 4), u32(data);
+    b.resize(b.size() + data, 0);
+    return b;
+}
+
+void fill_sprite(int slot, int width, int height, uint32_t colour) {
+    ASSERT_TRUE(create_sprite(slot, width, height));
+    ASSERT_TRUE(begin_drawing(sprite_drawing_target(slot)));
+    draw_box(0, 0, width, height, colour);
+    end_drawing();
+}
+
+// The SDL window that the game's display lives in, found by its title.
+SDL_Window* game_sdl_window() {
+    for (uint32_t id = 1; id < 256; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            if (game_window_title() == SDL_GetWindowTitle(w)) return w;
+    return nullptr;
+}
+
+class MainLoop : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    SDL_Window* window = nullptr;
+
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(init_sprites());
+        ASSERT_TRUE(init_keyboard());
+        ASSERT_TRUE(init_mouse());
+        ASSERT_TRUE(init_sound());
+        const std::vector<unsigned char> wav = silent_wav();
+        ASSERT_TRUE(load_sound(0, wav.data(), wav.size()));
+    }
+
+    void SetUp() override { open(DisplayMode::Windowed); }
+
+    void TearDown() override {
+        stop_sound(0);
+        close_display();
+    }
+
+    // Opens a small display in the mode with the full-screen pictures as plain colours,
+    // starts the music and gives the window the focus, as after start-up.
+    void open(DisplayMode mode) {
+        reset_program_state();
+        game_dir = temp.folder();
+        save_dir = temp.folder();
+        current_display_mode = mode;
+        current_resolution = "320x240";
+        screen_width = 320;
+        screen_height = 240;
+        fill_board();
+        ASSERT_TRUE(open_display());
+        show_game_window();
+        fill_sprite(0, 320, 240, 0x000000FFu);
+        fill_sprite(35, 320, 240, 0x0000FF00u);
+        fill_sprite(36, 320, 240, 0x00FF0000u);
+        window = game_sdl_window();
+        ASSERT_NE(window, nullptr);
+        window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_TRUE(play_sound(0, 1));
+        current_music = 1;
+        frames(1);
+        ASSERT_EQ(game_state, GameState::Splash);
+        frame_timer = 0;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) run_frame();
+    }
+
+    void window_event(uint8_t what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window);
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+
+    void key(SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    }
+
+    void button(uint8_t which, bool down, int x = 10, int y = 10) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = which;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    // Keys go down in one frame and up in the next, as a player's keys do.
+    void press(std::initializer_list<SDL_Scancode> codes) {
+        for (SDL_Scancode c : codes) key(c, true);
+        frames(1);
+        for (SDL_Scancode c : codes) key(c, false);
+        frames(1);
+    }
+
+    void click(uint8_t which) {
+        button(which, true);
+        button(which, false);
+        frames(1);
+    }
+};
+
+TEST_F(MainLoop, SplashShowsFor101FramesAndTitleFor100) {
+    // The frame counted in open() is not part of the splash's time.
+    frames(100);
+    EXPECT_EQ(game_state, GameState::Splash);
+    frames(1);
+    EXPECT_EQ(game_state, GameState::Title);
+    frames(99);
+    EXPECT_EQ(game_state, GameState::Title);
+    frames(1);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    EXPECT_EQ(frame_timer, 0);
+}
+
+TEST_F(MainLoop, EscapeAndSpace) {
+    struct Case {
+        const char* name;
+        GameState from;
+        std::vector<SDL_Scancode> keys;
+        GameState to;
+        bool quits;
+    };
+    const auto esc = SDL_SCANCODE_ESCAPE, space = SDL_SCANCODE_SPACE;
+    const Case cases[] = {
+        {"Escape skips the splash", GameState::Splash, {esc}, GameState::Title, false},
+        {"Space skips the splash", GameState::Splash, {space}, GameState::Title, false},
+        {"both lead through the title",
+         GameState::Splash,
+         {esc, space},
+         GameState::MainMenu,
+         false},
+        {"Escape skips the title", GameState::Title, {esc}, GameState::MainMenu, false},
+        {"Space skips the title", GameState::Title, {space}, GameState::MainMenu, false},
+        {"Escape in the menu quits", GameState::MainMenu, {esc}, GameState::MainMenu, true},
+        {"Space in the menu", GameState::MainMenu, {space}, GameState::MainMenu, false},
+        {"Escape while playing", GameState::Playing, {esc}, GameState::MainMenu, false},
+        {"Space while playing", GameState::Playing, {space}, GameState::Playing, false},
+        {"Escape in a question", GameState::QuitQuestion, {esc}, GameState::MainMenu, false},
+        {"Escape in the new-game question",
+         GameState::NewGameQuestion,
+         {esc},
+         GameState::MainMenu,
+         false},
+        {"Escape in the settings", GameState::SettingsScreen, {esc}, GameState::MainMenu, false},
+        {"Escape in the credits", GameState::CreditsScreen, {esc}, GameState::MainMenu, false},
+        {"Escape after the last pair", GameState::WellDone, {esc}, GameState::MainMenu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_state = c.from;
+        frame_timer = 0;
+        quit_requested = false;
+        for (SDL_Scancode k : c.keys) key(k, true);
+        frames(1);
+        for (SDL_Scancode k : c.keys) key(k, false);
+        frames(1);
+        EXPECT_EQ(game_state, c.to);
+        EXPECT_EQ(quit_requested, c.quits);
+        if (c.from == GameState::Splash || c.from == GameState::Title) {
+            EXPECT_EQ(frame_timer, 0);
+        }
+    }
+}
+
+TEST_F(MainLoop, TitleAfterASkippedSplashShowsFor101Frames) {
+    press({SDL_SCANCODE_SPACE});
+    ASSERT_EQ(game_state, GameState::Title);
+    frames(100);
+    EXPECT_EQ(game_state, GameState::Title);
+    frames(1);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+TEST_F(MainLoop, MSwitchesTheMusicEverywhereButInTheSettings) {
+    for (int s = 0; s <= 8; ++s) {
+        const auto state = static_cast<GameState>(s);
+        SCOPED_TRACE(s);
+        const bool acts = state != GameState::SettingsScreen;
+        game_state = state;
+        frame_timer = 0;
+        press({SDL_SCANCODE_M});
+        EXPECT_EQ(current_music, acts ? 0 : 1);
+        EXPECT_EQ(sound_status(0), acts ? SoundStopped : SoundPlaying);
+        game_state = state;
+        frame_timer = 0;
+        press({SDL_SCANCODE_M});
+        EXPECT_EQ(current_music, 1);
+        EXPECT_EQ(sound_status(0), SoundPlaying);
+    }
+}
+
+TEST_F(MainLoop, MHeldInTheSettingsDoesNotActWhenLetGoInTheMenu) {
+    game_state = GameState::SettingsScreen;
+    key(SDL_SCANCODE_M, true);
+    frames(1);
+    game_state = GameState::MainMenu;
+    key(SDL_SCANCODE_M, false);
+    frames(1);
+    EXPECT_EQ(current_music, 1);
+}
+
+TEST_F(MainLoop, SKeySavesTheFrameInTheSaveFolder) {
+    press({SDL_SCANCODE_S});
+    std::vector<std::filesystem::path> shots;
+    for (const auto& e : std::filesystem::directory_iterator(temp.path))
+        if (e.path().extension() == ".png") shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string png = read_bytes(shots[0]);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 240u);
+}
+
+TEST_F(MainLoop, ClicksReleasedOverTheWindow) {
+    struct Case {
+        const char* name;
+        uint8_t button;
+        GameState from;
+        GameState to;
+    };
+    const Case cases[] = {
+        {"right click while playing opens the menu", SDL_BUTTON_RIGHT, GameState::Playing,
+         GameState::MainMenu},
+        {"right click in the menu", SDL_BUTTON_RIGHT, GameState::MainMenu, GameState::MainMenu},
+        {"left click after the last pair", SDL_BUTTON_LEFT, GameState::WellDone,
+         GameState::MainMenu},
+        {"left click in the splash", SDL_BUTTON_LEFT, GameState::Splash, GameState::Splash},
+        {"left click in the title", SDL_BUTTON_LEFT, GameState::Title, GameState::Title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_state = c.from;
+        frame_timer = 0;
+        click(c.button);
+        EXPECT_EQ(game_state, c.to);
+    }
+}
+
+TEST_F(MainLoop, LeftClickWhilePlayingTurnsTheCardUnderThePointer) {
+    game_state = GameState::Playing;
+    layout_board();
+    const BoardCell& cell = board_cell(2, 3);
+    // The pointer position comes from the window at the moment of the click.
+    SDL_WarpMouseInWindow(window, cell.x + card_size / 2, cell.y + card_size / 2);
+    click(SDL_BUTTON_LEFT);
+    if (window_mouse_x(0) < 0) GTEST_SKIP() << "the video driver does not place the pointer";
+    EXPECT_EQ(board_cell(2, 3).state, FaceUp);
+    EXPECT_EQ(picks, 1);
+}
+
+TEST_F(MainLoop, CloseRequestEndsTheLoopFromAnyState) {
+    window_event(SDL_WINDOWEVENT_CLOSE);
+    frames(1);
+    EXPECT_TRUE(quit_requested);
+    EXPECT_EQ(game_state, GameState::Splash);
+}
+
+TEST_F(MainLoop, InactiveScreenStandsStillAndPausesTheMusic) {
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    const int timer = frame_timer;
+    EXPECT_EQ(sound_status(0), SoundPaused);
+    key(SDL_SCANCODE_ESCAPE, true);
+    frames(3);
+    key(SDL_SCANCODE_ESCAPE, false);
+    frames(3);
+    EXPECT_EQ(frame_timer, timer);
+    EXPECT_EQ(game_state, GameState::Splash);
+
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(frame_timer, timer + 1);
+}
+
+TEST_F(MainLoop, MinimizeAndRestoreInTheTitledWindow) {
+    window_event(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundPaused);
+    window_event(SDL_WINDOWEVENT_RESTORED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+}
+
+TEST_F(MainLoop, MusicSwitchedOffStaysOffOnActivation) {
+    press({SDL_SCANCODE_M});
+    ASSERT_EQ(sound_status(0), SoundStopped);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundStopped);
+}
+
+TEST_F(MainLoop, BorderlessFocusLossAfterAReopenIsSparedOnce) {
+    close_display();
+    open(DisplayMode::Borderless);
+    spare_next_minimize = true;
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    EXPECT_FALSE(spare_next_minimize);
+    EXPECT_EQ(sound_status(0), SoundPaused);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    EXPECT_FALSE(spare_next_minimize);
+    EXPECT_EQ(sound_status(0), SoundPaused);
+}
+
+TEST_F(MainLoop, WrongPairTurnsBackWhileTheMenuIsShown) {
+    game_state = GameState::MainMenu;
+    BoardCell& a = board_cell(0, 0);
+    BoardCell& b = board_cell(1, 0);
+    ASSERT_NE(a.card, b.card);
+    a.state = FaceUp;
+    b.state = FaceUp;
+    first_pick = {0, 0};
+    second_pick = {1, 0};
+    picks = 2;
+    frame_timer = 0;
+    frames(81);
+    EXPECT_EQ(board_cell(0, 0).state, FaceUp);
+    frames(1);
+    EXPECT_EQ(board_cell(0, 0).state, FaceDown);
+    EXPECT_EQ(board_cell(1, 0).state, FaceDown);
+    EXPECT_EQ(picks, 0);
+}
+
+TEST_F(MainLoop, FullScreenMusicPlaysOnWhenTheDisplayComesBack) {
+    close_display();
+    open(DisplayMode::Fullscreen);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(1);
+    ASSERT_EQ(sound_status(0), SoundPaused);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_EQ(sound_status(0), SoundPlaying);
+}
+
+TEST_F(MainLoop, FullScreenButtonsHeldDown) {
+    close_display();
+    open(DisplayMode::Fullscreen);
+    game_state = GameState::Playing;
+    button(SDL_BUTTON_RIGHT, true);
+    frames(1);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    button(SDL_BUTTON_RIGHT, false);
+    game_state = GameState::WellDone;
+    button(SDL_BUTTON_LEFT, true);
+    frames(1);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    button(SDL_BUTTON_LEFT, false);
+    frames(1);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The preferences file: what a saved file holds byte for byte, and how hand-edited or foreign
+// files are read back into the four settings.
+#include "game/config/preferences_file.h"
+
+#include <gtest/gtest.h>
+
+#include "game/program_state.h"
+#include "temp_folder.h"
+
+namespace {
+
+class PreferencesFile : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    void SetUp() override { reset_program_state(); }
+    std::filesystem::path file() const { return temp.path / "Quillora.prefs"; }
+};
+
+TEST_F(PreferencesFile, SavedFileHoldsExactlyTheSevenLines) {
+    // Whatever the file held before, a save leaves only the game's own seven lines.
+    write_bytes(file(),
+                "; old\r\n[Other]\r\nx = 1\r\n[Settings]\r\nExtra = 5\r\nLanguage = de_DE\r\n");
+    current_language = "en_GB";
+    current_music = 1;
+    current_display_mode = DisplayMode::Borderless;
+    current_resolution = "1280x720";
+    ASSERT_TRUE(save_preferences(temp.folder()));
+    EXPECT_EQ(read_bytes(file()), "\xEF\xBB\xBF\r\n"
+                                  "; Quillora 1.0 Preferences\r\n"
+                                  "[Settings]\r\n"
+                                  "Language = en_GB\r\n"
+                                  "Music = 1\r\n"
+                                  "GameScreen = 2\r\n"
+                                  "ScreenMode = 1280x720\r\n");
+}
+
+TEST_F(PreferencesFile, SaveThenLoadGivesTheSameSettings) {
+    current_language = "hu_HU";
+    current_music = 0;
+    current_display_mode = static_cast<DisplayMode>(-7);
+    current_resolution = "1920x1080";
+    ASSERT_TRUE(save_preferences(temp.folder()));
+    reset_program_state();
+    ASSERT_TRUE(load_preferences(temp.folder()));
+    EXPECT_EQ(current_language, "hu_HU");
+    EXPECT_EQ(current_music, 0);
+    EXPECT_EQ(current_display_mode, static_cast<DisplayMode>(-7));
+    EXPECT_EQ(current_resolution, "1920x1080");
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    std::string language;
+    int music;
+    DisplayMode mode;
+    std::string resolution;
+};
+
+TEST_F(PreferencesFile, ReadsFilesWrittenByHand) {
+    const ReadCase cases[] = {
+        {"lower-case group and keys",
+         "[settings]\nlanguage = de_DE\nmusic = 0\ngamescreen = 1\nscreenmode = 1024x768\n",
+         "de_DE", 0, DisplayMode::Windowed, "1024x768"},
+        {"Latin-1 without byte-order mark", "[Settings]\r\nLanguage = caf\xE9\r\n", "caf\xC3\xA9",
+         1, DisplayMode::Borderless, "1280x720"},
+        {"no Settings group", "[Other]\nLanguage = de_DE\nMusic = 0\n", "", 1,
+         DisplayMode::Borderless, "1280x720"},
+        {"blanks and tabs around values",
+         "[Settings]\n  Language =\t en_GB \t\nMusic = 0  \nScreenMode =  800x600\t\n", "en_GB", 0,
+         DisplayMode::Borderless, "800x600"},
+        {"leading number of an integer", "[Settings]\nMusic = 7abc\nGameScreen = x\n", "", 7,
+         DisplayMode::Fullscreen, "1280x720"},
+        {"first of repeated keys counts", "[Settings]\nMusic = 0\nMusic = 1\n", "", 0,
+         DisplayMode::Borderless, "1280x720"},
+        {"empty file", "", "", 1, DisplayMode::Borderless, "1280x720"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_program_state();
+        write_bytes(file(), c.bytes);
+        ASSERT_TRUE(load_preferences(temp.folder()));
+        EXPECT_EQ(current_language, c.language);
+        EXPECT_EQ(current_music, c.music);
+        EXPECT_EQ(current_display_mode, c.mode);
+        EXPECT_EQ(current_resolution, c.resolution);
+    }
+}
+
+TEST_F(PreferencesFile, MissingDisplayModeKeepsTheValueBeforeTheCall) {
+    write_bytes(file(), "[Settings]\nLanguage = en_GB\n");
+    current_display_mode = DisplayMode::Windowed;
+    ASSERT_TRUE(load_preferences(temp.folder()));
+    EXPECT_EQ(current_display_mode, DisplayMode::Windowed);
+}
+
+TEST_F(PreferencesFile, MissingFileChangesNothing) {
+    current_language = "de_DE";
+    current_music = 0;
+    EXPECT_FALSE(load_preferences(temp.folder()));
+    EXPECT_EQ(current_language, "de_DE");
+    EXPECT_EQ(current_music, 0);
+}
+
+TEST_F(PreferencesFile, UnwritableOrMissingFolderFailsWithoutATrace) {
+    EXPECT_FALSE(save_preferences(temp.folder() + "missing/"));
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "missing"));
+    // An empty folder must not fall back to the working folder.
+    EXPECT_FALSE(save_preferences(""));
+    EXPECT_FALSE(load_preferences(""));
+    if (geteuid() != 0) {
+        std::filesystem::permissions(temp.path, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(save_preferences(temp.folder()));
+    }
+}
+
+} // namespace
