@@ -5,6 +5,7 @@
 
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
+#include "uninstaller/window_layout.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -202,11 +203,13 @@ void build_window(Fl_RGB_Image* picture) {
     const int W = data->window_width;
     const int H = data->window_height;
     const int placement = data->picture_placement;
-    int pw = picture && placement > 0 ? picture->w() : 0;
-    int ph = picture && placement == 3 ? picture->h() : 0;
-    int L = placement == 1 ? 210 : placement == 2 ? pw + 5 : 5;
-    int T = placement == 3 ? ph + 5 : 5;
-    int PW = W - L - 5;
+    const WindowLayout layout =
+        window_layout(*data, picture ? picture->w() : 0, picture ? picture->h() : 0);
+    const int pw = layout.picture_width;
+    const int ph = layout.picture_height;
+    const int L = layout.left;
+    const int T = layout.top;
+    const int PW = layout.page_width;
     Fl_Color background =
         data->colours_on ? data_colour(data->background_colour) : FL_BACKGROUND_COLOR;
 
@@ -229,9 +232,8 @@ void build_window(Fl_RGB_Image* picture) {
         strip->align(FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT | FL_ALIGN_CLIP);
     }
 
-    if (!data->no_line) {
-        bool full = (placement == 0 || placement == 3) && data->full_width_line == 1;
-        auto* line = new Fl_Box(full ? 0 : L, H - 40, full ? W : W - L - 5, 1);
+    if (layout.line) {
+        auto* line = new Fl_Box(layout.line_x, layout.line_y, layout.line_width, 1);
         line->box(FL_FLAT_BOX);
         line->color(data->colours_on ? data_colour(data->line_colour)
                                      : fl_rgb_color(128, 128, 128));
@@ -255,7 +257,7 @@ void build_window(Fl_RGB_Image* picture) {
         brand->deactivate();
     }
 
-    const int page_height = H - ph - 48;
+    const int page_height = layout.page_height;
     for (int i = 0; i < 4; ++i) {
         pages[i] = new Fl_Group(L, T, PW, page_height);
         pages[i]->box(FL_FLAT_BOX);

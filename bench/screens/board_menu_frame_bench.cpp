@@ -52,6 +52,22 @@ void draw_menu_frame() {
     draw_main_menu();
 }
 
+// The parts of that frame: the background picture, the 96 card sprites, the menu overlay.
+void BM_Background(benchmark::State& state) {
+    for (auto _ : state) draw_sprite(0, 0, 0);
+}
+BENCHMARK(BM_Background)->Unit(benchmark::kMillisecond);
+
+void BM_Board(benchmark::State& state) {
+    for (auto _ : state) draw_board();
+}
+BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond);
+
+void BM_MenuOverlay(benchmark::State& state) {
+    for (auto _ : state) draw_main_menu();
+}
+BENCHMARK(BM_MenuOverlay)->Unit(benchmark::kMillisecond);
+
 // Drawing only: what the game spends of its frame before the present.
 void BM_BoardAndMenuDraw(benchmark::State& state) {
     for (auto _ : state) draw_menu_frame();

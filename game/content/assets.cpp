@@ -67,7 +67,7 @@ constexpr int FittedImage = 1;
 using Block = std::unique_ptr<uint8_t[]>;
 
 void log_loaded(const std::string& member) {
-    // The dimmed left arrow has always been logged without parentheses.
+    // The dimmed left arrow's line reads without parentheses; log readers match it that way.
     if (member == "left off.png") {
         log_line(log_value("Load asset left off.png:", "OK"));
     } else {
@@ -92,8 +92,7 @@ int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& 
 void load_full_screen_picture(int pack, const PictureRow& row) {
     Block block;
     int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
-    load_image(DecodedImage, block.get(), static_cast<size_t>(bytes));
-    bool decoded = image_width(DecodedImage) > 0;
+    bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
     block.reset();
     // A picture that cannot be decoded or is too small to fit would leave the screen without
     // its background, title or logo: that is as fatal as a missing one.
@@ -106,9 +105,9 @@ void load_full_screen_picture(int pack, const PictureRow& row) {
     }
     free_image(DecodedImage);
 
-    // Image and sprite 0 are checked by their size: their number is also what success returns.
-    create_sprite(row.slot, screen_width, screen_height);
-    if (sprite_width(row.slot) > 0 && begin_drawing(sprite_drawing_target(row.slot))) {
+    // A sprite that cannot be made is not reported, like any other sprite: nothing is drawn.
+    if (create_sprite(row.slot, screen_width, screen_height) &&
+        begin_drawing(sprite_drawing_target(row.slot))) {
         draw_image(image_handle(FittedImage), placement.x, placement.y);
         end_drawing();
     }

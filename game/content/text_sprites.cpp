@@ -46,8 +46,7 @@ void set_entry(int entry, int sprite, int x, int y, int width) {
 
 // Makes the background-filled picture of the given size; false when it cannot be made.
 bool make_picture(int width, int height) {
-    create_image(TextImage, width, height, 32, TextBackground);
-    return image_width(TextImage) > 0;
+    return create_image(TextImage, width, height, 32, TextBackground) != 0;
 }
 
 // Starts drawing text on the picture; false when drawing cannot start.
@@ -67,8 +66,8 @@ void draw_centred_line(const std::string& line, double centre, double y) {
 // Copies the picture into sprite slot and releases the picture; false when the sprite could not
 // be made (the slot then stays empty and its layout entries keep their values).
 bool picture_to_sprite(int slot, int width, int height) {
-    create_sprite(slot, width, height, sprite_mode_keyed);
-    bool made = sprite_width(slot) > 0 && begin_drawing(sprite_drawing_target(slot));
+    bool made = create_sprite(slot, width, height, sprite_mode_keyed) &&
+                begin_drawing(sprite_drawing_target(slot));
     if (made) {
         draw_image(image_handle(TextImage), 0, 0);
         end_drawing();
@@ -210,8 +209,7 @@ void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t c
 // The black layer laid under every dialog: made with its own alpha, filled black, then keyed
 // with white so that every pixel is opaque.
 void make_dark_layer() {
-    create_sprite(SpriteDarkLayer, screen_width, screen_height, sprite_mode_alpha);
-    if (sprite_width(SpriteDarkLayer) <= 0) return;
+    if (!create_sprite(SpriteDarkLayer, screen_width, screen_height, sprite_mode_alpha)) return;
     if (begin_drawing(sprite_drawing_target(SpriteDarkLayer))) {
         draw_box(0, 0, screen_width, screen_height, 0x000000);
         end_drawing();
@@ -230,10 +228,8 @@ int load_fonts() {
                  {11, FontHighQuality},
                  {20, FontHighQuality}};
     int loaded = 0;
-    for (int font = 0; font < 4; font++) {
-        load_font(font, FontFace, fonts[font].points, fonts[font].flags);
-        if (font_handle(font) != 0) loaded++;
-    }
+    for (int font = 0; font < 4; font++)
+        if (load_font(font, FontFace, fonts[font].points, fonts[font].flags)) loaded++;
     return loaded == 4;
 }
 

@@ -24,6 +24,12 @@ struct SoundState {
     std::map<int, std::unique_ptr<Voice>> voices; // read by the audio thread: lock to change
     std::vector<int32_t> mix;                     // audio thread only
     int next_id = FirstFreeId;
+
+    // A program that ends without release_sound (exit from a fatal path) must stop the audio
+    // thread before the voices it reads are destroyed.
+    ~SoundState() {
+        if (device) SDL_CloseAudioDevice(device);
+    }
 };
 
 SoundState sound_state;

@@ -12,6 +12,9 @@
 #include "tools/content/synth.h"
 #include "tools/pack/pack_writer.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +148,10 @@ template <typename Result> struct Background {
                   error = std::current_exception();
               }
           }) {}
+    // An error elsewhere must still wait for the thread before the program ends.
+    ~Background() {
+        if (thread.joinable()) thread.join();
+    }
     Result finish() {
         thread.join();
         if (error) std::rethrow_exception(error);
@@ -189,25 +196,17 @@ void run(const Options& options) {
                                    std::to_string(music_limit) + " bytes");
             return bytes;
         });
-    std::vector<PackPicture> pictures;
-    std::vector<std::vector<uint8_t>> files;
-    try {
-        pictures = make_pictures(recipes);
-        pictures.push_back(
-            {"quillora-icon.png", make_icon(recipes.palette, pictures[1].art, pictures[3].art)});
-        if (!options.sheet_dir.empty()) {
-            std::vector<SheetItem> items;
-            for (const PackPicture& p : pictures) items.push_back({p.name, &p.art});
-            const PackPicture sheet{"contact-sheet.png", make_contact_sheet(items), false,
-                                    size_t(-1)};
-            pictures.push_back({"contact-sheet-grey.png", greyscale(sheet.art), false, size_t(-1)});
-            pictures.push_back(sheet);
-        }
-        files = encode_all(pictures);
-    } catch (...) {
-        if (music_work) music_work->thread.join();
-        throw;
+    std::vector<PackPicture> pictures = make_pictures(recipes);
+    pictures.push_back(
+        {"quillora-icon.png", make_icon(recipes.palette, pictures[1].art, pictures[3].art)});
+    if (!options.sheet_dir.empty()) {
+        std::vector<SheetItem> items;
+        for (const PackPicture& p : pictures) items.push_back({p.name, &p.art});
+        const PackPicture sheet{"contact-sheet.png", make_contact_sheet(items), false, size_t(-1)};
+        pictures.push_back({"contact-sheet-grey.png", greyscale(sheet.art), false, size_t(-1)});
+        pictures.push_back(sheet);
     }
+    const std::vector<std::vector<uint8_t>> files = encode_all(pictures);
     if (!options.sheet_dir.empty()) {
         for (size_t i = pictures.size() - 2; i < pictures.size(); ++i)
             write_file_bytes(options.sheet_dir + "/" + pictures[i].name, files[i]);
@@ -251,11 +250,17 @@ int main(int argc, char** argv) {
             "  --members   folder for every member of the data pack as its own file\n");
         return 2;
     }
+    int result = 0;
     try {
         run(options);
     } catch (const ContentError& e) {
         std::fprintf(stderr, "quillora-content: %s\n", e.what());
-        return 1;
+        result = 1;
     }
-    return 0;
+    // Pango and fontconfig keep their font caches for the life of the process; hand them back
+    // so leak checkers see only what the generator itself might lose.
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
+    return result;
 }

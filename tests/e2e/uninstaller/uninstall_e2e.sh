@@ -31,6 +31,8 @@ read -r -t 30 display_number <"$work/display" || true
 export DISPLAY=":$display_number"
 artifacts="$binary_dir/test-artifacts/uninstaller"
 mkdir -p "$artifacts"
+# The run's own account, kept beside the screenshots for a look after a failure.
+exec > >(tee "$artifacts/e2e.log") 2>&1
 
 export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME LC_ALL LC_MESSAGES
@@ -118,7 +120,7 @@ click_until_ended() {
   done
 }
 
-echo "-- install"
+echo "-- install ($(date -u +%T))"
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix"
 for f in "$prefix/uninstaller" "$prefix/Uninstall.cfg" "$menu/Quillora.desktop" \
          "$HOME/Desktop/Quillora.desktop" "$key/InstallLocation"; do
@@ -131,7 +133,7 @@ else
   ! grep -q "^Icon=" "$HOME/Desktop/Quillora.desktop" || fail "the shortcut names an icon that was not installed"
 fi
 
-echo "-- the bare uninstaller has no data"
+echo "-- the bare uninstaller has no data ($(date -u +%T))"
 "$binary_dir/dist/uninstaller" 2>"$work/bare.err" &
 app_pid=$!
 box=$(wait_for_window '^Packwright$')
@@ -140,7 +142,7 @@ press Return "$box"
 finish 1
 grep -q "No datafile present!" "$work/bare.err" || fail "the no-data message did not reach stderr"
 
-echo "-- without Uninstall.cfg the texts 19 and 20 are shown and nothing is removed"
+echo "-- without Uninstall.cfg the texts 19 and 20 are shown and nothing is removed ($(date -u +%T))"
 mv "$prefix/Uninstall.cfg" "$work/Uninstall.cfg"
 start_uninstaller
 box=$(wait_for_window "$box_title")
@@ -151,7 +153,7 @@ grep -q "The file Uninstall.cfg was not found beside the uninstaller." "$work/st
   fail "the missing-configuration message did not reach stderr"
 grep -q "The uninstallation cannot continue." "$work/stderr" || fail "its second line is missing"
 
-echo "-- an installation folder naming the home folder is refused before anything is removed"
+echo "-- an installation folder naming the home folder is refused before anything is removed ($(date -u +%T))"
 sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
 start_uninstaller
 box=$(wait_for_window '^Packwright - Quillora$')
@@ -162,7 +164,7 @@ cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
 [ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
   fail "a refused run removed something"
 
-echo "-- closing on the welcome page asks first; no keeps it open, yes ends it"
+echo "-- closing on the welcome page asks first; no keeps it open, yes ends it ($(date -u +%T))"
 start_uninstaller
 win=$(wait_for_window "$main_title")
 shot 1-welcome "$win"
@@ -174,10 +176,15 @@ click "$win" 355 342
 press Escape "$box"
 wait_gone "$box_title"
 kill -0 "$app_pid" || fail "answering no ended the uninstaller"
-# Still the welcome page; the window may need a moment to draw itself again, so look a few times.
-for _ in $(seq 10); do
+# Still the welcome page: its heading area is as before (the confirmation page would show a
+# small heading at the left there). The buttons are left out of the comparison because the
+# keyboard-focus frame may move. The window may need a moment to draw itself again.
+heading_area() { convert "$1" -crop 490x110+5+5 +repage "$2"; }
+heading_area "$artifacts/1-welcome.png" "$work/welcome-heading.png"
+for _ in $(seq 5); do
   shot welcome-again "$win"
-  differing=$(compare -metric AE "$artifacts/1-welcome.png" "$artifacts/welcome-again.png" null: 2>&1 || true)
+  heading_area "$artifacts/welcome-again.png" "$work/again-heading.png"
+  differing=$(compare -metric AE -fuzz 10% "$work/welcome-heading.png" "$work/again-heading.png" null: 2>&1 || true)
   [ "$differing" = 0 ] && break
 done
 [ "$differing" = 0 ] || fail "the window changed while the question was open ($differing pixels)"
@@ -188,7 +195,7 @@ press Return "$box"
 finish 0
 [ -d "$prefix" ] || fail "quitting on the welcome page removed something"
 
-echo "-- the four pages, with a stop question during the removal answered no"
+echo "-- the four pages, with a stop question during the removal answered no ($(date -u +%T))"
 start_uninstaller
 win=$(wait_for_window "$main_title")
 click "$win" 355 342
@@ -207,7 +214,7 @@ shot 4-final "$win"
 click_until_ended "$win" 455 342
 finish 0
 
-echo "-- everything the installation made is gone, nothing else"
+echo "-- everything the installation made is gone, nothing else ($(date -u +%T))"
 [ ! -e "$prefix" ] || fail "the installation folder is still there"
 [ ! -e "$menu" ] || fail "the program-menu group is still there"
 [ ! -e "$HOME/Desktop/Quillora.desktop" ] || fail "the desktop shortcut is still there"

@@ -93,7 +93,7 @@ TEST(KeyboardService, NeedsTheScreenService) {
 
 TEST(ScanCodes, SdlKeyPositionsMapToSetOneCodes) {
     const struct {
-        SDL_Scancode sdl;
+        int sdl;
         int code;
     } cases[] = {
         {SDL_SCANCODE_ESCAPE, 1},
@@ -135,8 +135,8 @@ TEST(ScanCodes, SdlKeyPositionsMapToSetOneCodes) {
         {SDL_SCANCODE_DELETE, 211},
         {SDL_SCANCODE_LGUI, 219},
         {SDL_SCANCODE_UNKNOWN, 0},
-        {static_cast<SDL_Scancode>(-1), 0},
-        {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), 0},
+        {-1, 0},
+        {SDL_NUM_SCANCODES, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(scan_code_from_sdl(c.sdl), c.code) << c.sdl;
 

@@ -10,6 +10,12 @@
 #include <sstream>
 #include <thread>
 
+// SDL's X11 driver talks to the session bus through libdbus, which keeps a buffer for the whole
+// run; that is not a leak of the layer.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 constexpr int monitor_width = 1920;
@@ -282,8 +288,14 @@ TEST_F(ManagedServerTest, MinimizeIsReportedAloneAndRestoreThenResize) {
 
 TEST_F(ManagedServerTest, CloseRequestLeavesTheWindowOpen) {
     open_game_window();
-    xdotool("key --window " + x_id(0) + " alt+F4");
-    EXPECT_TRUE(wait_for_event(close_requested, 0));
+    // Through the X server (not sent to the window), so that the window manager's Alt+F4 binding
+    // sees it; asked again if the manager was still busy with the activation.
+    bool requested = false;
+    for (int attempt = 0; attempt < 3 && !requested; ++attempt) {
+        xdotool("windowactivate --sync " + x_id(0) + " key alt+F4");
+        requested = wait_for_event(close_requested, 0, 1500);
+    }
+    EXPECT_TRUE(requested);
     EXPECT_NE(window_handle(0), 0);
     EXPECT_TRUE(x_visible("game"));
 }

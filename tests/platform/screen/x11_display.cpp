@@ -62,8 +62,13 @@ PrivateDisplay::PrivateDisplay(int width, int height, bool window_manager) {
     if (window_manager) {
         const char* manager_argv[] = {"openbox", "--sm-disable", nullptr};
         manager_ = spawn(manager_argv);
-        // The manager is ready when it has announced itself on the root window.
-        for (int i = 0; i < 100; ++i) {
+        // The manager is ready when it has announced itself on the root window; on a loaded
+        // machine that can take many seconds.
+        for (int i = 0; i < 600; ++i) {
+            if (waitpid(manager_, nullptr, WNOHANG) == manager_) {
+                manager_ = -1;
+                return;
+            }
             if (run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                 std::string::npos) {
                 ok_ = true;

@@ -1,0 +1,24 @@
+// The pointer shape of the windowed and borderless displays, a Windows cursor file beside the
+// program. It is loaded with every opening of the game window and given to the window once the
+// content is ready; a missing or unreadable file simply leaves the system's own pointer.
+#include "game/content/assets.h"
+
+#include "game/program_state.h"
+#include "platform/screen/screen.h"
+
+namespace {
+
+const char* const CursorFileName = "QuilloraCursor.pack";
+constexpr int GameWindow = 0;
+
+intptr_t game_pointer = 0;
+
+} // namespace
+
+void load_game_pointer() {
+    game_pointer = load_pointer_file(game_dir + CursorFileName);
+}
+
+void set_game_pointer() {
+    if (game_pointer != 0) set_window_pointer(window_handle(GameWindow), game_pointer);
+}

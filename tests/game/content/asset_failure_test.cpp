@@ -1,0 +1,108 @@
+// Asset failures end the program: each broken data pack makes the loading exit with status 1
+// after the log line that names the failing member. Every death test starts the platform inside
+// the dying child, so the parent forks while it still runs a single thread.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "data_pack_fixture.h"
+#include "game/config/diagnostic_log.h"
+#include "game/content/assets.h"
+#include "game/program_state.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/sprites.h"
+
+namespace {
+
+// In the child: opens a 320 x 240 windowed display and the log in folder, then loads.
+void load_in_child(const std::string& folder, bool music) {
+    // Without a display the failure's message box cannot appear and wait for a click.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    game_dir = folder;
+    current_display_mode = DisplayMode::Windowed;
+    screen_width = 320;
+    screen_height = 240;
+    if (!init_sprites() ||
+        !open_window(0, 0, 0, 320, 240, "Quillora test", window_flags_windowed) ||
+        !open_window_screen(window_handle(0), 0, 0, 320, 240, 0, 0, 0, flip_vsync))
+        std::exit(3);
+    if (!open_log(folder + "test.log", "Quillora")) std::exit(4);
+    start_logging();
+    if (music) {
+        load_music();
+    } else {
+        load_pictures();
+    }
+    std::exit(0);
+}
+
+TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
+    struct Case {
+        const char* label;
+        std::function<void(std::vector<PackMember>&)> damage;
+        bool music;
+        std::string last_line;
+    };
+    const std::vector<uint8_t> not_a_picture(64, 1);
+    const Case cases[] = {
+        {"missing card", [](auto& m) { remove_member(m, "card17.png"); }, false,
+         "Load asset (card17.png):\t\tFAILED"},
+        {"background too narrow",
+         [](auto& m) { replace_member(m, "background.png", png(99, 400)); }, false,
+         "Load asset (background.png):\t\tFAILED"},
+        {"logo too low", [](auto& m) { replace_member(m, "dgs.png", png(400, 99)); }, false,
+         "Load asset (dgs.png):\t\tFAILED"},
+        {"title not a picture", [&](auto& m) { replace_member(m, "title.png", not_a_picture); },
+         false, "Load asset (title.png):\t\tFAILED"},
+        {"member larger than its block",
+         [](auto& m) {
+             replace_member(m, "box.png", std::vector<uint8_t>(PictureBufferSize + 1, 7));
+         },
+         false, "Load asset (box.png):\t\tFAILED"},
+        {"empty member", [](auto& m) { replace_member(m, "pointer.png", {}); }, false,
+         "Load asset (pointer.png):\t\tFAILED"},
+        {"music missing", [](auto& m) { remove_member(m, "music.ogg"); }, true,
+         "Load asset (music.ogg):\t\tFAILED"},
+        {"music not a sound", [&](auto& m) { replace_member(m, "music.ogg", not_a_picture); }, true,
+         "Load asset (music.ogg):\t\tFAILED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder temp;
+        std::vector<PackMember> members = whole_pack();
+        c.damage(members);
+        ASSERT_TRUE(write_data_pack(temp.path, members));
+        EXPECT_EXIT(load_in_child(temp.path, c.music), ::testing::ExitedWithCode(1), "");
+        std::vector<std::string> lines = log_lines(temp.path + "test.log");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.last_line);
+    }
+}
+
+TEST(AssetFailure, MissingCardComesAfterTheSixteenCardsBeforeIt) {
+    TempFolder temp;
+    std::vector<PackMember> members = whole_pack();
+    remove_member(members, "card17.png");
+    ASSERT_TRUE(write_data_pack(temp.path, members));
+    EXPECT_EXIT(load_in_child(temp.path, false), ::testing::ExitedWithCode(1), "");
+    std::vector<std::string> lines = log_lines(temp.path + "test.log");
+    ASSERT_EQ(lines.size(), 1u + 3u + 17u);
+    EXPECT_EQ(lines[3], "Load asset (shadow.png):\t\tOK");
+    EXPECT_EQ(lines[19], "Load asset (card16.png):\t\tOK");
+}
+
+TEST(AssetFailure, MissingDataPackIsReportedAsTheMusicOrWithAnEmptyName) {
+    const std::pair<bool, std::string> cases[] = {{true, "Load asset (music.ogg):\t\tFAILED"},
+                                                  {false, "Load asset ():\t\tFAILED"}};
+    for (const auto& [music, last_line] : cases) {
+        TempFolder temp;
+        EXPECT_EXIT(load_in_child(temp.path, music), ::testing::ExitedWithCode(1), "");
+        std::vector<std::string> lines = log_lines(temp.path + "test.log");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), last_line);
+    }
+}
+
+} // namespace

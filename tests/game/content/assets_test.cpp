@@ -1,0 +1,131 @@
+// Content loading from a real data pack made with the pack writer: every slot filled in table
+// order with its log lines, the black bands of a fitted background, and pictures that cannot be
+// decoded.
+#include "game/content/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/config/diagnostic_log.h"
+#include "game/content/languages.h"
+#include "game/program_state.h"
+#include "platform/image/image.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
+#include "data_pack_fixture.h"
+
+namespace {
+
+class AssetsTest : public ::testing::Test {
+  protected:
+    TempFolder temp;
+
+    void SetUp() override {
+        ASSERT_FALSE(temp.path.empty());
+        game_dir = temp.path;
+        current_display_mode = DisplayMode::Windowed;
+        ASSERT_TRUE(init_sprites());
+    }
+    void TearDown() override {
+        close_screen();
+        close_window(0);
+        release_sprites();
+    }
+
+    void open_screen(int w, int h) {
+        screen_width = w;
+        screen_height = h;
+        ASSERT_TRUE(open_window(0, 0, 0, w, h, "Quillora test", window_flags_windowed));
+        ASSERT_TRUE(open_window_screen(window_handle(0), 0, 0, w, h, 0, 0, 0, flip_vsync));
+    }
+
+    void write_data_pack(const std::vector<PackMember>& members) {
+        ASSERT_TRUE(::write_data_pack(temp.path, members));
+    }
+
+    void start_log() {
+        ASSERT_TRUE(open_log(temp.path + "test.log", "Quillora"));
+        start_logging();
+    }
+    std::vector<std::string> stop_log() {
+        close_log();
+        log_on = false;
+        return log_lines(temp.path + "test.log");
+    }
+};
+
+TEST_F(AssetsTest, LoadsEverySlotInTableOrder) {
+    write_data_pack(whole_pack());
+    open_screen(320, 240);
+    ASSERT_TRUE(init_sound());
+    start_log();
+    load_music();
+    load_pictures();
+    std::vector<std::string> lines = stop_log();
+
+    std::vector<std::string> expected = {
+        "Quillora", "Load asset (music.ogg):\t\tOK", "Load asset (background.png):\t\tOK",
+        "Load asset (back.png):\t\tOK", "Load asset (shadow.png):\t\tOK"};
+    for (int n = 1; n <= 24; n++) expected.push_back("Load asset (" + card(n) + "):\t\tOK");
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png"})
+        expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
+    expected.push_back("Load asset left off.png:\t\tOK");
+    for (const char* name :
+         {"right.png", "right off.png", "box.png", "boxx.png", "title.png", "dgs.png"})
+        expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
+    EXPECT_EQ(lines, expected);
+
+    struct Slot {
+        int sprite, w, h;
+    };
+    const Slot slots[] = {{0, 320, 240}, {35, 320, 240}, {36, 320, 240}, {3, 30, 40},  {2, 31, 41},
+                          {5, 9, 8},     {17, 21, 8},    {28, 32, 8},    {30, 20, 20}, {31, 20, 20},
+                          {32, 20, 20},  {33, 20, 20},   {34, 20, 20},   {1, 20, 20},  {52, 20, 20},
+                          {54, 20, 20},  {55, 20, 20},   {56, 20, 20}};
+    for (const Slot& s : slots) {
+        EXPECT_EQ(sprite_width(s.sprite), s.w) << "sprite " << s.sprite;
+        EXPECT_EQ(sprite_height(s.sprite), s.h) << "sprite " << s.sprite;
+    }
+    EXPECT_EQ(image_width(51), 20);
+    EXPECT_EQ(image_width(53), 20);
+    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_TRUE(play_sound(0, 1)) << "sound 0 holds the music";
+    release_sound();
+}
+
+TEST_F(AssetsTest, FittedBackgroundLeavesBlackBands) {
+    // 400 x 200 on 300 x 300: proportions 2 and 1, hw = 2 x (300 / 4) = 150 <= 200, so the
+    // picture is resized to 300 x 150 and placed 75 pixels down: black bands above and below.
+    std::vector<PackMember> members = whole_pack();
+    replace_member(members, "background.png", png(400, 200, 0xFFFFFFFF));
+    write_data_pack(members);
+    open_screen(300, 300);
+    load_pictures();
+    ASSERT_TRUE(save_sprite_png(0, temp.path + "background.png"));
+    std::string bytes = read_file(temp.path + "background.png");
+    Picture shot;
+    ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), shot));
+    ASSERT_EQ(shot.width, 300);
+    ASSERT_EQ(shot.height, 300);
+    auto rgb_at = [&](int x, int y) { return shot.pixels[size_t(y) * 300 + x] & 0xFFFFFF; };
+    for (int y : {0, 74, 225, 299}) EXPECT_EQ(rgb_at(150, y), 0u) << "band at y " << y;
+    for (int y : {76, 150, 223}) EXPECT_EQ(rgb_at(150, y), 0xFFFFFFu) << "picture at y " << y;
+}
+
+TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
+    std::vector<PackMember> members = whole_pack();
+    replace_member(members, "back.png", std::vector<uint8_t>(100, 0x5A));
+    replace_member(members, "left.png", std::vector<uint8_t>(100, 0x5A));
+    write_data_pack(members);
+    open_screen(320, 240);
+    load_pictures();
+    EXPECT_EQ(sprite_width(3), 0);
+    EXPECT_EQ(image_width(51), 0);
+    EXPECT_EQ(sprite_width(36), 320) << "loading went on to the last picture";
+}
+
+} // namespace
