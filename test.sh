@@ -30,7 +30,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== tests =="
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+# The end-to-end tests (label x11) start X servers and real programs of their own: they run
+# one at a time, after the in-process tests.
+(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 -LE x11 &&
+  ctest --output-on-failure -j1 --timeout 600 -L x11)
 elapsed
 
 if [ "${QUILLORA_SANITIZE_PASS:-1}" = 1 ]; then
@@ -39,7 +42,14 @@ if [ "${QUILLORA_SANITIZE_PASS:-1}" = 1 ]; then
   # generator and the tests run at a usable speed.
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" --timeout 900 -LE no-sanitize)
+  # In-process tests run with leak checking, away from the X server and on SDL's software
+  # renderer: the system's GL and D-Bus libraries keep allocations of their own until exit,
+  # some in modules already unloaded, which the leak checker cannot tell from ours. The real
+  # programs under X load those libraries too, so they run with every memory check but that one.
+  (cd build-asan &&
+    env -u DISPLAY SDL_VIDEO_EGL_DRIVER=none ASAN_OPTIONS=detect_leaks=1 \
+      ctest --output-on-failure -j"$jobs" --timeout 900 -LE 'x11|no-sanitize' &&
+    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 --timeout 900 -L x11 -LE no-sanitize)
   elapsed
 fi
 
