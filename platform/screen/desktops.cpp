@@ -50,13 +50,41 @@ Monitor read_monitor(int display) {
     return m;
 }
 
+// Keeps SDL's video up for one examination. Before the screen service has started (the log
+// header is written before any service), video is started just for the look and stopped again,
+// so the monitors can be counted without a window or the service's state. ok() is false when
+// there is no video at all.
+class VideoForExamination {
+  public:
+    VideoForExamination() {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) {
+            ok_ = true;
+            return;
+        }
+        // Same switch as the service: a short look must not take over the process's signals.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok_ = started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~VideoForExamination() {
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoForExamination(const VideoForExamination&) = delete;
+    VideoForExamination& operator=(const VideoForExamination&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+    bool started_ = false;
+};
+
 } // namespace
 
-// SDL lists the primary monitor first. When it lists none the snapshot holds one empty entry
-// for the primary screen.
+// SDL lists the primary monitor first. When it lists none (or there is no video at all) the
+// snapshot holds one empty entry for the primary screen.
 int examine_desktops() {
     desktops.monitors.clear();
-    int count = screen_state().ready ? SDL_GetNumVideoDisplays() : 0;
+    VideoForExamination video;
+    int count = video.ok() ? SDL_GetNumVideoDisplays() : 0;
     for (int d = 0; d < count; ++d) desktops.monitors.push_back(read_monitor(d));
     if (desktops.monitors.empty()) desktops.monitors.push_back(Monitor{});
     return static_cast<int>(desktops.monitors.size());
@@ -85,7 +113,8 @@ int desktop_frequency(int monitor) {
 int examine_screen_modes() {
     desktops.modes.clear();
     desktops.mode_index = -1;
-    if (!screen_state().ready) return 0;
+    VideoForExamination video;
+    if (!video.ok()) return 0;
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
