@@ -1,7 +1,12 @@
-// The game's heaviest frame on the software renderer: a full-screen background, 48 card shadows
-// and 48 cards scaled and blended, a darkening layer over the whole screen and a dialog box.
-// Reports the processor time of one frame as a share of the 16.39 ms frame period, and the
+// The game's heaviest frame on the software compositor: a full-screen background, 48 card
+// shadows and 48 cards scaled and blended, a darkening layer over the whole screen and a dialog
+// box. Reports the processor time of one frame as a share of the 16.39 ms frame period, and the
 // processor use of a run paced at 60 frames a second as a share of one core.
+//
+// The compositor draws again only what differs from the frame last shown, so each measure is
+// taken for three kinds of frame: every pixel changes (the darkening layer's intensity changes
+// every frame, so the whole screen is blended and copied to the window again), one card fades
+// (what a turn of the game animates), and nothing changes (a player thinking).
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
 #include "platform/screen/sprites.h"
@@ -55,17 +60,20 @@ bool open_scene(int width, int height) {
     return true;
 }
 
-void draw_scene(int width, int height) {
+enum Change { EveryPixel = 0, OneCard = 1, Nothing = 2 };
+
+void draw_scene(int width, int height, int frame, int change) {
     draw_sprite(Background, 0, 0);
     const int card_w = width / 10, card_h = height / 7;
     for (int i = 0; i < 48; ++i) {
         int x = width / 10 + (i % 8) * card_w, y = height / 14 + (i / 8) * card_h;
+        int level = change == OneCard && i == 20 ? 255 - frame % 32 * 8 : 255;
         zoom_sprite(Shadow, card_w - 8, card_h - 8);
-        draw_sprite_blended(Shadow, x + 4, y + 4, 128);
+        draw_sprite_blended(Shadow, x + 4, y + 4, level / 2 + 1);
         zoom_sprite(FirstCard + i % 24, card_w - 8, card_h - 8);
-        draw_sprite_blended(FirstCard + i % 24, x, y, 255);
+        draw_sprite_blended(FirstCard + i % 24, x, y, level);
     }
-    draw_sprite_blended(Dark, 0, 0, 128);
+    draw_sprite_blended(Dark, 0, 0, change == EveryPixel ? 128 + frame % 2 : 128);
     draw_sprite_blended(Box, width / 6, height / 6, 255);
 }
 
@@ -83,9 +91,11 @@ void BM_SpriteScene(benchmark::State& state) {
         return;
     }
     set_sprite_filtering(static_cast<int>(state.range(2)));
+    const int change = static_cast<int>(state.range(3));
     set_frame_rate(0);
+    int frame = 0;
     for (auto _ : state) {
-        draw_scene(width, height);
+        draw_scene(width, height, frame++, change);
         flip_buffers();
     }
     state.counters["share_of_frame_period"] =
@@ -94,10 +104,13 @@ void BM_SpriteScene(benchmark::State& state) {
     release_sprites();
 }
 // Third argument: 1 bilinear filtering as the game sets it, 0 point sampling for comparison.
+// Fourth: 0 every pixel changes, 1 one card fades, 2 nothing changes.
 BENCHMARK(BM_SpriteScene)
-    ->Args({1280, 720, 1})
-    ->Args({1920, 1080, 1})
-    ->Args({1920, 1080, 0})
+    ->Args({1280, 720, 1, EveryPixel})
+    ->Args({1920, 1080, 1, EveryPixel})
+    ->Args({1920, 1080, 0, EveryPixel})
+    ->Args({1920, 1080, 1, OneCard})
+    ->Args({1920, 1080, 1, Nothing})
     ->Unit(benchmark::kMillisecond);
 
 // Two seconds of frames paced at 60 a second: processor time over wall time.
@@ -108,13 +121,14 @@ void BM_PacedSixtyFps(benchmark::State& state) {
         return;
     }
     constexpr int frames = 120;
+    const int change = static_cast<int>(state.range(2));
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         set_frame_rate(60);
         double cpu_start = process_cpu_seconds();
         auto wall_start = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f) {
-            draw_scene(width, height);
+            draw_scene(width, height, f, change);
             flip_buffers();
         }
         cpu += process_cpu_seconds() - cpu_start;
@@ -126,8 +140,10 @@ void BM_PacedSixtyFps(benchmark::State& state) {
     release_sprites();
 }
 BENCHMARK(BM_PacedSixtyFps)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
+    ->Args({1280, 720, EveryPixel})
+    ->Args({1920, 1080, EveryPixel})
+    ->Args({1920, 1080, OneCard})
+    ->Args({1920, 1080, Nothing})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

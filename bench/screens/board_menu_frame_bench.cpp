@@ -1,6 +1,6 @@
 // Draws the frame of the main menu open over a full board of 48 cards (96 scaled, blended card
 // sprites, the dark layer, the box and five texts) at 1920 x 1080 with the real content and
-// SDL's software renderer, and reports it against the 60-frames-a-second period.
+// the software compositor, and reports it against the 60-frames-a-second period.
 //
 // Run from the build folder: bench/screens/screens_frame_bench (it reads the game folder from
 // QUILLORA_DIST_DIR, default build/dist, and uses the offscreen video driver unless told).
@@ -18,6 +18,7 @@
 #include "game/flow/board.h"
 #include "game/flow/main_menu.h"
 #include "game/program_state.h"
+#include "platform/screen/compositor.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 
@@ -38,6 +39,15 @@ bool open_game(const std::string& dist) {
     display_size(true);
     layout_board();
     if (!open_display()) return false;
+    // The frame is shown only while the screen is active, as when the player looks at it.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(screen_state().screen.window);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    while (poll_window_event() != 0) {
+    }
+    if (!is_screen_active()) return false;
     load_pictures();
     build_text_sprites(true);
     set_sprite_filtering(1);
@@ -52,38 +62,33 @@ void draw_menu_frame() {
     draw_main_menu();
 }
 
-// The parts of that frame: the background picture, the 96 card sprites, the menu overlay.
-void BM_Background(benchmark::State& state) {
-    for (auto _ : state) draw_sprite(0, 0, 0);
-}
-BENCHMARK(BM_Background)->Unit(benchmark::kMillisecond);
-
-void BM_Board(benchmark::State& state) {
-    for (auto _ : state) draw_board();
-}
-BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond);
-
-void BM_MenuOverlay(benchmark::State& state) {
-    for (auto _ : state) draw_main_menu();
-}
-BENCHMARK(BM_MenuOverlay)->Unit(benchmark::kMillisecond);
-
-// Drawing only: what the game spends of its frame before the present.
-void BM_BoardAndMenuDraw(benchmark::State& state) {
-    for (auto _ : state) draw_menu_frame();
-}
-BENCHMARK(BM_BoardAndMenuDraw)->Unit(benchmark::kMillisecond);
-
-// Drawing and presenting, with no frame pacing: the whole cost of a frame on the renderer.
-void BM_BoardAndMenuFrame(benchmark::State& state) {
+// The compositor draws again only what differs from the frame last shown. Forgetting the shown
+// frame before each one makes it draw and copy every pixel: the cost of a frame in which
+// everything changes (the argument picks how much of the frame is drawn: 0 the background,
+// 1 with the board, 2 with the menu over it as well).
+void BM_EveryPixelRedrawn(benchmark::State& state) {
+    const int parts = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        draw_menu_frame();
+        forget_shown_frame(screen_state().screen);
+        draw_sprite(0, 0, 0);
+        if (parts >= 1) draw_board();
+        if (parts >= 2) draw_main_menu();
         flip_buffers();
     }
     // A quarter of the 60 Hz frame period, for comparison in the report.
     state.counters["budget_ms"] = 1000.0 / 60.0 / 4.0;
 }
-BENCHMARK(BM_BoardAndMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryPixelRedrawn)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same frame again and again, as while the player looks at the menu: only the comparison
+// with the frame shown is left.
+void BM_UnchangedFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        draw_menu_frame();
+        flip_buffers();
+    }
+}
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

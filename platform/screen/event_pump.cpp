@@ -3,6 +3,7 @@
 // and mouse services read. poll_window_event, flip_buffers and the input services all pump, so
 // no event is lost whichever of them runs first.
 #include "platform/screen/screen.h"
+#include "platform/screen/compositor.h"
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
@@ -51,8 +52,24 @@ void handle_full_screen_window_event(const SDL_WindowEvent& e) {
     }
 }
 
+// Events after which the window may no longer show what the compositor last put there.
+bool window_content_lost(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void handle_window_event(const SDL_WindowEvent& e) {
     ScreenRecord& screen = screen_state().screen;
+    if (screen.open && !screen.renderer && SDL_GetWindowID(screen.window) == e.windowID &&
+        window_content_lost(e))
+        forget_shown_frame(screen);
     if (screen.open && screen.full_screen && SDL_GetWindowID(screen.window) == e.windowID) {
         handle_full_screen_window_event(e);
         return;

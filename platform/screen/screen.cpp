@@ -1,6 +1,7 @@
 // The screen: a full-screen display or a drawing surface in a window, its presentation with
 // frame pacing, and whether it is active. One screen at a time; it owns every sprite.
 #include "platform/screen/screen.h"
+#include "platform/screen/compositor.h"
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
@@ -39,7 +40,9 @@ SDL_Rect letterbox(const ScreenRecord& screen) {
 }
 
 void present(ScreenRecord& screen) {
-    if (screen.frame) {
+    if (!screen.renderer) {
+        present_software_frame(screen);
+    } else if (screen.frame) {
         SDL_SetRenderTarget(screen.renderer, nullptr);
         SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
         SDL_RenderClear(screen.renderer);
@@ -103,10 +106,15 @@ int open_full_screen(int width, int height, int depth, const std::string& title,
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                           SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
                                           SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_Renderer* renderer = window ? create_renderer(window, flip_mode) : nullptr;
+    ScreenRecord& screen = s.screen;
+    screen.window = window;
+    screen.width = width;
+    screen.height = height;
+    const bool software = window && use_software_compositor(window);
+    SDL_Renderer* renderer = window && !software ? create_renderer(window, flip_mode) : nullptr;
     SDL_Texture* frame = nullptr;
-    bool ok = renderer != nullptr;
-    if (ok) {
+    bool ok = software ? open_software_frame(screen) : renderer != nullptr;
+    if (ok && renderer) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         // A display of another size draws into a frame of the asked size, scaled at the flip.
@@ -120,18 +128,16 @@ int open_full_screen(int width, int height, int depth, const std::string& title,
     if (!ok) {
         if (frame) SDL_DestroyTexture(frame);
         if (renderer) SDL_DestroyRenderer(renderer);
+        close_software_frame(screen);
         if (window) SDL_DestroyWindow(window);
         SDL_ShowCursor(SDL_ENABLE);
+        reset_screen_record();
         return 0;
     }
-    ScreenRecord& screen = s.screen;
     screen.open = true;
     screen.full_screen = true;
-    screen.window = window;
     screen.renderer = renderer;
     screen.frame = frame;
-    screen.width = width;
-    screen.height = height;
     screen.flip_mode = flip_mode;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_RaiseWindow(window);
@@ -154,15 +160,29 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
     int number = window_number_from_id(static_cast<uint32_t>(window));
     WindowRecord* w = find_window(number);
     if (!w) return 0;
-    SDL_Renderer* renderer = create_renderer(w->sdl, flip_mode);
-    if (!renderer) return 0;
     ScreenRecord& screen = s.screen;
-    screen.open = true;
     screen.window = w->sdl;
-    screen.window_number = number;
-    screen.renderer = renderer;
     screen.width = width;
     screen.height = height;
+    if (use_software_compositor(w->sdl)) {
+        if (!open_software_frame(screen)) {
+            reset_screen_record();
+            return 0;
+        }
+        screen.open = true;
+        screen.window_number = number;
+        screen.flip_mode = flip_mode;
+        screen.viewport = SDL_Rect{x, y, width, height};
+        return 1;
+    }
+    SDL_Renderer* renderer = create_renderer(w->sdl, flip_mode);
+    if (!renderer) {
+        reset_screen_record();
+        return 0;
+    }
+    screen.open = true;
+    screen.window_number = number;
+    screen.renderer = renderer;
     screen.flip_mode = flip_mode;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -180,7 +200,8 @@ void close_screen() {
     if (!screen.open) return;
     free_all_sprites();
     if (screen.frame) SDL_DestroyTexture(screen.frame);
-    SDL_DestroyRenderer(screen.renderer);
+    if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
+    close_software_frame(screen);
     if (screen.full_screen) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_DestroyWindow(screen.window);
@@ -203,7 +224,10 @@ void flip_buffers() {
     ScreenState& s = screen_state();
     if (!s.screen.open) return;
     if (s.screen.full_screen) pump_events();
-    if (is_screen_active()) present(s.screen);
+    if (is_screen_active())
+        present(s.screen);
+    else if (!s.screen.renderer)
+        discard_software_frame(s.screen);
     wait_for_frame(s.pacing);
 }
 

@@ -30,24 +30,63 @@ struct WindowEvent {
     int window = -1;
 };
 
-// One sprite: a texture on the renderer plus its pixels in main memory, which keying, 2D
-// drawing and saving work on. Lives until replaced, freed or the screen closes.
+// The last scaled copy of a sprite, kept by the software compositor so that a sprite drawn
+// at the same zoom frame after frame is scaled once.
+struct ScaledCopy {
+    uint64_t stamp = 0; // the sprite's stamp when it was made; 0 when empty
+    SDL_Rect clip{0, 0, 0, 0};
+    int width = 0, height = 0;
+    bool bilinear = false;
+    std::vector<uint32_t> pixels;
+};
+
+// One sprite: its pixels in main memory, which keying, 2D drawing, saving and the software
+// compositor work on, plus a texture when an SDL renderer draws the screen. Lives until
+// replaced, freed or the screen closes.
 struct SpriteRecord {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr; // nullptr under the software compositor
     int texture_width = 0, texture_height = 0;
     SDL_Rect clip{0, 0, 0, 0};
     int display_width = 0, display_height = 0;
     std::vector<uint32_t> pixels; // colour words, row-major, top row first
     uint64_t serial = 0;          // names this sprite in drawing targets
+    uint64_t stamp = 0;           // changes whenever the pixels change
+    ScaledCopy scaled;
+};
+
+// One sprite drawn onto the software compositor's frame, with everything that decides its
+// pixels, so that two frames can be compared command by command.
+struct DrawCommand {
+    SpriteRecord* sprite = nullptr; // valid until the frame is composed
+    uint64_t stamp = 0;
+    SDL_Rect clip{0, 0, 0, 0};
+    SDL_Rect place{0, 0, 0, 0}; // where on the screen, at the displayed size
+    int intensity = 255;        // 256: opaque copy
+    bool bilinear = false;
+};
+
+// The software compositor: the frame in main memory, drawn by replaying the frame's commands
+// over the parts that differ from the frame last shown, and copied to the window surface.
+struct SoftwareFrame {
+    std::vector<uint32_t> canvas; // colour words, screen width x height
+    std::vector<DrawCommand> commands, shown;
+    bool shown_valid = false; // shown lists what the window holds; false: redraw everything
+    bool immediate = false;   // the frame was composed early (a grab or a changed sprite)
+    int tiles_x = 0, tiles_y = 0;
+    std::vector<uint8_t> dirty;     // one flag per tile
+    SDL_Surface* surface = nullptr; // the window surface last drawn to
+    int surface_width = 0, surface_height = 0;
+    SDL_Surface* staging = nullptr; // full screen at another size: the frame before scaling
 };
 
 // The open screen; remade at every opening.
 struct ScreenRecord {
     bool open = false;
     bool full_screen = false;
-    SDL_Window* window = nullptr; // the full-screen display's own window, or the host window
-    int window_number = -1;       // host window number of a window surface
-    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;     // the full-screen display's own window, or the host window
+    int window_number = -1;           // host window number of a window surface
+    SDL_Renderer* renderer = nullptr; // nullptr when the software compositor draws
+    SoftwareFrame software;
     SDL_Texture* frame = nullptr; // full screen at a size other than the display's
     SDL_Rect viewport{0, 0, 0, 0};
     int width = 0, height = 0;
@@ -80,6 +119,7 @@ struct ScreenState {
     FramePacing pacing;
     std::vector<std::unique_ptr<SpriteRecord>> sprites;
     uint64_t next_sprite_serial = 1;
+    uint64_t next_stamp = 1;
     uint32_t default_key = 0;
     uint64_t drawing_serial = 0; // sprite being drawn into; 0 when none
     std::vector<SDL_Cursor*> pointers;
@@ -103,8 +143,12 @@ void free_all_sprites();
 SpriteRecord* find_sprite(int slot);
 // The sprite with this serial; nullptr when it has been freed or replaced.
 SpriteRecord* find_sprite_by_serial(uint64_t serial);
-// Copies the sprite's pixels into its texture; false when the renderer refuses them.
+// Takes note of new pixels: copies them into the texture or renews the stamp; false when the
+// renderer refuses them.
 bool upload_sprite(SpriteRecord& sprite);
+// Call before a sprite's pixels change or it is freed: a frame still to be composed from it is
+// composed first.
+void sprite_changing(const SpriteRecord& sprite);
 // Shows a pointer shape made by load_pointer_file; false when the value names none.
 bool apply_pointer(intptr_t pointer);
 // True while a window of the program or the full-screen display has the keyboard focus.

@@ -2,6 +2,7 @@
 // colour keying, clip and zoom, and drawing them onto the screen opaque or blended.
 #include "platform/screen/sprites.h"
 #include "platform/image/picture.h"
+#include "platform/screen/compositor.h"
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
@@ -47,9 +48,11 @@ void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
 int store_sprite(int requested, int number, int width, int height, std::vector<uint32_t> pixels) {
     ScreenState& s = screen_state();
     auto sprite = std::make_unique<SpriteRecord>();
-    sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!sprite->texture) return 0;
+    if (s.screen.renderer) {
+        sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!sprite->texture) return 0;
+    }
     sprite->texture_width = width;
     sprite->texture_height = height;
     sprite->clip = SDL_Rect{0, 0, width, height};
@@ -58,7 +61,7 @@ int store_sprite(int requested, int number, int width, int height, std::vector<u
     sprite->pixels = std::move(pixels);
     sprite->serial = s.next_sprite_serial++;
     if (!upload_sprite(*sprite)) {
-        SDL_DestroyTexture(sprite->texture);
+        if (sprite->texture) SDL_DestroyTexture(sprite->texture);
         return 0;
     }
     if (number >= static_cast<int>(table().size())) table().resize(number + 1);
@@ -78,17 +81,21 @@ int prepare_slot(int slot) {
 }
 
 void draw(int slot, int x, int y, bool blended, int intensity) {
-    const ScreenRecord& screen = screen_state().screen;
+    ScreenRecord& screen = screen_state().screen;
     SpriteRecord* s = find_sprite(slot);
     if (!s || !screen.open) return;
     int dw = s->display_width, dh = s->display_height;
     if (dw <= 0 || dh <= 0 || s->clip.w <= 0 || s->clip.h <= 0) return;
     if (x >= screen.width || y >= screen.height || x <= -dw || y <= -dh) return;
+    SDL_Rect dst{x, y, dw, dh};
+    if (!screen.renderer) {
+        software_draw(screen, *s, dst, blended ? intensity : 256);
+        return;
+    }
     SDL_SetTextureScaleMode(s->texture,
                             screen.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(s->texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(s->texture, static_cast<Uint8>(blended ? intensity : 255));
-    SDL_Rect dst{x, y, dw, dh};
     SDL_RenderCopy(screen.renderer, s->texture, &s->clip, &dst);
 }
 
@@ -107,6 +114,8 @@ SpriteRecord* find_sprite_by_serial(uint64_t serial) {
 }
 
 bool upload_sprite(SpriteRecord& sprite) {
+    sprite.stamp = screen_state().next_stamp++;
+    if (!sprite.texture) return true;
     // The texture keeps the renderer's native word order (alpha, red, green, blue), which the
     // software renderer blits fastest; the pixels in memory keep red in the low byte.
     std::vector<uint32_t> words(sprite.pixels.size());
@@ -116,9 +125,19 @@ bool upload_sprite(SpriteRecord& sprite) {
     return SDL_UpdateTexture(sprite.texture, nullptr, words.data(), sprite.texture_width * 4) == 0;
 }
 
+void sprite_changing(const SpriteRecord& sprite) {
+    ScreenRecord& screen = screen_state().screen;
+    if (!screen.open || screen.renderer) return;
+    for (const DrawCommand& c : screen.software.commands)
+        if (c.sprite == &sprite) {
+            compose_now(screen);
+            return;
+        }
+}
+
 void free_all_sprites() {
     for (auto& s : table())
-        if (s) SDL_DestroyTexture(s->texture);
+        if (s && s->texture) SDL_DestroyTexture(s->texture);
     table().clear();
     screen_state().drawing_serial = 0;
 }
@@ -127,7 +146,8 @@ void free_all_sprites() {
 void free_sprite(int slot) {
     SpriteRecord* s = find_sprite(slot);
     if (!s) return;
-    SDL_DestroyTexture(s->texture);
+    sprite_changing(*s);
+    if (s->texture) SDL_DestroyTexture(s->texture);
     table()[slot].reset();
 }
 
@@ -155,7 +175,7 @@ int load_sprite(int slot, const void* bytes, size_t size, int mode) {
 
 // Copies the red, green and blue of a rectangle of the frame being drawn into a new sprite.
 int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
-    const ScreenRecord& screen = screen_state().screen;
+    ScreenRecord& screen = screen_state().screen;
     if (!screen.open || width <= 0 || height <= 0 || x < 0 || y < 0 || width > screen.width - x ||
         height > screen.height - y)
         return 0;
@@ -164,8 +184,10 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     SDL_Rect rect{x, y, width, height};
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
-    if (SDL_RenderReadPixels(screen.renderer, &rect, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
-                             width * 4) != 0)
+    if (!screen.renderer)
+        read_software_frame(screen, rect, pixels.data());
+    else if (SDL_RenderReadPixels(screen.renderer, &rect, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                  width * 4) != 0)
         return 0;
     // The grabbed sprite is opaque, so that a screenshot saved from it shows the screen.
     for (uint32_t& p : pixels) p |= alpha_mask;
@@ -221,6 +243,7 @@ void set_sprite_colour_key(int slot, uint32_t colour) {
     }
     SpriteRecord* s = find_sprite(slot);
     if (!s) return;
+    sprite_changing(*s);
     key_pixels(s->pixels, colour);
     upload_sprite(*s);
 }

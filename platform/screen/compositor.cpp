@@ -1,0 +1,350 @@
+// The software compositor. The screen is split into tiles; a tile is drawn again when a command
+// covering it differs between this frame and the frame last shown. Comparing the lists by their
+// common beginning and end keeps the rule sound: outside the marked tiles every pixel is covered
+// by the same commands in the same order as before, so it would come out the same.
+#include "platform/screen/compositor.h"
+#include "platform/screen/pixel_rows.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int tile_size = 32;
+constexpr int opaque_copy = 256;
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The overlap of a and b, computed wide: a zoomed sprite may reach past the range of int.
+bool overlap(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    long long left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    long long right =
+        std::min<long long>(static_cast<long long>(a.x) + a.w, static_cast<long long>(b.x) + b.w);
+    long long bottom =
+        std::min<long long>(static_cast<long long>(a.y) + a.h, static_cast<long long>(b.y) + b.h);
+    if (left >= right || top >= bottom) return false;
+    out = SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                   static_cast<int>(bottom - top)};
+    return true;
+}
+
+bool same_command(const DrawCommand& a, const DrawCommand& b) {
+    return a.stamp == b.stamp && same_rect(a.clip, b.clip) && same_rect(a.place, b.place) &&
+           a.intensity == b.intensity && a.bilinear == b.bilinear;
+}
+
+// Whether the X server offers direct rendering on a graphics processor: DRI2 or DRI3 for the
+// open drivers, NV-GLX for NVIDIA's. Xvfb and other servers without one render OpenGL in
+// software, which costs more than the compositor.
+bool x_server_has_gpu(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
+    return false;
+}
+
+bool decide_software(SDL_Window* window) {
+    if (const char* choice = std::getenv("QUILLORA_RENDERER")) {
+        if (std::strcmp(choice, "software") == 0) return true;
+        if (std::strcmp(choice, "accelerated") == 0) return false;
+    }
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER))
+        return SDL_strcasecmp(driver, "software") == 0;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video) return true;
+    if (std::strcmp(video, "x11") == 0) return !x_server_has_gpu(window);
+    // Wayland, KMS and the like are drawn by a graphics processor; the offscreen and dummy
+    // drivers have none.
+    return std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0;
+}
+
+void mark_all(SoftwareFrame& f) {
+    std::fill(f.dirty.begin(), f.dirty.end(), 1);
+}
+
+void mark_rect(SoftwareFrame& f, const SDL_Rect& r, int width, int height) {
+    int left = std::max(r.x, 0), top = std::max(r.y, 0);
+    long long right = std::min<long long>(static_cast<long long>(r.x) + r.w, width);
+    long long bottom = std::min<long long>(static_cast<long long>(r.y) + r.h, height);
+    if (left >= right || top >= bottom) return;
+    int tx1 = static_cast<int>((right - 1) / tile_size),
+        ty1 = static_cast<int>((bottom - 1) / tile_size);
+    for (int ty = top / tile_size; ty <= ty1; ++ty)
+        std::fill(f.dirty.begin() + ty * f.tiles_x + left / tile_size,
+                  f.dirty.begin() + ty * f.tiles_x + tx1 + 1, 1);
+}
+
+// Marks the tiles under every command that is not in both frames at the same place in order.
+void mark_changes(SoftwareFrame& f, int width, int height) {
+    const auto& now = f.commands;
+    const auto& before = f.shown;
+    size_t prefix = 0;
+    while (prefix < now.size() && prefix < before.size() &&
+           same_command(now[prefix], before[prefix]))
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
+           same_command(now[now.size() - 1 - suffix], before[before.size() - 1 - suffix]))
+        ++suffix;
+    for (size_t i = prefix; i < now.size() - suffix; ++i) mark_rect(f, now[i].place, width, height);
+    for (size_t i = prefix; i < before.size() - suffix; ++i)
+        mark_rect(f, before[i].place, width, height);
+}
+
+// Scaled pixels of the command's sprite: the kept copy, remade when the sprite, clip, size or
+// sampling differ. nullptr when the copy would be larger than the screen, which draw_command
+// then scales row by row for the visible part only.
+const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
+    ScaledCopy& copy = c.sprite->scaled;
+    if (copy.stamp == c.stamp && same_rect(copy.clip, c.clip) && copy.width == c.place.w &&
+        copy.height == c.place.h && copy.bilinear == c.bilinear)
+        return copy.pixels.data();
+    if (static_cast<long long>(c.place.w) * c.place.h > screen_pixels) return nullptr;
+    copy.pixels.resize(static_cast<size_t>(c.place.w) * c.place.h);
+    scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w, c.place.h,
+                  c.bilinear, SDL_Rect{0, 0, c.place.w, c.place.h}, copy.pixels.data(), c.place.w);
+    copy.stamp = c.stamp;
+    copy.clip = c.clip;
+    copy.width = c.place.w;
+    copy.height = c.place.h;
+    copy.bilinear = c.bilinear;
+    return copy.pixels.data();
+}
+
+void put_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
+    if (intensity == opaque_copy)
+        copy_row_opaque(dst, src, n);
+    else
+        blend_row(dst, src, n, intensity);
+}
+
+// Draws the part of one command that falls inside area (which lies inside the screen).
+void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& area) {
+    SDL_Rect d;
+    if (!overlap(c.place, area, d)) return;
+    uint32_t* canvas = screen.software.canvas.data();
+    const int dx = d.x - c.place.x, dy = d.y - c.place.y;
+    const uint32_t* src = nullptr;
+    size_t stride = 0;
+    if (c.place.w == c.clip.w && c.place.h == c.clip.h) {
+        stride = static_cast<size_t>(c.sprite->texture_width);
+        src = c.sprite->pixels.data() + (c.clip.y + dy) * stride + c.clip.x + dx;
+    } else if (const uint32_t* scaled =
+                   scaled_pixels(c, static_cast<long long>(screen.width) * screen.height)) {
+        stride = static_cast<size_t>(c.place.w);
+        src = scaled + dy * stride + dx;
+    }
+    if (src) {
+        for (int row = 0; row < d.h; ++row)
+            put_row(canvas + static_cast<size_t>(d.y + row) * screen.width + d.x,
+                    src + row * stride, d.w, c.intensity);
+        return;
+    }
+    std::vector<uint32_t> line(d.w);
+    for (int row = 0; row < d.h; ++row) {
+        scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w,
+                      c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w);
+        put_row(canvas + static_cast<size_t>(d.y + row) * screen.width + d.x, line.data(), d.w,
+                c.intensity);
+    }
+}
+
+// The marked tiles as rectangles: runs of marked tiles along each row of tiles, so no pixel
+// lies in two of them (blending it twice would darken it).
+std::vector<SDL_Rect> marked_rects(const SoftwareFrame& f, int width, int height) {
+    std::vector<SDL_Rect> rects;
+    for (int ty = 0; ty < f.tiles_y; ++ty) {
+        for (int tx = 0; tx < f.tiles_x;) {
+            if (!f.dirty[ty * f.tiles_x + tx]) {
+                ++tx;
+                continue;
+            }
+            int start = tx;
+            while (tx < f.tiles_x && f.dirty[ty * f.tiles_x + tx]) ++tx;
+            int x = start * tile_size, y = ty * tile_size;
+            rects.push_back(SDL_Rect{x, y, std::min(tx * tile_size, width) - x,
+                                     std::min(y + tile_size, height) - y});
+        }
+    }
+    return rects;
+}
+
+// Copies rows of the canvas into a 32-bit surface of any layout SDL knows.
+void copy_to_surface(const ScreenRecord& screen, const SDL_Rect& from, SDL_Surface* surface,
+                     int to_x, int to_y) {
+    const SDL_PixelFormat* format = surface->format;
+    const uint32_t* src =
+        screen.software.canvas.data() + static_cast<size_t>(from.y) * screen.width + from.x;
+    auto* dst = static_cast<uint8_t*>(surface->pixels) +
+                static_cast<size_t>(to_y) * surface->pitch +
+                static_cast<size_t>(to_x) * format->BytesPerPixel;
+    const bool four_bytes = format->BytesPerPixel == 4;
+    if (four_bytes && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
+        format->Bmask == 0x000000FFu) {
+        for (int row = 0; row < from.h; ++row)
+            swap_red_blue_row(reinterpret_cast<uint32_t*>(dst + row * surface->pitch),
+                              src + static_cast<size_t>(row) * screen.width, from.w);
+    } else if (four_bytes && format->Rmask == 0x000000FFu && format->Gmask == 0x0000FF00u &&
+               format->Bmask == 0x00FF0000u) {
+        for (int row = 0; row < from.h; ++row)
+            std::memcpy(dst + row * surface->pitch, src + static_cast<size_t>(row) * screen.width,
+                        static_cast<size_t>(from.w) * 4);
+    } else {
+        SDL_ConvertPixels(from.w, from.h, SDL_PIXELFORMAT_ABGR8888, src, screen.width * 4,
+                          format->format, dst, surface->pitch);
+    }
+}
+
+// The largest rectangle of the screen's proportions centred in the surface.
+SDL_Rect letterbox(const ScreenRecord& screen, const SDL_Surface* surface) {
+    SDL_Rect r{0, 0, surface->w, surface->h};
+    if (static_cast<long long>(surface->w) * screen.height >
+        static_cast<long long>(surface->h) * screen.width)
+        r.w = static_cast<int>(static_cast<long long>(surface->h) * screen.width / screen.height);
+    else
+        r.h = static_cast<int>(static_cast<long long>(surface->w) * screen.height / screen.width);
+    r.x = (surface->w - r.w) / 2;
+    r.y = (surface->h - r.h) / 2;
+    return r;
+}
+
+// Full screen on a display of another size: the whole frame scaled into the letterbox.
+void copy_scaled(ScreenRecord& screen, SDL_Surface* surface, bool fresh_surface) {
+    SoftwareFrame& f = screen.software;
+    if (f.staging && f.staging->format->format != surface->format->format) {
+        SDL_FreeSurface(f.staging);
+        f.staging = nullptr;
+    }
+    if (!f.staging)
+        f.staging = SDL_CreateRGBSurfaceWithFormat(0, screen.width, screen.height, 32,
+                                                   surface->format->format);
+    if (!f.staging) return;
+    copy_to_surface(screen, SDL_Rect{0, 0, screen.width, screen.height}, f.staging, 0, 0);
+    if (fresh_surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect box = letterbox(screen, surface);
+    SDL_SoftStretchLinear(f.staging, nullptr, surface, &box);
+    SDL_UpdateWindowSurface(screen.window);
+}
+
+// Copies the rectangles to the window surface at the screen's place in the window.
+void copy_rects(ScreenRecord& screen, SDL_Surface* surface, const std::vector<SDL_Rect>& rects) {
+    std::vector<SDL_Rect> shown;
+    const SDL_Rect window{0, 0, surface->w, surface->h};
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect moved{r.x + screen.viewport.x, r.y + screen.viewport.y, r.w, r.h}, on;
+        if (!overlap(moved, window, on)) continue;
+        SDL_Rect from{on.x - screen.viewport.x, on.y - screen.viewport.y, on.w, on.h};
+        copy_to_surface(screen, from, surface, on.x, on.y);
+        shown.push_back(on);
+    }
+    if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(screen.window, shown.data(), static_cast<int>(shown.size()));
+}
+
+} // namespace
+
+bool use_software_compositor(SDL_Window* window) {
+    static const bool software = decide_software(window);
+    return software;
+}
+
+bool open_software_frame(ScreenRecord& screen) {
+    // A window surface that SDL backs with an OpenGL texture would bring the cost back that
+    // the compositor avoids; the window system's own shared-memory image is what we want.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    if (!SDL_GetWindowSurface(screen.window)) return false;
+    SoftwareFrame& f = screen.software;
+    f = SoftwareFrame{};
+    f.canvas.assign(static_cast<size_t>(screen.width) * screen.height, 0xFF000000u);
+    f.tiles_x = (screen.width + tile_size - 1) / tile_size;
+    f.tiles_y = (screen.height + tile_size - 1) / tile_size;
+    f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
+    return true;
+}
+
+void close_software_frame(ScreenRecord& screen) {
+    SoftwareFrame& f = screen.software;
+    if (f.staging) SDL_FreeSurface(f.staging);
+    f = SoftwareFrame{};
+}
+
+void software_draw(ScreenRecord& screen, SpriteRecord& sprite, SDL_Rect place, int intensity) {
+    DrawCommand c{&sprite, sprite.stamp, sprite.clip, place, intensity, screen.bilinear};
+    if (screen.software.immediate)
+        draw_command(screen, c, SDL_Rect{0, 0, screen.width, screen.height});
+    else
+        screen.software.commands.push_back(c);
+}
+
+void compose_now(ScreenRecord& screen) {
+    SoftwareFrame& f = screen.software;
+    if (f.immediate) return;
+    const SDL_Rect all{0, 0, screen.width, screen.height};
+    for (const DrawCommand& c : f.commands) draw_command(screen, c, all);
+    f.commands.clear();
+    f.immediate = true;
+}
+
+void read_software_frame(ScreenRecord& screen, SDL_Rect area, uint32_t* out) {
+    compose_now(screen);
+    for (int row = 0; row < area.h; ++row)
+        copy_row_opaque(out + static_cast<size_t>(row) * area.w,
+                        screen.software.canvas.data() +
+                            static_cast<size_t>(area.y + row) * screen.width + area.x,
+                        area.w);
+}
+
+void present_software_frame(ScreenRecord& screen) {
+    SoftwareFrame& f = screen.software;
+    SDL_Surface* surface = SDL_GetWindowSurface(screen.window);
+    const bool fresh = surface != f.surface || !surface || surface->w != f.surface_width ||
+                       surface->h != f.surface_height;
+    if (fresh) {
+        f.surface = surface;
+        f.surface_width = surface ? surface->w : 0;
+        f.surface_height = surface ? surface->h : 0;
+    }
+    if (f.immediate || !f.shown_valid || fresh)
+        mark_all(f);
+    else
+        mark_changes(f, screen.width, screen.height);
+    std::vector<SDL_Rect> rects = marked_rects(f, screen.width, screen.height);
+    if (!f.immediate)
+        for (const SDL_Rect& r : rects)
+            for (const DrawCommand& c : f.commands) draw_command(screen, c, r);
+    if (surface && !rects.empty()) {
+        const bool locked = SDL_MUSTLOCK(surface);
+        if (!locked || SDL_LockSurface(surface) == 0) {
+            if (screen.full_screen && (surface->w != screen.width || surface->h != screen.height))
+                copy_scaled(screen, surface, fresh);
+            else
+                copy_rects(screen, surface, rects);
+            if (locked) SDL_UnlockSurface(surface);
+        }
+    }
+    f.shown_valid = surface != nullptr && !f.immediate;
+    f.shown.swap(f.commands);
+    f.commands.clear();
+    f.immediate = false;
+    std::fill(f.dirty.begin(), f.dirty.end(), 0);
+}
+
+void forget_shown_frame(ScreenRecord& screen) {
+    screen.software.shown_valid = false;
+}
+
+void discard_software_frame(ScreenRecord& screen) {
+    SoftwareFrame& f = screen.software;
+    f.commands.clear();
+    f.immediate = false;
+    f.shown_valid = false;
+}
