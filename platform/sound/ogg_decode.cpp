@@ -39,9 +39,8 @@ long tell_memory(void* source) {
     return long(static_cast<MemoryStream*>(source)->pos);
 }
 
-} // namespace
-
-bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
+// Decodes at most limit bytes of PCM (cut to whole frames).
+bool decode_ogg_up_to(const uint8_t* bytes, size_t size, Pcm& out, size_t max_bytes) {
     out = Pcm{};
     if (size < 4 || std::memcmp(bytes, "OggS", 4) != 0) return false;
     MemoryStream stream{bytes, size, 0};
@@ -58,7 +57,7 @@ bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
     out.vorbis_order = true;
     int first_link = -1;
     size_t frame_bytes = 2 * size_t(out.channels);
-    size_t limit = MaxPcmBytes / frame_bytes * frame_bytes;
+    size_t limit = std::max(max_bytes / frame_bytes, size_t(1)) * frame_bytes;
     // After opening a chained file, libvorbisfile starts reading at its second link; an
     // explicit seek to the first sample makes decoding begin with the first. Only there: the
     // seek makes the decoding after it measurably slower.
@@ -105,4 +104,16 @@ bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
+    return decode_ogg_up_to(bytes, size, out, MaxPcmBytes);
+}
+
+bool ogg_decodes(const uint8_t* bytes, size_t size) {
+    // Whether a stream decodes is settled by its headers and its first samples.
+    Pcm start;
+    return decode_ogg_up_to(bytes, size, start, 1);
 }

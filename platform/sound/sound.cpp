@@ -8,8 +8,12 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <map>
 #include <memory>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -23,11 +27,14 @@ struct SoundState {
     int rate = DeviceRate;
     std::map<int, std::unique_ptr<Voice>> voices; // read by the audio thread: lock to change
     std::vector<int32_t> mix;                     // audio thread only
+    // Ogg sounds still being decoded on a helper thread, by number; game thread only.
+    std::map<int, std::future<std::unique_ptr<Voice>>> pending;
     int next_id = FirstFreeId;
 
     // A program that ends without release_sound (exit from a fatal path) must stop the audio
-    // thread before the voices it reads are destroyed.
+    // thread before the voices it reads are destroyed; a decode still running is waited for.
     ~SoundState() {
+        pending.clear();
         if (device) SDL_CloseAudioDevice(device);
     }
 };
@@ -54,6 +61,36 @@ void mix_callback(void*, Uint8* stream, int length) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = int16_t(acc[i] < -32768 ? -32768 : acc[i] > 32767 ? 32767 : acc[i]);
+}
+
+// The whole sound, ready for the mixer; a sound that cannot be converted, or for which memory
+// runs out, stays silent.
+std::unique_ptr<Voice> decode_voice(const uint8_t* bytes, size_t size, int rate) {
+    auto voice = std::make_unique<Voice>();
+    try {
+        Pcm decoded, converted;
+        if (decode_sound(bytes, size, decoded) &&
+            convert_to_stereo(std::move(decoded), rate, converted))
+            voice->samples = std::move(converted.samples);
+    } catch (const std::bad_alloc&) {
+        voice->samples.clear();
+    }
+    return voice;
+}
+
+void put_voice(int sound, std::unique_ptr<Voice> voice) {
+    AudioLock lock;
+    sound_state.voices[sound] = std::move(voice);
+}
+
+// Waits for a decode still running for the sound and puts its voice in place, so every
+// operation sees the whole sound.
+void settle(int sound) {
+    auto it = sound_state.pending.find(sound);
+    if (it == sound_state.pending.end()) return;
+    std::unique_ptr<Voice> voice = it->second.get();
+    sound_state.pending.erase(it);
+    put_voice(sound, std::move(voice));
 }
 
 Voice* find_voice(int sound) {
@@ -128,26 +165,56 @@ int init_sound() {
     return 1;
 }
 
+namespace {
+
+// Starts decoding an Ogg sound on a helper thread into the number's voice; false when no
+// thread can be had. The helper decodes its own copy, so the caller may release its bytes.
+bool decode_later(int number, const uint8_t* bytes, size_t size) {
+    try {
+        auto copy = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
+        const int rate = sound_state.rate;
+        sound_state.pending[number] = std::async(std::launch::async, [copy, rate] {
+            return decode_voice(copy->data(), copy->size(), rate);
+        });
+        return true;
+    } catch (const std::system_error&) {
+        sound_state.pending.erase(number);
+        return false;
+    }
+}
+
+} // namespace
+
+// Ogg Vorbis is decoded on a helper thread once its headers and first samples have shown that
+// it decodes: long music then costs the caller only that check, and the decoding runs beside
+// whatever the caller does next. WAV, a plain copy, is converted at once.
 int load_sound(int sound, const void* bytes, size_t size) {
     if (sound < -1) return 0;
     if (sound >= 0) free_sound(sound);
-    if (!sound_state.device) return 0;
+    if (!sound_state.device || !bytes) return 0;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    const bool ogg = size >= 4 && std::memcmp(b, "OggS", 4) == 0;
+    if (ogg && !ogg_decodes(b, size)) return 0;
+    int number = sound;
+    if (number == -1) {
+        while (sound_state.voices.count(sound_state.next_id) ||
+               sound_state.pending.count(sound_state.next_id))
+            ++sound_state.next_id;
+        number = sound_state.next_id++;
+    }
+    const int result = sound == -1 ? number : 1;
+    if (ogg && decode_later(number, b, size)) return result;
     Pcm decoded, converted;
-    if (!decode_sound(bytes, size, decoded)) return 0;
+    if (!decode_sound(b, size, decoded)) return 0;
     if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
     auto voice = std::make_unique<Voice>();
     voice->samples = std::move(converted.samples);
-    int number = sound;
-    if (number == -1) {
-        while (sound_state.voices.count(sound_state.next_id)) ++sound_state.next_id;
-        number = sound_state.next_id++;
-    }
-    AudioLock lock;
-    sound_state.voices[number] = std::move(voice);
-    return sound == -1 ? number : 1;
+    put_voice(number, std::move(voice));
+    return result;
 }
 
 int play_sound(int sound, int flags) {
+    settle(sound);
     AudioLock lock;
     Voice* v = find_voice(sound);
     if (!v) return 0;
@@ -159,6 +226,7 @@ int play_sound(int sound, int flags) {
 }
 
 void stop_sound(int sound) {
+    settle(sound);
     AudioLock lock;
     if (Voice* v = find_voice(sound)) {
         v->playing = v->paused = false;
@@ -167,6 +235,7 @@ void stop_sound(int sound) {
 }
 
 void pause_sound(int sound) {
+    settle(sound);
     AudioLock lock;
     Voice* v = find_voice(sound);
     // Only a sound that is playing has a position worth keeping.
@@ -177,6 +246,7 @@ void pause_sound(int sound) {
 }
 
 void resume_sound(int sound) {
+    settle(sound);
     AudioLock lock;
     Voice* v = find_voice(sound);
     if (!v || v->playing) return;
@@ -186,6 +256,7 @@ void resume_sound(int sound) {
 }
 
 int sound_status(int sound) {
+    settle(sound);
     AudioLock lock;
     const Voice* v = find_voice(sound);
     if (!v) return SoundStopped;
@@ -194,12 +265,14 @@ int sound_status(int sound) {
 }
 
 void set_sound_volume(int sound, int volume) {
+    settle(sound);
     float gain = volume_gain(volume);
     AudioLock lock;
     if (Voice* v = find_voice(sound)) v->gain = gain;
 }
 
 void free_sound(int sound) {
+    settle(sound);
     std::unique_ptr<Voice> gone;
     {
         AudioLock lock;
@@ -212,6 +285,7 @@ void free_sound(int sound) {
 }
 
 void release_sound() {
+    sound_state.pending.clear(); // waits for decodes still running
     if (sound_state.device) {
         SDL_CloseAudioDevice(sound_state.device);
         sound_state.device = 0;

@@ -23,6 +23,8 @@ struct Pcm {
 bool decode_wav(const uint8_t* bytes, size_t size, Pcm& out);
 // Decodes Ogg Vorbis with the stream's channels and rate; false for anything else.
 bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out);
+// What decode_ogg would return, found by decoding only the stream's first samples.
+bool ogg_decodes(const uint8_t* bytes, size_t size);
 // Decodes WAV or Ogg Vorbis by their signatures; false for anything else.
 bool decode_sound(const void* bytes, size_t size, Pcm& out);
 // The sound as stereo at the given rate: mono is doubled, more channels are mixed down, the

@@ -514,6 +514,52 @@ TEST_F(SoundDevice, NumbersAndBadBytes) {
     EXPECT_EQ(sound_status(6), SoundStopped);
 }
 
+// Ogg sounds are decoded beside the caller: a stream that does not decode is still refused at
+// once, the caller's bytes may go away at once, and every operation sees the whole sound
+// whether or not the decoding has finished.
+TEST_F(SoundDevice, OggDecodedBesideTheCaller) {
+    const Bytes ogg = make_ogg(44100, 2, 44100 * 3);
+    const Bytes bad[] = {
+        {'O', 'g', 'g', 'S'},
+        Bytes(ogg.begin(), ogg.begin() + 40),
+        [&] {
+            Bytes b = ogg;
+            std::fill(b.begin() + 30, b.begin() + 60, 0x55);
+            return b;
+        }(),
+    };
+    for (const Bytes& b : bad) {
+        EXPECT_EQ(load_sound(2, b.data(), b.size()), 0);
+        EXPECT_EQ(play_sound(2, 0), 0);
+    }
+
+    {
+        Bytes held = ogg;
+        ASSERT_NE(load_sound(2, held.data(), held.size()), 0);
+        std::fill(held.begin(), held.end(), 0x42);
+    }
+    EXPECT_NE(play_sound(2, 1), 0);
+    EXPECT_EQ(sound_status(2), SoundPlaying);
+
+    // Numbers handed out while decodes run are all different.
+    int first = load_sound(-1, ogg.data(), ogg.size());
+    int second = load_sound(-1, ogg.data(), ogg.size());
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(first, second);
+    // Freed or replaced before its decoding ends, the sound is gone.
+    free_sound(first);
+    EXPECT_EQ(sound_status(first), SoundStopped);
+    EXPECT_EQ(play_sound(first, 0), 0);
+    const Bytes junk(500, 0x42);
+    EXPECT_EQ(load_sound(second, junk.data(), junk.size()), 0);
+    EXPECT_EQ(play_sound(second, 0), 0);
+    // Released with a decode still running (TearDown releases again).
+    ASSERT_NE(load_sound(3, ogg.data(), ogg.size()), 0);
+    release_sound();
+    EXPECT_EQ(play_sound(3, 0), 0);
+}
+
 TEST(SoundWithoutDevice, LoadNeedsTheDevice) {
     Bytes wav = make_wav(44100, 2, 16, 1, 10);
     EXPECT_EQ(load_sound(0, wav.data(), wav.size()), 0);
