@@ -83,8 +83,9 @@ void mark_rect(SoftwareFrame& f, const SDL_Rect& r, int width, int height) {
                   f.dirty.begin() + ty * f.tiles_x + tx1 + 1, 1);
 }
 
-// Marks the tiles under every command that is not in both frames at the same place in order.
-void mark_changes(SoftwareFrame& f, int width, int height) {
+// Marks the tiles under every command that is not in both frames at the same place in order;
+// returns how many leading commands the frames share.
+size_t mark_changes(SoftwareFrame& f, int width, int height) {
     const auto& now = f.commands;
     const auto& before = f.shown;
     size_t prefix = 0;
@@ -98,6 +99,7 @@ void mark_changes(SoftwareFrame& f, int width, int height) {
     for (size_t i = prefix; i < now.size() - suffix; ++i) mark_rect(f, now[i].place, width, height);
     for (size_t i = prefix; i < before.size() - suffix; ++i)
         mark_rect(f, before[i].place, width, height);
+    return prefix;
 }
 
 // Scaled pixels of the command's sprite: the kept copy, remade when the sprite, clip, size or
@@ -176,6 +178,40 @@ std::vector<SDL_Rect> marked_rects(const SoftwareFrame& f, int width, int height
         }
     }
     return rects;
+}
+
+bool covers_screen(const SoftwareFrame& f) {
+    return std::all_of(f.dirty.begin(), f.dirty.end(), [](uint8_t d) { return d != 0; });
+}
+
+void copy_canvas_rect(std::vector<uint32_t>& to, const std::vector<uint32_t>& from, int width,
+                      const SDL_Rect& r) {
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        size_t at = static_cast<size_t>(row) * width + r.x;
+        std::copy(from.begin() + at, from.begin() + at + r.w, to.begin() + at);
+    }
+}
+
+// Draws the frame's commands over the marked rectangles. When the whole screen changes behind
+// a run of commands that stayed the same (a layer fading over the board), the picture those
+// leading commands make is kept as the base, and later frames that keep them start from it
+// instead of drawing them again.
+void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, size_t shared) {
+    SoftwareFrame& f = screen.software;
+    const auto& commands = f.commands;
+    size_t from = 0;
+    if (f.base_count > 0) {
+        for (const SDL_Rect& r : rects) copy_canvas_rect(f.canvas, f.base, screen.width, r);
+        from = f.base_count;
+    } else if (shared > 0 && shared < commands.size() && covers_screen(f)) {
+        for (const SDL_Rect& r : rects)
+            for (size_t i = 0; i < shared; ++i) draw_command(screen, commands[i], r);
+        f.base = f.canvas;
+        f.base_count = shared;
+        from = shared;
+    }
+    for (const SDL_Rect& r : rects)
+        for (size_t i = from; i < commands.size(); ++i) draw_command(screen, commands[i], r);
 }
 
 // Copies rows of the canvas into a 32-bit surface of any layout SDL knows.
@@ -313,14 +349,15 @@ void present_software_frame(ScreenRecord& screen) {
         f.surface_width = surface ? surface->w : 0;
         f.surface_height = surface ? surface->h : 0;
     }
-    if (f.immediate || !f.shown_valid || fresh)
+    const bool whole = f.immediate || !f.shown_valid || fresh;
+    size_t shared = 0;
+    if (whole)
         mark_all(f);
     else
-        mark_changes(f, screen.width, screen.height);
+        shared = mark_changes(f, screen.width, screen.height);
+    if (whole || shared < f.base_count) f.base_count = 0;
     std::vector<SDL_Rect> rects = marked_rects(f, screen.width, screen.height);
-    if (!f.immediate)
-        for (const SDL_Rect& r : rects)
-            for (const DrawCommand& c : f.commands) draw_command(screen, c, r);
+    if (!f.immediate) compose_marked(screen, rects, shared);
     if (surface && !rects.empty()) {
         const bool locked = SDL_MUSTLOCK(surface);
         if (!locked || SDL_LockSurface(surface) == 0) {
@@ -340,6 +377,7 @@ void present_software_frame(ScreenRecord& screen) {
 
 void forget_shown_frame(ScreenRecord& screen) {
     screen.software.shown_valid = false;
+    screen.software.base_count = 0;
 }
 
 void discard_software_frame(ScreenRecord& screen) {
@@ -347,4 +385,5 @@ void discard_software_frame(ScreenRecord& screen) {
     f.commands.clear();
     f.immediate = false;
     f.shown_valid = false;
+    f.base_count = 0;
 }
