@@ -1,6 +1,7 @@
 // Ogg Vorbis decoding with libvorbisfile reading from memory through our own callbacks.
 #include "platform/sound/sound_decode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vorbis/vorbisfile.h>
 
@@ -58,11 +59,30 @@ bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
     int first_link = -1;
     size_t frame_bytes = 2 * size_t(out.channels);
     size_t limit = MaxPcmBytes / frame_bytes * frame_bytes;
-    char buffer[16384];
+    // After opening a chained file, libvorbisfile starts reading at its second link; an
+    // explicit seek to the first sample makes decoding begin with the first. Only there: the
+    // seek makes the decoding after it measurably slower.
+    if (ov_seekable(&file) && ov_streams(&file) > 1) ov_pcm_seek(&file, 0);
+    constexpr size_t Piece = 16384; // bytes asked of the decoder at a time
+    // The stream's own length sizes the samples once: growing them step by step would copy
+    // and fault in fresh memory at every step, which costs more than the decoding on some
+    // machines. A length that lies only changes how much is reserved; the limit still holds.
+    // The room is one piece more than the stream holds, as the last read asks for a whole piece.
+    ogg_int64_t total = ov_seekable(&file) ? ov_pcm_total(&file, -1) : OV_EINVAL;
+    if (total > 0) {
+        size_t frames = uint64_t(total) < limit / frame_bytes ? size_t(total) : limit / frame_bytes;
+        out.samples.reserve((frames * frame_bytes + Piece) / 2);
+    }
     bool failed = false;
     while (out.samples.size() * 2 < limit) {
+        // Decoded straight into the samples' end, the room cut back to what was decoded.
+        size_t held = out.samples.size();
+        size_t room = std::min(Piece, limit - held * 2);
+        out.samples.resize(held + room / 2);
         int link = 0;
-        long got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &link);
+        long got = ov_read(&file, reinterpret_cast<char*>(out.samples.data() + held), int(room), 0,
+                           2, 1, &link);
+        out.samples.resize(got > 0 ? held + size_t(got) / 2 : held);
         if (got == OV_HOLE) continue; // a gap in the data: decoding goes on after it
         if (got <= 0) {               // end of stream, or a rest that cannot be read
             failed = got < 0;
@@ -71,13 +91,11 @@ bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
         if (first_link < 0) first_link = link;
         // A chained stream may change format; keep only the part in the first link's format.
         vorbis_info* now = ov_info(&file, link);
-        if (link != first_link && (!now || now->channels != out.channels || now->rate != out.rate))
+        if (link != first_link &&
+            (!now || now->channels != out.channels || now->rate != out.rate)) {
+            out.samples.resize(held);
             break;
-        size_t take = size_t(got);
-        if (take > limit - out.samples.size() * 2) take = limit - out.samples.size() * 2;
-        size_t held = out.samples.size();
-        out.samples.resize(held + take / 2);
-        std::memcpy(out.samples.data() + held, buffer, take / 2 * 2);
+        }
     }
     ov_clear(&file);
     out.samples.resize(out.samples.size() / size_t(out.channels) * size_t(out.channels));

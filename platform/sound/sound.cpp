@@ -134,7 +134,7 @@ int load_sound(int sound, const void* bytes, size_t size) {
     if (!sound_state.device) return 0;
     Pcm decoded, converted;
     if (!decode_sound(bytes, size, decoded)) return 0;
-    if (!convert_to_stereo(decoded, sound_state.rate, converted)) return 0;
+    if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
     auto voice = std::make_unique<Voice>();
     voice->samples = std::move(converted.samples);
     int number = sound;

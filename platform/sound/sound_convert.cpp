@@ -87,22 +87,28 @@ bool decode_sound(const void* bytes, size_t size, Pcm& out) {
 bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     out = Pcm{};
     if (in.channels < 1 || in.channels > 8 || in.rate <= 0 || rate <= 0) return false;
-    std::vector<int16_t> stereo;
-    to_stereo(in, stereo);
+    // Stereo input is resampled from its own samples; only other layouts need a stereo copy.
+    std::vector<int16_t> mixed;
+    if (in.channels != 2) to_stereo(in, mixed);
+    const int16_t* stereo = in.channels == 2 ? in.samples.data() : mixed.data();
+    const size_t count = in.frames() * 2; // samples of whole stereo frames
     out.channels = 2;
     out.rate = rate;
-    if (in.rate == rate || stereo.empty()) {
-        out.samples = std::move(stereo);
+    if (in.rate == rate || count == 0) {
+        if (in.channels == 2)
+            out.samples.assign(stereo, stereo + count);
+        else
+            out.samples = std::move(mixed);
         return true;
     }
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, in.rate, AUDIO_S16SYS, 2, rate);
     if (!stream) return false;
     // Fed in pieces: the stream takes int lengths, and smaller pieces keep its buffers small.
     constexpr size_t Piece = 1 << 20;
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(stereo.data());
-    size_t total = stereo.size() * 2;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(stereo);
+    size_t total = count * 2;
     bool ok = true;
-    out.samples.reserve(size_t(double(stereo.size()) * rate / in.rate) + 64);
+    out.samples.reserve(size_t(double(count) * rate / in.rate) + 64);
     std::vector<int16_t> chunk;
     auto drain = [&]() {
         int available;
@@ -122,7 +128,7 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     // The stream keeps back up to a block of its input even when flushed, so silence is fed
     // after the sound and the result cut to the sound's exact length at the new rate.
     const std::vector<int16_t> silence(size_t(in.rate) / 4 * 2, 0);
-    size_t frames = size_t(double(stereo.size() / 2) * rate / in.rate);
+    size_t frames = size_t(double(count / 2) * rate / in.rate);
     for (int round = 0; ok && out.samples.size() < frames * 2; ++round) {
         if (round == 8) ok = false; // the stream gives nothing back: give up, do not spin
         if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) != 0 ||
@@ -133,5 +139,20 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     SDL_FreeAudioStream(stream);
     if (out.samples.size() > frames * 2) out.samples.resize(frames * 2);
     if (!ok) out = Pcm{};
+    return ok;
+}
+
+bool convert_to_stereo(Pcm&& in, int rate, Pcm& out) {
+    // Stereo already at the device rate is handed over as it is: no second copy of what may
+    // be many megabytes of music.
+    if (in.channels == 2 && in.rate == rate && rate > 0) {
+        in.samples.resize(in.frames() * 2);
+        out = std::move(in);
+        in = Pcm{};
+        out.vorbis_order = false;
+        return true;
+    }
+    bool ok = convert_to_stereo(static_cast<const Pcm&>(in), rate, out);
+    in = Pcm{};
     return ok;
 }

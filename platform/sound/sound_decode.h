@@ -28,3 +28,6 @@ bool decode_sound(const void* bytes, size_t size, Pcm& out);
 // The sound as stereo at the given rate: mono is doubled, more channels are mixed down, the
 // rate is converted by SDL's resampler. False when the conversion fails.
 bool convert_to_stereo(const Pcm& in, int rate, Pcm& out);
+// As above, taking over the input's samples (in is left empty); stereo already at the rate
+// is moved, not copied.
+bool convert_to_stereo(Pcm&& in, int rate, Pcm& out);

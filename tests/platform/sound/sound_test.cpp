@@ -104,8 +104,9 @@ Bytes make_wav(int rate, int channels, int bits, uint16_t tag, size_t frames,
     return out;
 }
 
-// An Ogg Vorbis file of the tone, encoded with libvorbisenc.
-Bytes make_ogg(int rate, int channels, size_t frames) {
+// An Ogg Vorbis file of the tone, encoded with libvorbisenc; links of a chained file need serial
+// numbers of their own.
+Bytes make_ogg(int rate, int channels, size_t frames, int serial = 7) {
     vorbis_info info;
     vorbis_info_init(&info);
     EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, 0.4f), 0);
@@ -116,7 +117,7 @@ Bytes make_ogg(int rate, int channels, size_t frames) {
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
+    ogg_stream_init(&stream, serial);
     Bytes out;
     ogg_page page;
     auto write_page = [&]() {
@@ -302,6 +303,71 @@ TEST(OggDecode, DamagedStreams) {
     if (decode_sound(cut.data(), cut.size(), pcm)) {
         EXPECT_GT(pcm.frames(), 0u);
         EXPECT_LT(pcm.frames(), 20000u);
+    }
+}
+
+// A chained file keeps its links while they share the first link's format and stops at the
+// first link that changes it.
+TEST(OggDecode, ChainedLinks) {
+    struct Case {
+        int second_rate, second_channels;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {44100, 2, 3000 + 2000}, // same format: both links
+        {22050, 2, 3000},        // other rate: the first link only
+        {44100, 1, 3000},        // other channel count: the first link only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.second_rate << " Hz, " << c.second_channels);
+        Bytes ogg = make_ogg(44100, 2, 3000, 1);
+        Bytes second = make_ogg(c.second_rate, c.second_channels, 2000, 2);
+        ogg.insert(ogg.end(), second.begin(), second.end());
+        Pcm pcm;
+        ASSERT_TRUE(decode_sound(ogg.data(), ogg.size(), pcm));
+        EXPECT_EQ(pcm.rate, 44100);
+        EXPECT_EQ(pcm.channels, 2);
+        EXPECT_EQ(pcm.frames(), c.frames);
+        EXPECT_EQ(pcm.samples.size(), c.frames * 2);
+    }
+}
+
+// Handing the decoded sound over gives what converting a copy gives, leaves the input empty,
+// and moves stereo at the device rate without copying it.
+TEST(Convert, TakingOverMatchesConvertingACopy) {
+    struct Case {
+        int rate, channels;
+        size_t samples;
+        int device_rate;
+    };
+    const Case cases[] = {
+        {44100, 2, 2000, 44100},                          // moved as it is
+        {44100, 2, 2001, 44100},                          // a stray half frame is dropped
+        {22050, 2, 2000, 44100},                          // resampled from its own samples
+        {44100, 2, 2001, 48000}, {44100, 1, 1000, 44100}, // doubled
+        {48000, 6, 600, 44100},                           // mixed down and resampled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, "
+                                        << c.samples << " samples to " << c.device_rate);
+        Pcm in;
+        in.rate = c.rate;
+        in.channels = c.channels;
+        in.vorbis_order = true;
+        for (size_t i = 0; i < c.samples; ++i)
+            in.samples.push_back(int16_t(tone(i / size_t(c.channels), int(i % 2)) * 30000));
+        Pcm copied, taken;
+        ASSERT_TRUE(convert_to_stereo(in, c.device_rate, copied));
+        const int16_t* before = in.samples.data();
+        ASSERT_TRUE(convert_to_stereo(std::move(in), c.device_rate, taken));
+        EXPECT_TRUE(in.samples.empty());
+        EXPECT_EQ(taken.rate, c.device_rate);
+        EXPECT_EQ(taken.channels, 2);
+        EXPECT_EQ(taken.samples.size() % 2, 0u);
+        EXPECT_EQ(taken.samples, copied.samples);
+        if (c.channels == 2 && c.rate == c.device_rate) {
+            EXPECT_EQ(taken.samples.data(), before);
+        }
     }
 }
 
