@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -83,8 +84,9 @@ void mark_rect(SoftwareFrame& f, const SDL_Rect& r, int width, int height) {
                   f.dirty.begin() + ty * f.tiles_x + tx1 + 1, 1);
 }
 
-// Marks the tiles under every command that is not in both frames at the same place in order.
-void mark_changes(SoftwareFrame& f, int width, int height) {
+// Marks the tiles under every command that is not in both frames at the same place in order;
+// returns how many leading commands the frames share.
+size_t mark_changes(SoftwareFrame& f, int width, int height) {
     const auto& now = f.commands;
     const auto& before = f.shown;
     size_t prefix = 0;
@@ -98,6 +100,7 @@ void mark_changes(SoftwareFrame& f, int width, int height) {
     for (size_t i = prefix; i < now.size() - suffix; ++i) mark_rect(f, now[i].place, width, height);
     for (size_t i = prefix; i < before.size() - suffix; ++i)
         mark_rect(f, before[i].place, width, height);
+    return prefix;
 }
 
 // Scaled pixels of the command's sprite: the kept copy, remade when the sprite, clip, size or
@@ -120,18 +123,27 @@ const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
     return copy.pixels.data();
 }
 
-void put_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
+void put_row(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n, int intensity) {
     if (intensity == opaque_copy)
         copy_row_opaque(dst, src, n);
     else
-        blend_row(dst, src, n, intensity);
+        blend_row_over(dst, under, src, n, intensity);
 }
 
-// Draws the part of one command that falls inside area (which lies inside the screen).
-void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& area) {
+bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y &&
+           static_cast<long long>(outer.x) + outer.w >= static_cast<long long>(inner.x) + inner.w &&
+           static_cast<long long>(outer.y) + outer.h >= static_cast<long long>(inner.y) + inner.h;
+}
+
+// Draws the part of one command that falls inside area (which lies inside the screen), over
+// the canvas or, when given, over `under` (a picture of the screen's size).
+void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& area,
+                  const uint32_t* under = nullptr) {
     SDL_Rect d;
     if (!overlap(c.place, area, d)) return;
     uint32_t* canvas = screen.software.canvas.data();
+    if (!under) under = canvas;
     const int dx = d.x - c.place.x, dy = d.y - c.place.y;
     const uint32_t* src = nullptr;
     size_t stride = 0;
@@ -144,17 +156,18 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
         src = scaled + dy * stride + dx;
     }
     if (src) {
-        for (int row = 0; row < d.h; ++row)
-            put_row(canvas + static_cast<size_t>(d.y + row) * screen.width + d.x,
-                    src + row * stride, d.w, c.intensity);
+        for (int row = 0; row < d.h; ++row) {
+            const size_t at = static_cast<size_t>(d.y + row) * screen.width + d.x;
+            put_row(canvas + at, under + at, src + row * stride, d.w, c.intensity);
+        }
         return;
     }
     std::vector<uint32_t> line(d.w);
     for (int row = 0; row < d.h; ++row) {
         scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w,
                       c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w);
-        put_row(canvas + static_cast<size_t>(d.y + row) * screen.width + d.x, line.data(), d.w,
-                c.intensity);
+        const size_t at = static_cast<size_t>(d.y + row) * screen.width + d.x;
+        put_row(canvas + at, under + at, line.data(), d.w, c.intensity);
     }
 }
 
@@ -176,6 +189,52 @@ std::vector<SDL_Rect> marked_rects(const SoftwareFrame& f, int width, int height
         }
     }
     return rects;
+}
+
+bool covers_screen(const SoftwareFrame& f) {
+    return std::all_of(f.dirty.begin(), f.dirty.end(), [](uint8_t d) { return d != 0; });
+}
+
+void copy_canvas_rect(std::vector<uint32_t>& to, const std::vector<uint32_t>& from, int width,
+                      const SDL_Rect& r) {
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        size_t at = static_cast<size_t>(row) * width + r.x;
+        std::copy(from.begin() + at, from.begin() + at + r.w, to.begin() + at);
+    }
+}
+
+// Draws the frame's commands over the marked rectangles, handing each to `done` as soon as it
+// is drawn, while its pixels are still in the processor's cache. When the whole screen changes
+// behind a run of commands that stayed the same (a layer fading over the board), the picture
+// those leading commands make is kept as the base, and later frames that keep them start from
+// it instead of drawing them again.
+void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, size_t shared,
+                    const std::function<void(const SDL_Rect&)>& done) {
+    SoftwareFrame& f = screen.software;
+    const auto& commands = f.commands;
+    const bool keep_base =
+        f.base_count == 0 && shared > 0 && shared < commands.size() && covers_screen(f);
+    if (keep_base) f.base.resize(f.canvas.size());
+    for (const SDL_Rect& r : rects) {
+        size_t from = 0;
+        if (f.base_count > 0 && f.base_count < commands.size() &&
+            covers(commands[f.base_count].place, r)) {
+            // The first command over the base covers the rectangle: draw it straight over the
+            // base instead of copying the base first.
+            draw_command(screen, commands[f.base_count], r, f.base.data());
+            from = f.base_count + 1;
+        } else if (f.base_count > 0) {
+            copy_canvas_rect(f.canvas, f.base, screen.width, r);
+            from = f.base_count;
+        } else if (keep_base) {
+            for (size_t i = 0; i < shared; ++i) draw_command(screen, commands[i], r);
+            copy_canvas_rect(f.base, f.canvas, screen.width, r);
+            from = shared;
+        }
+        for (size_t i = from; i < commands.size(); ++i) draw_command(screen, commands[i], r);
+        done(r);
+    }
+    if (keep_base) f.base_count = shared;
 }
 
 // Copies rows of the canvas into a 32-bit surface of any layout SDL knows.
@@ -235,19 +294,16 @@ void copy_scaled(ScreenRecord& screen, SDL_Surface* surface, bool fresh_surface)
     SDL_UpdateWindowSurface(screen.window);
 }
 
-// Copies the rectangles to the window surface at the screen's place in the window.
-void copy_rects(ScreenRecord& screen, SDL_Surface* surface, const std::vector<SDL_Rect>& rects) {
-    std::vector<SDL_Rect> shown;
+// Copies one rectangle to the window surface at the screen's place in the window and adds
+// the part that landed on the window to `shown`.
+void copy_rect(const ScreenRecord& screen, SDL_Surface* surface, const SDL_Rect& r,
+               std::vector<SDL_Rect>& shown) {
     const SDL_Rect window{0, 0, surface->w, surface->h};
-    for (const SDL_Rect& r : rects) {
-        SDL_Rect moved{r.x + screen.viewport.x, r.y + screen.viewport.y, r.w, r.h}, on;
-        if (!overlap(moved, window, on)) continue;
-        SDL_Rect from{on.x - screen.viewport.x, on.y - screen.viewport.y, on.w, on.h};
-        copy_to_surface(screen, from, surface, on.x, on.y);
-        shown.push_back(on);
-    }
-    if (!shown.empty())
-        SDL_UpdateWindowSurfaceRects(screen.window, shown.data(), static_cast<int>(shown.size()));
+    SDL_Rect moved{r.x + screen.viewport.x, r.y + screen.viewport.y, r.w, r.h}, on;
+    if (!overlap(moved, window, on)) return;
+    SDL_Rect from{on.x - screen.viewport.x, on.y - screen.viewport.y, on.w, on.h};
+    copy_to_surface(screen, from, surface, on.x, on.y);
+    shown.push_back(on);
 }
 
 } // namespace
@@ -313,24 +369,31 @@ void present_software_frame(ScreenRecord& screen) {
         f.surface_width = surface ? surface->w : 0;
         f.surface_height = surface ? surface->h : 0;
     }
-    if (f.immediate || !f.shown_valid || fresh)
+    const bool whole = f.immediate || !f.shown_valid || fresh;
+    size_t shared = 0;
+    if (whole)
         mark_all(f);
     else
-        mark_changes(f, screen.width, screen.height);
+        shared = mark_changes(f, screen.width, screen.height);
+    if (whole || shared < f.base_count) f.base_count = 0;
     std::vector<SDL_Rect> rects = marked_rects(f, screen.width, screen.height);
-    if (!f.immediate)
-        for (const SDL_Rect& r : rects)
-            for (const DrawCommand& c : f.commands) draw_command(screen, c, r);
-    if (surface && !rects.empty()) {
-        const bool locked = SDL_MUSTLOCK(surface);
-        if (!locked || SDL_LockSurface(surface) == 0) {
-            if (screen.full_screen && (surface->w != screen.width || surface->h != screen.height))
-                copy_scaled(screen, surface, fresh);
-            else
-                copy_rects(screen, surface, rects);
-            if (locked) SDL_UnlockSurface(surface);
-        }
-    }
+    const bool locked = surface && SDL_MUSTLOCK(surface);
+    const bool writable = surface && (!locked || SDL_LockSurface(surface) == 0);
+    const bool scaled = writable && screen.full_screen &&
+                        (surface->w != screen.width || surface->h != screen.height);
+    std::vector<SDL_Rect> shown;
+    auto done = [&](const SDL_Rect& r) {
+        if (writable && !scaled) copy_rect(screen, surface, r, shown);
+    };
+    if (f.immediate)
+        std::for_each(rects.begin(), rects.end(), done);
+    else
+        compose_marked(screen, rects, shared, done);
+    if (scaled && !rects.empty())
+        copy_scaled(screen, surface, fresh);
+    else if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(screen.window, shown.data(), static_cast<int>(shown.size()));
+    if (locked && writable) SDL_UnlockSurface(surface);
     f.shown_valid = surface != nullptr && !f.immediate;
     f.shown.swap(f.commands);
     f.commands.clear();
@@ -340,6 +403,7 @@ void present_software_frame(ScreenRecord& screen) {
 
 void forget_shown_frame(ScreenRecord& screen) {
     screen.software.shown_valid = false;
+    screen.software.base_count = 0;
 }
 
 void discard_software_frame(ScreenRecord& screen) {
@@ -347,4 +411,5 @@ void discard_software_frame(ScreenRecord& screen) {
     f.commands.clear();
     f.immediate = false;
     f.shown_valid = false;
+    f.base_count = 0;
 }

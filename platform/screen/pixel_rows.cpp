@@ -75,7 +75,8 @@ QUILLORA_AVX2 inline __m256i mix_avx2(__m256i s16, __m256i d16, __m256i w) {
 
 // Eight pixels at a time; returns how many leading pixels it blended (a multiple of 8). The
 // weights are rounded a little differently from the exact loop, by at most one step.
-QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* src, int n, int intensity) {
+QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
+                                 int intensity) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i all_alpha = _mm256_set1_epi32(255);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha_mask));
@@ -93,12 +94,18 @@ QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* src, int n, int 
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         __m256i alphas = _mm256_srli_epi32(s, 24);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) {
+            if (under != dst)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(dst + i),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i)));
+            continue;
+        }
         if (full_level && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, all_alpha)) == -1) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
             continue;
         }
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         __m256i lo = mix_avx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
                               weights_avx2(_mm256_shuffle_epi8(s, low_alpha), level, full_level));
         __m256i hi = mix_avx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
@@ -106,6 +113,25 @@ QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* src, int n, int 
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
+    return i;
+}
+
+// Eight pixels at a time, written past the cache: the window system reads them, we do not.
+// Returns how many leading pixels it wrote.
+QUILLORA_AVX2 int swap_red_blue_avx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                           1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    int i = 0;
+    while (i < n && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0) {
+        uint32_t p = src[i];
+        dst[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        ++i;
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(p, order));
+    }
+    _mm_sfence();
     return i;
 }
 
@@ -127,9 +153,14 @@ void copy_row_opaque(uint32_t* dst, const uint32_t* src, int n) {
 }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
+    blend_row_over(dst, dst, src, n, intensity);
+}
+
+void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
+                    int intensity) {
     int i = 0;
 #if defined(QUILLORA_X86)
-    if (has_avx2) i = blend_row_avx2(dst, src, n, intensity);
+    if (has_avx2) i = blend_row_avx2(dst, under, src, n, intensity);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -139,13 +170,17 @@ void blend_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i alphas = _mm_srli_epi32(s, 24);
         // Fully transparent quads are common at the edges of keyed pictures: nothing to do.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)));
+            continue;
+        }
         if (intensity == 255 &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255))) == 0xFFFF) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
             continue;
         }
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
         __m128i s_lo = _mm_unpacklo_epi8(s, zero), s_hi = _mm_unpackhi_epi8(s, zero);
         __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
         __m128i lo = blend_pair(s_lo, d_lo, pair_weights(s_lo, level));
@@ -156,12 +191,16 @@ void blend_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
 #endif
     for (; i < n; ++i) {
         uint32_t a = div255((src[i] >> 24) * static_cast<uint32_t>(intensity));
-        if (a != 0) dst[i] = blend_word(dst[i], src[i], a);
+        dst[i] = a != 0 ? blend_word(under[i], src[i], a) : under[i];
     }
 }
 
 void swap_red_blue_row(uint32_t* dst, const uint32_t* src, int n) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(QUILLORA_X86)
+    if (has_avx2) i = swap_red_blue_avx2(dst, src, n);
+#endif
+    for (; i < n; ++i) {
         uint32_t p = src[i];
         dst[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }

@@ -70,8 +70,10 @@ struct DrawCommand {
 struct SoftwareFrame {
     std::vector<uint32_t> canvas; // colour words, screen width x height
     std::vector<DrawCommand> commands, shown;
-    bool shown_valid = false; // shown lists what the window holds; false: redraw everything
-    bool immediate = false;   // the frame was composed early (a grab or a changed sprite)
+    bool shown_valid = false;   // shown lists what the window holds; false: redraw everything
+    bool immediate = false;     // the frame was composed early (a grab or a changed sprite)
+    std::vector<uint32_t> base; // the whole screen drawn by the first base_count commands
+    size_t base_count = 0;      // 0: no base
     int tiles_x = 0, tiles_y = 0;
     std::vector<uint8_t> dirty;     // one flag per tile
     SDL_Surface* surface = nullptr; // the window surface last drawn to

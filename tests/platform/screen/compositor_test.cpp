@@ -55,7 +55,24 @@ class CompositorTest : public WindowScreenTest {
         EXPECT_EQ(updated, window_pixels()) << what;
     }
 
-    enum { Background = 1, Card = 2, Other = 3 };
+    // Shows the frames in order, and after each from the second on compares the window with
+    // that frame drawn from scratch.
+    void expect_sequence_same_as_full_redraw(const std::vector<std::function<void()>>& frames,
+                                             const char* what) {
+        for (size_t last = 1; last < frames.size(); ++last) {
+            for (size_t i = 0; i <= last; ++i) {
+                frames[i]();
+                flip_buffers();
+            }
+            std::vector<uint32_t> updated = window_pixels();
+            forget_shown_frame(screen_state().screen);
+            frames[last]();
+            flip_buffers();
+            EXPECT_EQ(updated, window_pixels()) << what << ", frame " << last;
+        }
+    }
+
+    enum { Background = 1, Card = 2, Other = 3, Layer = 4 };
 };
 
 void scene(int card_x, int card_y, int intensity = 200) {
@@ -124,6 +141,29 @@ TEST_F(CompositorTest, ChangedFramesMatchAFullRedraw) {
          }},
     };
     for (const Case& c : cases) expect_same_as_full_redraw(c.first, c.second, c.name);
+}
+
+// A layer over the whole screen whose intensity changes every frame, as when the board darkens:
+// the frames after the first change start from the kept picture of what lies below the layer,
+// until something below changes.
+TEST_F(CompositorTest, FadingALayerOverTheScreenMatchesAFullRedraw) {
+    ASSERT_EQ(create_sprite(Layer, width, height, sprite_mode_alpha), 1);
+    begin_drawing(sprite_drawing_target(Layer));
+    draw_box(0, 0, width, height, colour(0, 0, 0));
+    end_drawing();
+    set_sprite_colour_key(Layer, colour(255, 255, 255));
+    auto faded = [](int card_x, int level, bool pointer = false) {
+        return [=] {
+            scene(card_x, 5);
+            draw_sprite_blended(Layer, 0, 0, level);
+            draw_sprite_blended(Other, 20, 10, 255);
+            if (pointer) draw_sprite_blended(Card, 50, 40, 255);
+        };
+    };
+    expect_sequence_same_as_full_redraw({faded(5, 40), faded(5, 60), faded(5, 80),
+                                         faded(5, 100, true), faded(9, 100, true), faded(9, 120),
+                                         faded(9, 120)},
+                                        "fading layer");
 }
 
 TEST_F(CompositorTest, ASpriteChangedOrFreedAfterItsDrawShowsAsDrawn) {

@@ -62,10 +62,33 @@ TEST(PixelRows, BlendMixesByAlphaTimesIntensityForEveryLength) {
                 src[i] = (src[i] & 0xFFFFFFu) | ((i * 37u % 256) << 24);
             std::vector<uint32_t> out = dst;
             blend_row(out.data(), src.data(), length, intensity);
+            // Blending over a separate picture gives the same words, whatever dst held.
+            std::vector<uint32_t> over(length, 0x5A5A5A5Au);
+            blend_row_over(over.data(), dst.data(), src.data(), length, intensity);
+            EXPECT_EQ(over, out) << "over a separate picture, length " << length;
             for (int i = 0; i < length; ++i) {
                 std::string where = "length " + std::to_string(length) + ", intensity " +
                                     std::to_string(intensity) + ", pixel " + std::to_string(i);
                 expect_blended(out[i], dst[i], src[i], intensity, where.c_str());
+            }
+        }
+    }
+}
+
+TEST(PixelRows, RedBlueSwapAtEveryAlignmentAndLength) {
+    std::vector<uint32_t> src(80), out(90, 0);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+    for (int offset : {0, 1, 3, 7}) {
+        for (int length : {0, 5, 8, 37, 73}) {
+            std::fill(out.begin(), out.end(), 0xDEADBEEFu);
+            swap_red_blue_row(out.data() + offset, src.data(), length);
+            for (int i = 0; i < 90; ++i) {
+                uint32_t want = 0xDEADBEEFu;
+                if (i >= offset && i < offset + length) {
+                    uint32_t p = src[i - offset];
+                    want = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+                }
+                ASSERT_EQ(out[i], want) << "offset " << offset << ", length " << length;
             }
         }
     }
