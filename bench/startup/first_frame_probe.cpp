@@ -1,15 +1,18 @@
 // Starts a program under the current X server and reports, in milliseconds from the launch,
-// when its first top-level window was mapped and when that window first received drawing (its
-// first presented frame), seen through the X DAMAGE extension. Then it waits for a line on
+// when its first top-level window was mapped, when that window first received drawing of any
+// kind, and when it first showed a picture (its first presented frame: drawing seen through the
+// X DAMAGE extension after which the window's middle rows are no longer one plain colour, as
+// they are while only the window's background or a blank frame shows). Then it waits for a line on
 // standard input (sent just before the program is asked to quit) and reports how long the
 // program took to end after that line, with its exit status and its peak resident memory.
 //
 //   first_frame_probe PROGRAM [ARGUMENTS...]
-//   stdout: "pid P", "window W", "map_ms M", "first_frame_ms F", "first_frame_cpu_ms C" (processor
-//           time used up to then), then after the stdin line
+//   stdout: "pid P", "window W", "map_ms M", "first_damage_ms D", "first_frame_ms F",
+//           "first_frame_cpu_ms C" (processor time used up to then), then after the stdin line
 //           "peak_rss_kb K" (read before waiting) and "exit_ms E status S"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -92,6 +95,33 @@ long peak_rss_kb(pid_t pid) {
     return -1;
 }
 
+// True when a row at a third, a half or two thirds of the window's height holds more than one
+// colour: a picture, not a blank window.
+// A window that goes away while it is looked at is not a reason to stop watching.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool shows_picture(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.width <= 0 ||
+        attributes.height < 3)
+        return false;
+    for (int part = 1; part <= 3; ++part) {
+        const int y = attributes.height * part / 4;
+        XImage* row =
+            XGetImage(display, window, 0, y, unsigned(attributes.width), 1, AllPlanes, ZPixmap);
+        if (!row) continue;
+        const unsigned long first = XGetPixel(row, 0, 0);
+        bool varied = false;
+        for (int x = 1; x < attributes.width && !varied; ++x)
+            varied = XGetPixel(row, x, 0) != first;
+        XDestroyImage(row);
+        if (varied) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +134,7 @@ int main(int argc, char** argv) {
         std::cerr << "first_frame_probe: no X display\n";
         return 1;
     }
+    XSetErrorHandler(ignore_x_error);
     int damage_event = 0, damage_error = 0;
     if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
         std::cerr << "first_frame_probe: the X server has no DAMAGE extension\n";
@@ -123,6 +154,7 @@ int main(int argc, char** argv) {
 
     Window window = None;
     Damage damage = None;
+    bool damaged = false, framed = false;
     XEvent event;
     while (next_event(display, &event, 30000)) {
         if (event.type == MapNotify && window == None &&
@@ -131,14 +163,25 @@ int main(int argc, char** argv) {
             damage = XDamageCreate(display, window, XDamageReportNonEmpty);
             std::cout << "window " << window << "\nmap_ms " << ms_since(start) << std::endl;
         } else if (event.type == damage_event + XDamageNotify && window != None) {
-            std::cout << "first_frame_ms " << ms_since(start) << "\nfirst_frame_cpu_ms "
-                      << cpu_ms(child) << std::endl;
-            break;
+            const double at = ms_since(start);
+            const double cpu = cpu_ms(child);
+            if (!damaged) std::cout << "first_damage_ms " << at << std::endl;
+            damaged = true;
+            // Taking the damage away makes the server report the next drawing too.
+            XDamageSubtract(display, damage, None, None);
+            if (shows_picture(display, window)) {
+                std::cout << "first_frame_ms " << at << "\nfirst_frame_cpu_ms " << cpu << std::endl;
+                framed = true;
+                break;
+            }
         }
     }
     if (damage != None) XDamageDestroy(display, damage);
     XCloseDisplay(display);
-    if (window == None) std::cout << "no window" << std::endl;
+    if (window == None)
+        std::cout << "no window" << std::endl;
+    else if (!framed)
+        std::cout << "no frame" << std::endl;
 
     std::string line;
     std::getline(std::cin, line);
