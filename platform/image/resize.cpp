@@ -183,7 +183,9 @@ AxisWeights area_weights(int from, int to) {
 }
 
 // Area averaging is exactly separable; the intermediate keeps fractions so only the final
-// value is rounded.
+// value is rounded. Source rows are averaged along x as the vertical pass first needs them and
+// kept in a ring just large enough for one output row's taps: a whole intermediate picture of
+// doubles would be four times the size of the source.
 Picture resize_area(const Picture& source, int width, int height) {
     Picture out;
     out.width = width;
@@ -191,10 +193,14 @@ Picture resize_area(const Picture& source, int width, int height) {
     out.depth = source.depth;
     int sw = source.width, sh = source.height;
     AxisWeights ax = area_weights(sw, width), ay = area_weights(sh, height);
-    std::vector<double> rows(size_t(width) * size_t(sh) * 3);
-    for (int y = 0; y < sh; ++y) {
+    int window = 1;
+    for (const Taps& t : ay.taps) window = std::max(window, t.count);
+    const size_t row_size = size_t(width) * 3;
+    std::vector<double> ring(size_t(window) * row_size);
+    int next_row = 0; // the next source row to average along x
+    auto average_row = [&](int y) {
         const uint32_t* in = source.pixels.data() + size_t(y) * size_t(sw);
-        double* o = rows.data() + size_t(y) * size_t(width) * 3;
+        double* o = ring.data() + size_t(y % window) * row_size;
         for (int x = 0; x < width; ++x) {
             const Taps& t = ax.taps[size_t(x)];
             double c[3] = {0, 0, 0};
@@ -209,15 +215,18 @@ Picture resize_area(const Picture& source, int width, int height) {
             o[3 * x + 1] = c[1];
             o[3 * x + 2] = c[2];
         }
-    }
+    };
     out.pixels.resize(size_t(width) * size_t(height));
-    std::vector<double> acc(size_t(width) * 3);
+    std::vector<double> acc(row_size);
     for (int y = 0; y < height; ++y) {
         const Taps& t = ay.taps[size_t(y)];
+        // Taps only move forward, so rows before t.first are never needed again.
+        next_row = std::max(next_row, t.first);
+        for (; next_row < t.first + t.count; ++next_row) average_row(next_row);
         std::fill(acc.begin(), acc.end(), 0.0);
         for (int k = 0; k < t.count; ++k) {
             double wk = ay.weights[t.offset + size_t(k)];
-            const double* in = rows.data() + size_t(t.first + k) * size_t(width) * 3;
+            const double* in = ring.data() + size_t((t.first + k) % window) * row_size;
             for (size_t i = 0; i < acc.size(); ++i) acc[i] += wk * in[i];
         }
         uint32_t* o = out.pixels.data() + size_t(y) * size_t(width);

@@ -167,6 +167,44 @@ TEST(AreaResize, AveragesCoveredArea) {
     free_image(3);
 }
 
+// Along y each output row is the coverage-weighted mean of the source rows it spans; the rows
+// shared by neighbouring outputs (enlarging) and the long spans (shrinking) both come out right.
+TEST(AreaResize, RowsAreCoverageWeightedMeans) {
+    struct Case {
+        int from, to;
+    };
+    const Case cases[] = {{5, 3}, {7, 2}, {2, 5}, {3, 7}, {5, 4}, {9, 9}, {1, 6}, {6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " rows to " << c.to);
+        // Two columns, so the horizontal pass runs too; red and green differ per row.
+        Pixels source;
+        for (int y = 0; y < c.from; ++y) {
+            uint32_t red = uint32_t(17 + 29 * y) % 256, green = uint32_t(250 - 23 * y) % 256;
+            source.push_back(0xFF000000u | red | green << 8);
+            source.push_back(0xFF000000u | red | green << 8);
+        }
+        ASSERT_TRUE(load_pixels(3, 2, c.from, source, false));
+        ASSERT_NE(resize_image(3, 2, c.to, 0), 0);
+        Pixels got = pixels_of(3);
+        ASSERT_EQ(got.size(), size_t(2 * c.to));
+        const double step = double(c.from) / c.to;
+        for (int i = 0; i < c.to; ++i) {
+            double lo = i * step, hi = (i + 1) * step;
+            for (int ch = 0; ch < 2; ++ch) {
+                double sum = 0;
+                for (int y = 0; y < c.from; ++y) {
+                    double cover = std::min(hi, y + 1.0) - std::max(lo, double(y));
+                    if (cover > 0) sum += cover * channel(source[size_t(2 * y)], ch);
+                }
+                const uint32_t want = uint32_t(std::floor(sum / step + 0.5 + 1e-7));
+                EXPECT_EQ(channel(got[size_t(2 * i)], ch), want) << "row " << i << " ch " << ch;
+                EXPECT_EQ(got[size_t(2 * i + 1)], got[size_t(2 * i)]);
+            }
+        }
+    }
+    free_image(3);
+}
+
 TEST(NearestResize, CopiesNearestSourcePixel) {
     Pixels source = {1, 2, 3, 4, 5, 6, 7, 8}; // 4 x 2
     for (uint32_t& p : source) p |= 0xFF000000u;
