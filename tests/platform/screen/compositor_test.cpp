@@ -220,6 +220,54 @@ TEST_F(CompositorTest, AFrameOfAnInactiveScreenIsNotShownAndTheNextOneIsWhole) {
     EXPECT_EQ(window_pixels(), before);
 }
 
+TEST_F(CompositorTest, AScreenPlacedInsideTheWindowLandsAtItsPlace) {
+    SDL_FillRect(SDL_GetWindowSurface(window()), nullptr, 0);
+    ASSERT_EQ(open_window_screen(window_handle(0), 8, 4, 32, 20, 0, 0, 0, 0), 1);
+    ASSERT_EQ(create_sprite(5, 32, 20, sprite_mode_alpha), 1);
+    begin_drawing(sprite_drawing_target(5));
+    draw_box(0, 0, 32, 20, colour(10, 200, 30));
+    end_drawing();
+    draw_sprite(5, 0, 0);
+    flip_buffers();
+    std::vector<uint32_t> shown = window_pixels();
+    EXPECT_EQ(shown[4 * width + 8], colour(10, 200, 30)) << "top-left of the screen";
+    EXPECT_EQ(shown[23 * width + 39], colour(10, 200, 30)) << "bottom-right of the screen";
+    EXPECT_EQ(shown[3 * width + 8], colour(0, 0, 0)) << "above it";
+    EXPECT_EQ(shown[4 * width + 7], colour(0, 0, 0)) << "left of it";
+    EXPECT_EQ(shown[24 * width + 39], colour(0, 0, 0)) << "below it";
+    EXPECT_EQ(shown[23 * width + 40], colour(0, 0, 0)) << "right of it";
+}
+
+TEST_F(CompositorTest, AFullScreenOfAnotherShapeIsScaledIntoALetterbox) {
+    ASSERT_EQ(open_full_screen(64, 32, 32, "full", 0), 1);
+    SDL_Window* display = screen_state().screen.window;
+    push_window_event(display, SDL_WINDOWEVENT_FOCUS_GAINED);
+    while (poll_window_event() != 0) {
+    }
+    ASSERT_EQ(is_screen_active(), 1);
+    ASSERT_EQ(create_sprite(5, 64, 32, sprite_mode_alpha), 1);
+    begin_drawing(sprite_drawing_target(5));
+    draw_box(0, 0, 64, 32, colour(200, 30, 90));
+    end_drawing();
+    draw_sprite(5, 0, 0);
+    flip_buffers();
+    SDL_Surface* surface = SDL_GetWindowSurface(display);
+    ASSERT_NE(surface, nullptr);
+    auto pixel = [&](int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+        uint8_t r, g, b;
+        SDL_GetRGB(reinterpret_cast<const uint32_t*>(row)[x], surface->format, &r, &g, &b);
+        return colour(r, g, b);
+    };
+    // A 2:1 screen fills the width of the display and sits in the middle of its height.
+    const int band = (surface->h - surface->w / 2) / 2;
+    ASSERT_GT(band, 2) << "the display must be less wide than 2:1";
+    EXPECT_EQ(pixel(surface->w / 2, surface->h / 2), colour(200, 30, 90));
+    EXPECT_EQ(pixel(0, band + 2), colour(200, 30, 90));
+    EXPECT_EQ(pixel(surface->w / 2, band - 2), colour(0, 0, 0));
+    EXPECT_EQ(pixel(surface->w / 2, surface->h - band + 1), colour(0, 0, 0));
+}
+
 TEST_F(CompositorTest, AHugeZoomDrawsItsVisiblePart) {
     // 2 x 2 texels zoomed far beyond the screen: the screen shows a quarter of the top-left
     // texel, drawn without making the whole scaled picture.
