@@ -94,24 +94,32 @@ void load_full_screen_picture(int pack, const PictureRow& row) {
     int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
     bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
     block.reset();
+    // A picture of exactly the screen's size would be fitted by copying it whole into the
+    // fitted image; it is drawn as it is instead, which gives the same sprite without a second
+    // screen-sized picture in memory.
+    const bool exact = decoded && image_width(DecodedImage) == screen_width &&
+                       image_height(DecodedImage) == screen_height &&
+                       screen_width >= FullScreenMinimumSide &&
+                       screen_height >= FullScreenMinimumSide;
     // A picture that cannot be decoded or is too small to fit would leave the screen without
     // its background, title or logo: that is as fatal as a missing one.
     FitPlacement placement{0, 0};
-    if (!decoded || !fit_to_screen(screen_width, screen_height, placement)) {
+    if (!decoded || (!exact && !fit_to_screen(screen_width, screen_height, placement))) {
         free_image(DecodedImage);
         free_image(FittedImage);
         close_pack(pack);
         asset_failure(row.member);
     }
-    free_image(DecodedImage);
+    const int fitted = exact ? DecodedImage : FittedImage;
+    if (!exact) free_image(DecodedImage);
 
     // A sprite that cannot be made is not reported, like any other sprite: nothing is drawn.
     if (create_sprite(row.slot, screen_width, screen_height) &&
         begin_drawing(sprite_drawing_target(row.slot))) {
-        draw_image(image_handle(FittedImage), placement.x, placement.y);
+        draw_image(image_handle(fitted), placement.x, placement.y);
         end_drawing();
     }
-    free_image(FittedImage);
+    free_image(fitted);
     log_loaded(row.member);
 }
 

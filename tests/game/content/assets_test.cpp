@@ -116,6 +116,40 @@ TEST_F(AssetsTest, FittedBackgroundLeavesBlackBands) {
     for (int y : {76, 150, 223}) EXPECT_EQ(rgb_at(150, y), 0xFFFFFFu) << "picture at y " << y;
 }
 
+// Pictures of exactly the screen's size come out pixel for pixel, in every full-screen slot.
+TEST_F(AssetsTest, ScreenSizedPicturesAreTakenPixelForPixel) {
+    const int w = 320, h = 240;
+    std::vector<uint32_t> pattern(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pattern[size_t(y) * w + x] = 0xFF000000u | uint32_t(x % 256) | uint32_t(y) << 8 |
+                                         uint32_t((x * 7 + y * 3) % 256) << 16;
+    ASSERT_TRUE(write_png_file(temp.path + "pattern.png", w, h, pattern.data()));
+    const std::string file = read_file(temp.path + "pattern.png");
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
+    std::vector<PackMember> members = whole_pack();
+    for (const char* name : {"background.png", "title.png", "dgs.png"})
+        replace_member(members, name, bytes);
+    write_data_pack(members);
+    open_screen(w, h);
+    load_pictures();
+    for (int sprite : {0, 35, 36}) {
+        SCOPED_TRACE(sprite);
+        const std::string saved = temp.path + "sprite.png";
+        ASSERT_TRUE(save_sprite_png(sprite, saved));
+        const std::string shot_bytes = read_file(saved);
+        Picture shot;
+        ASSERT_TRUE(decode_picture(shot_bytes.data(), shot_bytes.size(), shot));
+        ASSERT_EQ(shot.width, w);
+        ASSERT_EQ(shot.height, h);
+        size_t differing = 0;
+        for (size_t i = 0; i < pattern.size(); ++i)
+            if ((shot.pixels[i] & 0xFFFFFF) != (pattern[i] & 0xFFFFFF)) ++differing;
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+}
+
 TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
     std::vector<PackMember> members = whole_pack();
     replace_member(members, "back.png", std::vector<uint8_t>(100, 0x5A));
