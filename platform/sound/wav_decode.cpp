@@ -102,7 +102,8 @@ bool decode_wav(const uint8_t* bytes, size_t size, Pcm& out) {
     out.samples.resize(frames * size_t(channels));
     // Plain 16-bit little-endian data is already in the form kept in memory.
     if (!is_float && bits == 16 && block == 2 * size_t(channels)) {
-        std::memcpy(out.samples.data(), data, out.samples.size() * 2);
+        // An empty data chunk leaves no samples, and no buffer to copy into.
+        if (!out.samples.empty()) std::memcpy(out.samples.data(), data, out.samples.size() * 2);
         return true;
     }
     for (size_t f = 0; f < frames; ++f)

@@ -248,6 +248,22 @@ TEST(WavDecode, ChunksLengthsAndDamage) {
     }
 }
 
+// A data chunk without a whole frame is a valid sound of no samples, in every sample format.
+TEST(WavDecode, EmptyDataGivesNoSamples) {
+    struct Case {
+        int bits;
+        uint16_t tag;
+    };
+    for (Case c : {Case{16, 1}, Case{8, 1}, Case{24, 1}, Case{32, 3}}) {
+        SCOPED_TRACE(c.bits);
+        Bytes wav = make_wav(44100, 2, c.bits, c.tag, 0);
+        Pcm pcm;
+        ASSERT_TRUE(decode_sound(wav.data(), wav.size(), pcm));
+        EXPECT_EQ(pcm.channels, 2);
+        EXPECT_TRUE(pcm.samples.empty());
+    }
+}
+
 // At most 64,000,000 bytes of PCM are kept; the rest of a longer sound is dropped.
 TEST(WavDecode, LongSoundsAreCut) {
     const size_t frames = 16000000 + 10;
