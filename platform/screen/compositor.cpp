@@ -123,11 +123,12 @@ const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
     return copy.pixels.data();
 }
 
-void put_row(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n, int intensity) {
+void put_row(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n, int intensity,
+             bool swap) {
     if (intensity == opaque_copy)
-        copy_row_opaque(dst, src, n);
+        copy_row_opaque(dst, src, n, swap);
     else
-        blend_row_over(dst, under, src, n, intensity);
+        blend_row_over(dst, under, src, n, intensity, swap);
 }
 
 bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
@@ -137,13 +138,17 @@ bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
 }
 
 // Draws the part of one command that falls inside area (which lies inside the screen), over
-// the canvas or, when given, over `under` (a picture of the screen's size).
+// the canvas or, when given, over the base.
 void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& area,
-                  const uint32_t* under = nullptr) {
+                  bool over_base = false) {
     SDL_Rect d;
     if (!overlap(c.place, area, d)) return;
-    uint32_t* canvas = screen.software.canvas.data();
-    if (!under) under = canvas;
+    const SoftwareFrame& f = screen.software;
+    auto canvas_row = [&](int y) { return f.canvas + static_cast<size_t>(y) * f.stride + d.x; };
+    auto under_row = [&](int y) {
+        return over_base ? f.base.data() + static_cast<size_t>(y) * screen.width + d.x
+                         : canvas_row(y);
+    };
     const int dx = d.x - c.place.x, dy = d.y - c.place.y;
     const uint32_t* src = nullptr;
     size_t stride = 0;
@@ -156,18 +161,17 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
         src = scaled + dy * stride + dx;
     }
     if (src) {
-        for (int row = 0; row < d.h; ++row) {
-            const size_t at = static_cast<size_t>(d.y + row) * screen.width + d.x;
-            put_row(canvas + at, under + at, src + row * stride, d.w, c.intensity);
-        }
+        for (int row = 0; row < d.h; ++row)
+            put_row(canvas_row(d.y + row), under_row(d.y + row), src + row * stride, d.w,
+                    c.intensity, f.swapped);
         return;
     }
     std::vector<uint32_t> line(d.w);
     for (int row = 0; row < d.h; ++row) {
         scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w,
                       c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w);
-        const size_t at = static_cast<size_t>(d.y + row) * screen.width + d.x;
-        put_row(canvas + at, under + at, line.data(), d.w, c.intensity);
+        put_row(canvas_row(d.y + row), under_row(d.y + row), line.data(), d.w, c.intensity,
+                f.swapped);
     }
 }
 
@@ -195,11 +199,16 @@ bool covers_screen(const SoftwareFrame& f) {
     return std::all_of(f.dirty.begin(), f.dirty.end(), [](uint8_t d) { return d != 0; });
 }
 
-void copy_canvas_rect(std::vector<uint32_t>& to, const std::vector<uint32_t>& from, int width,
-                      const SDL_Rect& r) {
+// Copies a rectangle between the canvas and the base, which keep their rows apart differently.
+void copy_base_rect(ScreenRecord& screen, const SDL_Rect& r, bool to_base) {
+    SoftwareFrame& f = screen.software;
     for (int row = r.y; row < r.y + r.h; ++row) {
-        size_t at = static_cast<size_t>(row) * width + r.x;
-        std::copy(from.begin() + at, from.begin() + at + r.w, to.begin() + at);
+        uint32_t* canvas = f.canvas + static_cast<size_t>(row) * f.stride + r.x;
+        uint32_t* base = f.base.data() + static_cast<size_t>(row) * screen.width + r.x;
+        if (to_base)
+            std::memcpy(base, canvas, static_cast<size_t>(r.w) * 4);
+        else
+            std::memcpy(canvas, base, static_cast<size_t>(r.w) * 4);
     }
 }
 
@@ -214,21 +223,21 @@ void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, si
     const auto& commands = f.commands;
     const bool keep_base =
         f.base_count == 0 && shared > 0 && shared < commands.size() && covers_screen(f);
-    if (keep_base) f.base.resize(f.canvas.size());
+    if (keep_base) f.base.resize(static_cast<size_t>(screen.width) * screen.height);
     for (const SDL_Rect& r : rects) {
         size_t from = 0;
         if (f.base_count > 0 && f.base_count < commands.size() &&
             covers(commands[f.base_count].place, r)) {
             // The first command over the base covers the rectangle: draw it straight over the
             // base instead of copying the base first.
-            draw_command(screen, commands[f.base_count], r, f.base.data());
+            draw_command(screen, commands[f.base_count], r, true);
             from = f.base_count + 1;
         } else if (f.base_count > 0) {
-            copy_canvas_rect(f.canvas, f.base, screen.width, r);
+            copy_base_rect(screen, r, false);
             from = f.base_count;
         } else if (keep_base) {
             for (size_t i = 0; i < shared; ++i) draw_command(screen, commands[i], r);
-            copy_canvas_rect(f.base, f.canvas, screen.width, r);
+            copy_base_rect(screen, r, true);
             from = shared;
         }
         for (size_t i = from; i < commands.size(); ++i) draw_command(screen, commands[i], r);
@@ -237,12 +246,54 @@ void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, si
     if (keep_base) f.base_count = shared;
 }
 
-// Copies rows of the canvas into a 32-bit surface of any layout SDL knows.
+// Which way round red and blue lie in a surface's 32-bit words: 1 red low (our colour
+// words), 2 blue low; 0 for any other layout.
+int word_order(const SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || f->Gmask != 0x0000FF00u) return 0;
+    if (f->Rmask == 0x000000FFu && f->Bmask == 0x00FF0000u) return 1;
+    if (f->Rmask == 0x00FF0000u && f->Bmask == 0x000000FFu) return 2;
+    return 0;
+}
+
+// Puts the canvas into the window surface when the surface holds the whole screen 1:1 in a
+// known word order and needs no locking; otherwise into a frame of its own, copied at each
+// flip. A new canvas holds nothing yet: the next flip draws everything.
+void place_canvas(ScreenRecord& screen, SDL_Surface* surface) {
+    SoftwareFrame& f = screen.software;
+    const int order = surface ? word_order(surface) : 0;
+    const bool fits =
+        surface && order != 0 && !SDL_MUSTLOCK(surface) && surface->pitch % 4 == 0 &&
+        screen.viewport.x >= 0 && screen.viewport.y >= 0 &&
+        surface->w - screen.viewport.x >= screen.width &&
+        surface->h - screen.viewport.y >= screen.height &&
+        !(screen.full_screen && (surface->w != screen.width || surface->h != screen.height));
+    if (fits) {
+        // The window's copy of the frame is the frame itself: no second screen of memory and
+        // no copy at each flip.
+        f.stride = surface->pitch / 4;
+        f.canvas = static_cast<uint32_t*>(surface->pixels) +
+                   static_cast<size_t>(screen.viewport.y) * f.stride + screen.viewport.x;
+        f.in_surface = true;
+        f.swapped = order == 2;
+        std::vector<uint32_t>().swap(f.own);
+        return;
+    }
+    const size_t words = static_cast<size_t>(screen.width) * screen.height;
+    if (f.own.size() != words) f.own.assign(words, 0xFF000000u);
+    f.canvas = f.own.data();
+    f.stride = screen.width;
+    f.in_surface = false;
+    f.swapped = false;
+}
+
+// Copies rows of the canvas (kept apart from the surface, red low) into a 32-bit surface of
+// any layout SDL knows.
 void copy_to_surface(const ScreenRecord& screen, const SDL_Rect& from, SDL_Surface* surface,
                      int to_x, int to_y) {
     const SDL_PixelFormat* format = surface->format;
     const uint32_t* src =
-        screen.software.canvas.data() + static_cast<size_t>(from.y) * screen.width + from.x;
+        screen.software.canvas + static_cast<size_t>(from.y) * screen.software.stride + from.x;
     auto* dst = static_cast<uint8_t*>(surface->pixels) +
                 static_cast<size_t>(to_y) * surface->pitch +
                 static_cast<size_t>(to_x) * format->BytesPerPixel;
@@ -251,14 +302,15 @@ void copy_to_surface(const ScreenRecord& screen, const SDL_Rect& from, SDL_Surfa
         format->Bmask == 0x000000FFu) {
         for (int row = 0; row < from.h; ++row)
             swap_red_blue_row(reinterpret_cast<uint32_t*>(dst + row * surface->pitch),
-                              src + static_cast<size_t>(row) * screen.width, from.w);
+                              src + static_cast<size_t>(row) * screen.software.stride, from.w);
     } else if (four_bytes && format->Rmask == 0x000000FFu && format->Gmask == 0x0000FF00u &&
                format->Bmask == 0x00FF0000u) {
         for (int row = 0; row < from.h; ++row)
-            std::memcpy(dst + row * surface->pitch, src + static_cast<size_t>(row) * screen.width,
+            std::memcpy(dst + row * surface->pitch,
+                        src + static_cast<size_t>(row) * screen.software.stride,
                         static_cast<size_t>(from.w) * 4);
     } else {
-        SDL_ConvertPixels(from.w, from.h, SDL_PIXELFORMAT_ABGR8888, src, screen.width * 4,
+        SDL_ConvertPixels(from.w, from.h, SDL_PIXELFORMAT_ABGR8888, src, screen.software.stride * 4,
                           format->format, dst, surface->pitch);
     }
 }
@@ -317,10 +369,14 @@ bool open_software_frame(ScreenRecord& screen) {
     // A window surface that SDL backs with an OpenGL texture would bring the cost back that
     // the compositor avoids; the window system's own shared-memory image is what we want.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    if (!SDL_GetWindowSurface(screen.window)) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(screen.window);
+    if (!surface) return false;
     SoftwareFrame& f = screen.software;
     f = SoftwareFrame{};
-    f.canvas.assign(static_cast<size_t>(screen.width) * screen.height, 0xFF000000u);
+    f.surface = surface;
+    f.surface_width = surface->w;
+    f.surface_height = surface->h;
+    place_canvas(screen, surface);
     f.tiles_x = (screen.width + tile_size - 1) / tile_size;
     f.tiles_y = (screen.height + tile_size - 1) / tile_size;
     f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
@@ -354,9 +410,9 @@ void read_software_frame(ScreenRecord& screen, SDL_Rect area, uint32_t* out) {
     compose_now(screen);
     for (int row = 0; row < area.h; ++row)
         copy_row_opaque(out + static_cast<size_t>(row) * area.w,
-                        screen.software.canvas.data() +
-                            static_cast<size_t>(area.y + row) * screen.width + area.x,
-                        area.w);
+                        screen.software.canvas +
+                            static_cast<size_t>(area.y + row) * screen.software.stride + area.x,
+                        area.w, screen.software.swapped);
 }
 
 void present_software_frame(ScreenRecord& screen) {
@@ -368,6 +424,8 @@ void present_software_frame(ScreenRecord& screen) {
         f.surface = surface;
         f.surface_width = surface ? surface->w : 0;
         f.surface_height = surface ? surface->h : 0;
+        // A canvas in the old surface went with it.
+        place_canvas(screen, surface);
     }
     const bool whole = f.immediate || !f.shown_valid || fresh;
     size_t shared = 0;
@@ -383,7 +441,10 @@ void present_software_frame(ScreenRecord& screen) {
                         (surface->w != screen.width || surface->h != screen.height);
     std::vector<SDL_Rect> shown;
     auto done = [&](const SDL_Rect& r) {
-        if (writable && !scaled) copy_rect(screen, surface, r, shown);
+        if (f.in_surface)
+            shown.push_back(SDL_Rect{r.x + screen.viewport.x, r.y + screen.viewport.y, r.w, r.h});
+        else if (writable && !scaled)
+            copy_rect(screen, surface, r, shown);
     };
     if (f.immediate)
         std::for_each(rects.begin(), rects.end(), done);

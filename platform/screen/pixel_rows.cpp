@@ -24,6 +24,10 @@ inline uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
+inline uint32_t swap_word(uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+}
+
 inline uint32_t blend_word(uint32_t dst, uint32_t src, uint32_t a) {
     uint32_t out = alpha_mask;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -34,6 +38,15 @@ inline uint32_t blend_word(uint32_t dst, uint32_t src, uint32_t a) {
 }
 
 #if defined(QUILLORA_X86)
+// Four words with red and blue swapped.
+inline __m128i swap_quad(__m128i p) {
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    return _mm_or_si128(_mm_and_si128(p, keep),
+                        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                     _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+}
+
 // Blends two pixels held as eight 16-bit channels; a holds each pixel's weight in its four lanes.
 inline __m128i blend_pair(__m128i s, __m128i d, __m128i a) {
     const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
@@ -76,7 +89,9 @@ QUILLORA_AVX2 inline __m256i mix_avx2(__m256i s16, __m256i d16, __m256i w) {
 // Eight pixels at a time; returns how many leading pixels it blended (a multiple of 8). The
 // weights are rounded a little differently from the exact loop, by at most one step.
 QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
-                                 int intensity) {
+                                 int intensity, bool swap) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                           1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i all_alpha = _mm256_set1_epi32(255);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha_mask));
@@ -93,6 +108,7 @@ QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* under, const uin
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (swap) s = _mm256_shuffle_epi8(s, order);
         __m256i alphas = _mm256_srli_epi32(s, 24);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) {
             if (under != dst)
@@ -140,27 +156,28 @@ const bool has_avx2 = __builtin_cpu_supports("avx2");
 
 } // namespace
 
-void copy_row_opaque(uint32_t* dst, const uint32_t* src, int n) {
+void copy_row_opaque(uint32_t* dst, const uint32_t* src, int n, bool swap) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(alpha_mask));
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (swap) s = swap_quad(s);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, opaque));
     }
 #endif
-    for (; i < n; ++i) dst[i] = src[i] | alpha_mask;
+    for (; i < n; ++i) dst[i] = (swap ? swap_word(src[i]) : src[i]) | alpha_mask;
 }
 
 void blend_row(uint32_t* dst, const uint32_t* src, int n, int intensity) {
-    blend_row_over(dst, dst, src, n, intensity);
+    blend_row_over(dst, dst, src, n, intensity, false);
 }
 
-void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
-                    int intensity) {
+void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n, int intensity,
+                    bool swap) {
     int i = 0;
 #if defined(QUILLORA_X86)
-    if (has_avx2) i = blend_row_avx2(dst, under, src, n, intensity);
+    if (has_avx2) i = blend_row_avx2(dst, under, src, n, intensity, swap);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -168,6 +185,7 @@ void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, i
     const __m128i level = _mm_set1_epi16(static_cast<short>(intensity));
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (swap) s = swap_quad(s);
         __m128i alphas = _mm_srli_epi32(s, 24);
         // Fully transparent quads are common at the edges of keyed pictures: nothing to do.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) {
@@ -191,7 +209,7 @@ void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, i
 #endif
     for (; i < n; ++i) {
         uint32_t a = div255((src[i] >> 24) * static_cast<uint32_t>(intensity));
-        dst[i] = a != 0 ? blend_word(under[i], src[i], a) : under[i];
+        dst[i] = a != 0 ? blend_word(under[i], swap ? swap_word(src[i]) : src[i], a) : under[i];
     }
 }
 

@@ -8,14 +8,16 @@
 
 #include <cstdint>
 
-// Copies n words and makes them opaque (alpha 255); the screen keeps no transparency.
-void copy_row_opaque(uint32_t* dst, const uint32_t* src, int n);
+// Copies n words and makes them opaque (alpha 255); the screen keeps no transparency. With
+// swap, red and blue change places on the way (for a screen that keeps blue in the low byte).
+void copy_row_opaque(uint32_t* dst, const uint32_t* src, int n, bool swap = false);
 // Mixes n source words over the screen words by a = alpha x intensity / 255, rounded to nearest:
 // dst = (src x a + dst x (255 - a)) / 255 per channel; the result is opaque.
 void blend_row(uint32_t* dst, const uint32_t* src, int n, int intensity);
-// The same mix over the words of `under`, written to dst (which may be `under`).
-void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
-                    int intensity);
+// The same mix over the words of `under`, written to dst (which may be `under`); with swap,
+// the source's red and blue change places first.
+void blend_row_over(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n, int intensity,
+                    bool swap = false);
 // Copies n words swapping red and blue, for window surfaces that keep blue in the low byte.
 void swap_red_blue_row(uint32_t* dst, const uint32_t* src, int n);
 

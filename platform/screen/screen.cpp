@@ -108,6 +108,7 @@ int open_full_screen(int width, int height, int depth, const std::string& title,
                                           SDL_WINDOW_FULLSCREEN_DESKTOP);
     ScreenRecord& screen = s.screen;
     screen.window = window;
+    screen.full_screen = true;
     screen.width = width;
     screen.height = height;
     const bool software = window && use_software_compositor(window);
@@ -165,6 +166,7 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
     screen.width = width;
     screen.height = height;
     if (use_software_compositor(w->sdl)) {
+        screen.viewport = SDL_Rect{x, y, width, height};
         if (!open_software_frame(screen)) {
             reset_screen_record();
             return 0;
@@ -172,7 +174,6 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
         screen.open = true;
         screen.window_number = number;
         screen.flip_mode = flip_mode;
-        screen.viewport = SDL_Rect{x, y, width, height};
         return 1;
     }
     SDL_Renderer* renderer = create_renderer(w->sdl, flip_mode);

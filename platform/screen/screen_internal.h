@@ -68,11 +68,17 @@ struct DrawCommand {
 // The software compositor: the frame in main memory, drawn by replaying the frame's commands
 // over the parts that differ from the frame last shown, and copied to the window surface.
 struct SoftwareFrame {
-    std::vector<uint32_t> canvas; // colour words, screen width x height
+    // The frame's pixels: in the window surface itself where its layout allows, else in `own`.
+    std::vector<uint32_t> own;
+    uint32_t* canvas = nullptr; // the screen's top-left pixel
+    int stride = 0;             // words from one row of the frame to the next
+    bool in_surface = false;    // canvas is the window surface's memory
+    bool swapped = false;       // canvas words keep blue in the low byte (the surface's order)
     std::vector<DrawCommand> commands, shown;
     bool shown_valid = false;   // shown lists what the window holds; false: redraw everything
     bool immediate = false;     // the frame was composed early (a grab or a changed sprite)
-    std::vector<uint32_t> base; // the whole screen drawn by the first base_count commands
+    std::vector<uint32_t> base; // the screen drawn by the first base_count commands, in the
+                                // canvas's word order, screen width words a row
     size_t base_count = 0;      // 0: no base
     int tiles_x = 0, tiles_y = 0;
     std::vector<uint8_t> dirty;     // one flag per tile

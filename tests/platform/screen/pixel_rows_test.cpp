@@ -66,6 +66,12 @@ TEST(PixelRows, BlendMixesByAlphaTimesIntensityForEveryLength) {
             std::vector<uint32_t> over(length, 0x5A5A5A5Au);
             blend_row_over(over.data(), dst.data(), src.data(), length, intensity);
             EXPECT_EQ(over, out) << "over a separate picture, length " << length;
+            // A source in the other word order, swapped on the way, mixes the same.
+            std::vector<uint32_t> swapped_src(length), swapped_out = dst;
+            swap_red_blue_row(swapped_src.data(), src.data(), length);
+            blend_row_over(swapped_out.data(), dst.data(), swapped_src.data(), length, intensity,
+                           true);
+            EXPECT_EQ(swapped_out, out) << "swapped source, length " << length;
             for (int i = 0; i < length; ++i) {
                 std::string where = "length " + std::to_string(length) + ", intensity " +
                                     std::to_string(intensity) + ", pixel " + std::to_string(i);
@@ -103,6 +109,9 @@ TEST(PixelRows, OpaqueCopyAndRedBlueSwap) {
     swap_red_blue_row(out.data(), src.data(), static_cast<int>(src.size()));
     EXPECT_EQ(out, (std::vector<uint32_t>{0x00332211u, 0x80665544u, 0xFF998877u, 0x12EFCDABu,
                                           0x00010000u}));
+    copy_row_opaque(out.data(), src.data(), static_cast<int>(src.size()), true);
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xFF332211u, 0xFF665544u, 0xFF998877u, 0xFFEFCDABu,
+                                          0xFF010000u}));
 }
 
 // A 5 x 3 picture inside a 7-wide row layout, so that the clip and the stride both matter.
