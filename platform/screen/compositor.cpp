@@ -221,8 +221,11 @@ void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, si
                     const std::function<void(const SDL_Rect&)>& done) {
     SoftwareFrame& f = screen.software;
     const auto& commands = f.commands;
-    const bool keep_base =
-        f.base_count == 0 && shared > 0 && shared < commands.size() && covers_screen(f);
+    // Only a change that goes on (a fade) is worth a screen of memory: the second frame in a
+    // row that changes the whole screen behind the same leading commands keeps the base.
+    const bool layer_change = shared > 0 && shared < commands.size() && covers_screen(f);
+    const bool keep_base = f.base_count == 0 && layer_change && f.layer_changed_after == shared;
+    f.layer_changed_after = layer_change ? shared : 0;
     if (keep_base) f.base.resize(static_cast<size_t>(screen.width) * screen.height);
     for (const SDL_Rect& r : rects) {
         size_t from = 0;
@@ -446,10 +449,12 @@ void present_software_frame(ScreenRecord& screen) {
         else if (writable && !scaled)
             copy_rect(screen, surface, r, shown);
     };
-    if (f.immediate)
+    if (f.immediate) {
         std::for_each(rects.begin(), rects.end(), done);
-    else
+        f.layer_changed_after = 0;
+    } else {
         compose_marked(screen, rects, shared, done);
+    }
     if (scaled && !rects.empty())
         copy_scaled(screen, surface, fresh);
     else if (!shown.empty())
@@ -465,6 +470,7 @@ void present_software_frame(ScreenRecord& screen) {
 void forget_shown_frame(ScreenRecord& screen) {
     screen.software.shown_valid = false;
     screen.software.base_count = 0;
+    screen.software.layer_changed_after = 0;
 }
 
 void discard_software_frame(ScreenRecord& screen) {
@@ -473,4 +479,5 @@ void discard_software_frame(ScreenRecord& screen) {
     f.immediate = false;
     f.shown_valid = false;
     f.base_count = 0;
+    f.layer_changed_after = 0;
 }

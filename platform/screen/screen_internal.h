@@ -75,11 +75,13 @@ struct SoftwareFrame {
     bool in_surface = false;    // canvas is the window surface's memory
     bool swapped = false;       // canvas words keep blue in the low byte (the surface's order)
     std::vector<DrawCommand> commands, shown;
-    bool shown_valid = false;   // shown lists what the window holds; false: redraw everything
-    bool immediate = false;     // the frame was composed early (a grab or a changed sprite)
-    std::vector<uint32_t> base; // the screen drawn by the first base_count commands, in the
-                                // canvas's word order, screen width words a row
-    size_t base_count = 0;      // 0: no base
+    bool shown_valid = false;       // shown lists what the window holds; false: redraw everything
+    bool immediate = false;         // the frame was composed early (a grab or a changed sprite)
+    std::vector<uint32_t> base;     // the screen drawn by the first base_count commands, in the
+                                    // canvas's word order, screen width words a row
+    size_t base_count = 0;          // 0: no base
+    size_t layer_changed_after = 0; // the last frame changed the whole screen after this many
+                                    // unchanged commands; 0 when it did not
     int tiles_x = 0, tiles_y = 0;
     std::vector<uint8_t> dirty;     // one flag per tile
     SDL_Surface* surface = nullptr; // the window surface last drawn to

@@ -160,9 +160,15 @@ TEST_F(CompositorTest, FadingALayerOverTheScreenMatchesAFullRedraw) {
             if (pointer) draw_sprite_blended(Card, 50, 40, 255);
         };
     };
+    // The layer taken away again while the base is kept: what lies over the base is drawn
+    // over a copy of it.
+    auto without_layer = [] {
+        scene(5, 5);
+        draw_sprite_blended(Other, 20, 10, 255);
+    };
     expect_sequence_same_as_full_redraw({faded(5, 40), faded(5, 60), faded(5, 80),
-                                         faded(5, 100, true), faded(9, 100, true), faded(9, 120),
-                                         faded(9, 120)},
+                                         faded(5, 100, true), without_layer, faded(9, 100, true),
+                                         faded(9, 120), faded(9, 120)},
                                         "fading layer");
 }
 
