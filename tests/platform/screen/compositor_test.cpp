@@ -10,6 +10,14 @@
 
 namespace {
 
+// The colour word of a pixel of a 32-bit surface.
+uint32_t surface_pixel(const SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint8_t r, g, b;
+    SDL_GetRGB(reinterpret_cast<const uint32_t*>(row)[x], surface->format, &r, &g, &b);
+    return colour(r, g, b);
+}
+
 class CompositorTest : public WindowScreenTest {
   protected:
     void SetUp() override {
@@ -30,14 +38,17 @@ class CompositorTest : public WindowScreenTest {
         SDL_Surface* surface = SDL_GetWindowSurface(window());
         std::vector<uint32_t> out(width * height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-                uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-                uint8_t r, g, b;
-                SDL_GetRGB(p, surface->format, &r, &g, &b);
-                out[y * width + x] = colour(r, g, b);
-            }
+            for (int x = 0; x < width; ++x) out[y * width + x] = surface_pixel(surface, x, y);
         return out;
+    }
+
+    // A sprite of one opaque colour, drawn at 0, 0.
+    static void draw_filled(int slot, int w, int h, uint32_t rgb) {
+        ASSERT_EQ(create_sprite(slot, w, h, sprite_mode_alpha), 1);
+        begin_drawing(sprite_drawing_target(slot));
+        draw_box(0, 0, w, h, rgb);
+        end_drawing();
+        draw_sprite(slot, 0, 0);
     }
 
     // Shows frame `first`, then frame `second`, and compares the window with `second` drawn
@@ -229,11 +240,7 @@ TEST_F(CompositorTest, AFrameOfAnInactiveScreenIsNotShownAndTheNextOneIsWhole) {
 TEST_F(CompositorTest, AScreenPlacedInsideTheWindowLandsAtItsPlace) {
     SDL_FillRect(SDL_GetWindowSurface(window()), nullptr, 0);
     ASSERT_EQ(open_window_screen(window_handle(0), 8, 4, 32, 20, 0, 0, 0, 0), 1);
-    ASSERT_EQ(create_sprite(5, 32, 20, sprite_mode_alpha), 1);
-    begin_drawing(sprite_drawing_target(5));
-    draw_box(0, 0, 32, 20, colour(10, 200, 30));
-    end_drawing();
-    draw_sprite(5, 0, 0);
+    draw_filled(5, 32, 20, colour(10, 200, 30));
     flip_buffers();
     std::vector<uint32_t> shown = window_pixels();
     EXPECT_EQ(shown[4 * width + 8], colour(10, 200, 30)) << "top-left of the screen";
@@ -251,20 +258,11 @@ TEST_F(CompositorTest, AFullScreenOfAnotherShapeIsScaledIntoALetterbox) {
     while (poll_window_event() != 0) {
     }
     ASSERT_EQ(is_screen_active(), 1);
-    ASSERT_EQ(create_sprite(5, 64, 32, sprite_mode_alpha), 1);
-    begin_drawing(sprite_drawing_target(5));
-    draw_box(0, 0, 64, 32, colour(200, 30, 90));
-    end_drawing();
-    draw_sprite(5, 0, 0);
+    draw_filled(5, 64, 32, colour(200, 30, 90));
     flip_buffers();
     SDL_Surface* surface = SDL_GetWindowSurface(display);
     ASSERT_NE(surface, nullptr);
-    auto pixel = [&](int x, int y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        uint8_t r, g, b;
-        SDL_GetRGB(reinterpret_cast<const uint32_t*>(row)[x], surface->format, &r, &g, &b);
-        return colour(r, g, b);
-    };
+    auto pixel = [&](int x, int y) { return surface_pixel(surface, x, y); };
     // A 2:1 screen fills the width of the display and sits in the middle of its height.
     const int band = (surface->h - surface->w / 2) / 2;
     ASSERT_GT(band, 2) << "the display must be less wide than 2:1";
