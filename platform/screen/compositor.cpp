@@ -222,8 +222,9 @@ void compose_marked(ScreenRecord& screen, const std::vector<SDL_Rect>& rects, si
     SoftwareFrame& f = screen.software;
     const auto& commands = f.commands;
     // Only a change that goes on (a fade) is worth a screen of memory: the second frame in a
-    // row that changes the whole screen behind the same leading commands keeps the base.
-    const bool layer_change = shared > 0 && shared < commands.size() && covers_screen(f);
+    // row that changes the whole screen behind the same leading commands keeps the base. One
+    // leading command (the background alone) is as quick to draw again as the base to copy.
+    const bool layer_change = shared > 1 && shared < commands.size() && covers_screen(f);
     const bool keep_base = f.base_count == 0 && layer_change && f.layer_changed_after == shared;
     f.layer_changed_after = layer_change ? shared : 0;
     if (keep_base) f.base.resize(static_cast<size_t>(screen.width) * screen.height);
