@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -113,22 +114,17 @@ BENCHMARK(BM_SpriteScene)
     ->Args({1920, 1080, 1, Nothing})
     ->Unit(benchmark::kMillisecond);
 
-// Two seconds of frames paced at 60 a second: processor time over wall time.
-void BM_PacedSixtyFps(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    if (!open_scene(width, height)) {
-        state.SkipWithError("no screen");
-        return;
-    }
+// Runs 120 frames paced at 60 a second, each drawn by draw(frame) and flipped, and reports
+// processor time over wall time; releases the screen afterwards.
+void measure_paced(benchmark::State& state, const std::function<void(int)>& draw) {
     constexpr int frames = 120;
-    const int change = static_cast<int>(state.range(2));
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         set_frame_rate(60);
         double cpu_start = process_cpu_seconds();
         auto wall_start = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f) {
-            draw_scene(width, height, f, change);
+            draw(f);
             flip_buffers();
         }
         cpu += process_cpu_seconds() - cpu_start;
@@ -138,6 +134,17 @@ void BM_PacedSixtyFps(benchmark::State& state) {
     state.counters["share_of_one_core"] = cpu / wall;
     state.counters["frames_per_second"] = frames * static_cast<double>(state.iterations()) / wall;
     release_sprites();
+}
+
+// Two seconds of frames paced at 60 a second: processor time over wall time.
+void BM_PacedSixtyFps(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    if (!open_scene(width, height)) {
+        state.SkipWithError("no screen");
+        return;
+    }
+    const int change = static_cast<int>(state.range(2));
+    measure_paced(state, [&](int f) { draw_scene(width, height, f, change); });
 }
 BENCHMARK(BM_PacedSixtyFps)
     ->Args({1280, 720, EveryPixel})
@@ -154,20 +161,7 @@ void BM_PacedEmptyFrames(benchmark::State& state) {
         state.SkipWithError("no screen");
         return;
     }
-    constexpr int frames = 120;
-    double cpu = 0, wall = 0;
-    for (auto _ : state) {
-        set_frame_rate(60);
-        double cpu_start = process_cpu_seconds();
-        auto wall_start = std::chrono::steady_clock::now();
-        for (int f = 0; f < frames; ++f) flip_buffers();
-        cpu += process_cpu_seconds() - cpu_start;
-        wall +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    }
-    state.counters["share_of_one_core"] = cpu / wall;
-    state.counters["frames_per_second"] = frames * static_cast<double>(state.iterations()) / wall;
-    release_sprites();
+    measure_paced(state, [](int) {});
 }
 BENCHMARK(BM_PacedEmptyFrames)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

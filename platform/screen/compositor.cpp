@@ -319,19 +319,6 @@ void copy_to_surface(const ScreenRecord& screen, const SDL_Rect& from, SDL_Surfa
     }
 }
 
-// The largest rectangle of the screen's proportions centred in the surface.
-SDL_Rect letterbox(const ScreenRecord& screen, const SDL_Surface* surface) {
-    SDL_Rect r{0, 0, surface->w, surface->h};
-    if (static_cast<long long>(surface->w) * screen.height >
-        static_cast<long long>(surface->h) * screen.width)
-        r.w = static_cast<int>(static_cast<long long>(surface->h) * screen.width / screen.height);
-    else
-        r.h = static_cast<int>(static_cast<long long>(surface->w) * screen.height / screen.width);
-    r.x = (surface->w - r.w) / 2;
-    r.y = (surface->h - r.h) / 2;
-    return r;
-}
-
 // Full screen on a display of another size: the whole frame scaled into the letterbox.
 void copy_scaled(ScreenRecord& screen, SDL_Surface* surface, bool fresh_surface) {
     SoftwareFrame& f = screen.software;
@@ -345,7 +332,7 @@ void copy_scaled(ScreenRecord& screen, SDL_Surface* surface, bool fresh_surface)
     if (!f.staging) return;
     copy_to_surface(screen, SDL_Rect{0, 0, screen.width, screen.height}, f.staging, 0, 0);
     if (fresh_surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect box = letterbox(screen, surface);
+    SDL_Rect box = letterbox(screen, surface->w, surface->h);
     SDL_SoftStretchLinear(f.staging, nullptr, surface, &box);
     SDL_UpdateWindowSurface(screen.window);
 }

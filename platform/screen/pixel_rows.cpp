@@ -65,6 +65,12 @@ inline __m128i pair_weights(__m128i s16, __m128i intensity) {
 
 #define QUILLORA_AVX2 __attribute__((target("avx2")))
 
+// The byte order that swaps red and blue in each of eight words.
+QUILLORA_AVX2 inline __m256i red_blue_order_avx2() {
+    return _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                            4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+}
+
 // Weights in 16-bit lanes as a fraction of 32768: a x 32768 / 255 for a byte a, taken as
 // (a + a / 128) x 128, which is exact for 0 and 255 and within half a step elsewhere. 255 gives
 // 32768, which the signed multiply cannot hold; 32767 still mixes to the source exactly.
@@ -90,8 +96,7 @@ QUILLORA_AVX2 inline __m256i mix_avx2(__m256i s16, __m256i d16, __m256i w) {
 // weights are rounded a little differently from the exact loop, by at most one step.
 QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* under, const uint32_t* src, int n,
                                  int intensity, bool swap) {
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
-                                           1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i order = red_blue_order_avx2();
     const __m256i zero = _mm256_setzero_si256();
     const __m256i all_alpha = _mm256_set1_epi32(255);
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(alpha_mask));
@@ -135,14 +140,10 @@ QUILLORA_AVX2 int blend_row_avx2(uint32_t* dst, const uint32_t* under, const uin
 // Eight pixels at a time, written past the cache: the window system reads them, we do not.
 // Returns how many leading pixels it wrote.
 QUILLORA_AVX2 int swap_red_blue_avx2(uint32_t* dst, const uint32_t* src, int n) {
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
-                                           1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i order = red_blue_order_avx2();
     int i = 0;
-    while (i < n && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0) {
-        uint32_t p = src[i];
-        dst[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-        ++i;
-    }
+    for (; i < n && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0; ++i)
+        dst[i] = swap_word(src[i]);
     for (; i + 8 <= n; i += 8) {
         __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_shuffle_epi8(p, order));
@@ -218,10 +219,7 @@ void swap_red_blue_row(uint32_t* dst, const uint32_t* src, int n) {
 #if defined(QUILLORA_X86)
     if (has_avx2) i = swap_red_blue_avx2(dst, src, n);
 #endif
-    for (; i < n; ++i) {
-        uint32_t p = src[i];
-        dst[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-    }
+    for (; i < n; ++i) dst[i] = swap_word(src[i]);
 }
 
 namespace {

@@ -25,20 +25,6 @@ SDL_Renderer* create_renderer(SDL_Window* window, int flip_mode) {
     return r;
 }
 
-// The largest rectangle of the screen's proportions centred in the output.
-SDL_Rect letterbox(const ScreenRecord& screen) {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(screen.renderer, &ow, &oh);
-    SDL_Rect r{0, 0, ow, oh};
-    if (static_cast<long long>(ow) * screen.height > static_cast<long long>(oh) * screen.width)
-        r.w = static_cast<int>(static_cast<long long>(oh) * screen.width / screen.height);
-    else
-        r.h = static_cast<int>(static_cast<long long>(ow) * screen.height / screen.width);
-    r.x = (ow - r.w) / 2;
-    r.y = (oh - r.h) / 2;
-    return r;
-}
-
 void present(ScreenRecord& screen) {
     if (!screen.renderer) {
         present_software_frame(screen);
@@ -46,7 +32,9 @@ void present(ScreenRecord& screen) {
         SDL_SetRenderTarget(screen.renderer, nullptr);
         SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
         SDL_RenderClear(screen.renderer);
-        SDL_Rect dst = letterbox(screen);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(screen.renderer, &ow, &oh);
+        SDL_Rect dst = letterbox(screen, ow, oh);
         SDL_RenderCopy(screen.renderer, screen.frame, nullptr, &dst);
         SDL_RenderPresent(screen.renderer);
         SDL_SetRenderTarget(screen.renderer, screen.frame);
@@ -82,6 +70,19 @@ void reset_screen_record() {
 }
 
 } // namespace
+
+SDL_Rect letterbox(const ScreenRecord& screen, int output_width, int output_height) {
+    SDL_Rect r{0, 0, output_width, output_height};
+    if (static_cast<long long>(output_width) * screen.height >
+        static_cast<long long>(output_height) * screen.width)
+        r.w =
+            static_cast<int>(static_cast<long long>(output_height) * screen.width / screen.height);
+    else
+        r.h = static_cast<int>(static_cast<long long>(output_width) * screen.height / screen.width);
+    r.x = (output_width - r.w) / 2;
+    r.y = (output_height - r.h) / 2;
+    return r;
+}
 
 uint64_t frame_period_for(uint64_t frequency, int frames_per_second) {
     if (frames_per_second <= 0) return 0;

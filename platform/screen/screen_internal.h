@@ -164,6 +164,9 @@ bool apply_pointer(intptr_t pointer);
 // True while a window of the program or the full-screen display has the keyboard focus.
 bool program_has_focus();
 
+// The largest rectangle of the screen's proportions centred in an output of the given size.
+SDL_Rect letterbox(const ScreenRecord& screen, int output_width, int output_height);
+
 // Ticks to wait before the next flip may end; 0 when more than one period already passed.
 uint64_t frame_wait_ticks(const FramePacing& pacing, uint64_t now);
 // Whether now ends the wait: more than one period since the last flip.

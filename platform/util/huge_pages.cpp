@@ -3,6 +3,8 @@
 // the game runs on a page fault costs about 13 microseconds; with 2 MB pages there are a
 // quarter as many. Linked into the game program only, as its replacement of the global
 // allocation functions; the sanitizer builds keep their own.
+#include "platform/util/huge_pages.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -64,3 +66,11 @@ void operator delete[](void* p, std::size_t) noexcept {
 }
 
 #endif
+
+bool huge_page_allocations() {
+#if defined(QUILLORA_SANITIZED)
+    return false;
+#else
+    return true;
+#endif
+}

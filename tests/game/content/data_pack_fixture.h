@@ -77,17 +77,6 @@ inline void remove_member(std::vector<PackMember>& members, const std::string& n
     std::erase_if(members, [&](const PackMember& m) { return m.name == name; });
 }
 
-inline std::vector<std::string> log_lines(const std::string& path) {
-    std::string bytes = read_file(path);
-    std::vector<std::string> lines;
-    size_t start = 0, end;
-    while ((end = bytes.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 // Writes the members as QuilloraData.pack into folder; false when the pack cannot be written.
 inline bool write_data_pack(const std::string& folder, const std::vector<PackMember>& members) {
     std::string error;

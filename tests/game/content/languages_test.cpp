@@ -220,18 +220,6 @@ TEST(SystemLanguageCode, TakesTheFirstSetLocaleVariable) {
     }
 }
 
-// Splits a log file into its CR LF lines.
-std::vector<std::string> log_lines(const std::string& path) {
-    std::string bytes = read_file(path);
-    std::vector<std::string> lines;
-    size_t start = 0, end;
-    while ((end = bytes.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 TEST_F(LanguagesTest, StartLanguageFallsBackToBritishEnglishAndIsLogged) {
     make_pack(PackForm::Zip, {{"de_AT.language", language("Deutsch", "tMenuSTART = Los\r\n")},
                               {"en_GB.language", language("English", "tMenuSTART = Start\r\n")}});

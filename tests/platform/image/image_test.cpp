@@ -228,8 +228,9 @@ TEST(BmpReader, RefusesDamagedFiles) {
     }
 }
 
-// A JPEG made by libjpeg: a left half of one colour and a right half of another.
-Bytes make_jpeg(int width, int height, int components) {
+// A JPEG made by libjpeg with the same row on every line.
+Bytes encode_jpeg(int width, int height, int components, J_COLOR_SPACE space, int quality,
+                  const std::vector<uint8_t>& row) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -240,17 +241,13 @@ Bytes make_jpeg(int width, int height, int components) {
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width * components));
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < components; ++c)
-            row[size_t(x * components + c)] =
-                x < width / 2 ? uint8_t(200 - 60 * c) : uint8_t(40 + 90 * c);
+    std::vector<uint8_t> line = row;
     while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {line.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -258,6 +255,17 @@ Bytes make_jpeg(int width, int height, int components) {
     Bytes out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// A JPEG made by libjpeg: a left half of one colour and a right half of another.
+Bytes make_jpeg(int width, int height, int components) {
+    std::vector<uint8_t> row(size_t(width * components));
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < components; ++c)
+            row[size_t(x * components + c)] =
+                x < width / 2 ? uint8_t(200 - 60 * c) : uint8_t(40 + 90 * c);
+    return encode_jpeg(width, height, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB, 95,
+                       row);
 }
 
 uint32_t channel(uint32_t p, int c) {
@@ -266,31 +274,9 @@ uint32_t channel(uint32_t p, int c) {
 
 // A CMYK JPEG as print tools write it: inverted ink values, one colour all over.
 Bytes make_cmyk_jpeg(const uint8_t cmyk[4]) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 16;
-    info.image_height = 8;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(16 * 4);
     for (size_t i = 0; i < row.size(); ++i) row[i] = cmyk[i % 4];
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    free(buffer);
-    return out;
+    return encode_jpeg(16, 8, 4, JCS_CMYK, 100, row);
 }
 
 TEST(LoadImage, CmykJpegBecomesRgb) {

@@ -1,15 +1,13 @@
 // Monitor and mode snapshots taken before, during and after the screen service, against a
 // private X server with two screens of different sizes (SDL lists each as a monitor).
 #include "platform/screen/screen.h"
+#include "tests/platform/screen/x11_display.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,49 +15,6 @@ struct Size {
     int width, height;
 };
 constexpr Size Screens[] = {{800, 600}, {640, 480}};
-
-// An Xvfb of its own with the two screens above; DISPLAY points at it while it lives.
-class TwoScreenServer {
-  public:
-    TwoScreenServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
-        const std::string first =
-            std::to_string(Screens[0].width) + "x" + std::to_string(Screens[0].height) + "x24";
-        const std::string second =
-            std::to_string(Screens[1].width) + "x" + std::to_string(Screens[1].height) + "x24";
-        server_ = fork();
-        if (server_ == 0) {
-            for (int other = 3; other < 256; ++other)
-                if (other != fds[1]) close(other);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                   "-screen", "0", first.c_str(), "-screen", "1", second.c_str(), nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (server_ <= 0 || number.empty()) return;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        ok_ = true;
-    }
-    ~TwoScreenServer() {
-        unsetenv("DISPLAY");
-        if (server_ <= 0) return;
-        kill(server_, SIGTERM);
-        waitpid(server_, nullptr, 0);
-    }
-    TwoScreenServer(const TwoScreenServer&) = delete;
-    TwoScreenServer& operator=(const TwoScreenServer&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    pid_t server_ = -1;
-    bool ok_ = false;
-};
 
 // The snapshot must name both screens with their sizes, primary first.
 void expect_both_screens() {
@@ -79,8 +34,12 @@ class DesktopsTest : public ::testing::Test {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
     }
-    void TearDown() override { release_sprites(); }
-    TwoScreenServer server_;
+    void TearDown() override {
+        release_sprites();
+        unsetenv("DISPLAY");
+    }
+    PrivateDisplay server_{
+        {{Screens[0].width, Screens[0].height}, {Screens[1].width, Screens[1].height}}, false};
 };
 
 TEST_F(DesktopsTest, MonitorsAreCountedBeforeTheServiceStartsAndVideoIsLeftAsItWas) {

@@ -40,17 +40,27 @@ std::string run_command(const std::string& command) {
     return out;
 }
 
+PrivateDisplay::PrivateDisplay(int width, int height, bool window_manager)
+    : PrivateDisplay(std::vector<std::pair<int, int>>{{width, height}}, window_manager) {}
+
 // Without -noreset the server restarts whenever its last client leaves, and a program that
 // connects in that moment is refused.
-PrivateDisplay::PrivateDisplay(int width, int height, bool window_manager) {
+PrivateDisplay::PrivateDisplay(const std::vector<std::pair<int, int>>& screens,
+                               bool window_manager) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::string display_fd = std::to_string(fds[1]);
-    const char* server_argv[] = {"Xvfb",      "-displayfd", display_fd.c_str(),
-                                 "-screen",   "0",          screen.c_str(),
-                                 "-nolisten", "tcp",        nullptr};
-    server_ = spawn(server_argv, fds[1]);
+    std::vector<std::string> arguments = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                          "-noreset", "-nolisten",  "tcp"};
+    for (size_t n = 0; n < screens.size(); ++n) {
+        arguments.push_back("-screen");
+        arguments.push_back(std::to_string(n));
+        arguments.push_back(std::to_string(screens[n].first) + "x" +
+                            std::to_string(screens[n].second) + "x24");
+    }
+    std::vector<const char*> server_argv;
+    for (const std::string& a : arguments) server_argv.push_back(a.c_str());
+    server_argv.push_back(nullptr);
+    server_ = spawn(server_argv.data(), fds[1]);
     close(fds[1]);
     std::string number;
     char c;

@@ -4,11 +4,15 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 class PrivateDisplay {
   public:
     // Starts the server at width x height and points DISPLAY at it.
     PrivateDisplay(int width, int height, bool window_manager);
+    // Starts the server with one screen of each width and height, in order.
+    PrivateDisplay(const std::vector<std::pair<int, int>>& screens, bool window_manager);
     ~PrivateDisplay();
     bool ok() const { return ok_; }
     const std::string& name() const { return name_; }

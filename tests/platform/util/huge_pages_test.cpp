@@ -1,5 +1,7 @@
 // The program's replacement of the global allocation functions: blocks of every size come back
 // usable and are freed, and a large block lands on huge pages where the kernel offers them.
+#include "platform/util/huge_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,15 +10,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLORA_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLORA_SANITIZED 1
-#endif
 
 namespace {
 
@@ -52,9 +45,8 @@ long huge_kb_at(const void* address) {
 }
 
 TEST(HugePages, ALargeBlockLandsOnHugePagesWhereOffered) {
-#if defined(QUILLORA_SANITIZED)
-    GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
-#endif
+    if (!huge_page_allocations())
+        GTEST_SKIP() << "the sanitizer keeps its own allocation functions";
     std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string modes;
     std::getline(setting, modes);
