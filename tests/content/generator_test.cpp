@@ -1,6 +1,6 @@
 // The content generator as a program: the same recipes give the same bytes as the build's own
-// run, and a broken recipe stops it with a message naming the file and the fault, without
-// writing any output.
+// run, the icon theme tree holds every size, and a broken recipe stops it with a message naming
+// the file and the fault, without writing any output.
 #include "tests/content/content_test_support.h"
 
 #include <cstdio>
@@ -33,6 +33,16 @@ GeneratorRun run_generator(const std::string& arguments) {
 const char* const Outputs[] = {"QuilloraData.pack", "QuilloraCursor.pack", "QuilloraLanguages.pack",
                                "quillora-icon.png"};
 
+const char* const IconFiles[] = {
+    "hicolor/48x48/apps/quillora.png", "hicolor/64x64/apps/quillora.png",
+    "hicolor/128x128/apps/quillora.png", "hicolor/256x256/apps/quillora.png",
+    "hicolor/scalable/apps/quillora.svg"};
+
+// A file of the build's icon theme tree.
+std::string icon_file(const std::string& name) {
+    return folder_from("QUILLORA_BINARY_DIR") + "/icons/" + name;
+}
+
 // Replaces the first occurrence of from with to in the file; false when from is not there.
 bool edit_file(const std::string& path, const std::string& from, const std::string& to) {
     const std::vector<uint8_t> bytes = file_bytes(path);
@@ -48,8 +58,9 @@ bool edit_file(const std::string& path, const std::string& from, const std::stri
 
 TEST(Generator, SameRecipesGiveTheSameBytes) {
     TemporaryFolder out;
-    const GeneratorRun run = run_generator("--content '" + folder_from("QUILLORA_SOURCE_DIR") +
-                                           "/content' --out '" + out.path.string() + "'");
+    const GeneratorRun run =
+        run_generator("--content '" + folder_from("QUILLORA_SOURCE_DIR") + "/content' --out '" +
+                      out.path.string() + "' --icons '" + out.file("icons") + "'");
     ASSERT_EQ(run.exit_code, 0) << run.output;
     for (const char* name : Outputs) {
         const std::vector<uint8_t> again = file_bytes(out.file(name));
@@ -57,6 +68,37 @@ TEST(Generator, SameRecipesGiveTheSameBytes) {
         EXPECT_TRUE(again == file_bytes(dist_file(name)))
             << name << " differs from the build's own";
     }
+    for (const char* name : IconFiles) {
+        const std::vector<uint8_t> again = file_bytes(out.file("icons/" + std::string(name)));
+        ASSERT_FALSE(again.empty()) << name;
+        EXPECT_TRUE(again == file_bytes(icon_file(name)))
+            << name << " differs from the build's own";
+    }
+}
+
+TEST(Generator, IconThemeHoldsEverySizeWithAlphaAndTheScalableIcon) {
+    for (int size : {48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        const std::string name = "hicolor/" + side + "x" + side + "/apps/quillora.png";
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> png = file_bytes(icon_file(name));
+        ASSERT_GE(png.size(), 33u);
+        ASSERT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+        auto big_endian = [&png](size_t at) {
+            return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 |
+                   png[at + 3];
+        };
+        EXPECT_EQ(big_endian(16), size);
+        EXPECT_EQ(big_endian(20), size);
+        EXPECT_EQ(png[25], 6) << "not RGBA";
+    }
+    EXPECT_TRUE(file_bytes(icon_file("hicolor/256x256/apps/quillora.png")) ==
+                file_bytes(dist_file("quillora-icon.png")));
+    const std::vector<uint8_t> svg = file_bytes(icon_file("hicolor/scalable/apps/quillora.svg"));
+    const std::string text(svg.begin(), svg.end());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("viewBox=\"0 0 256 256\""), std::string::npos);
+    EXPECT_NE(text.find("</svg>"), std::string::npos) << "the document is cut short";
 }
 
 TEST(Generator, BrokenRecipesStopItWithAClearMessage) {

@@ -1,6 +1,7 @@
 // quillora-content: makes the game's content files from the recipes in the content folder:
 // the data pack with every picture and the music, the cursor file, the language pack and the
-// application icon; on request also a contact sheet of all pictures for review.
+// application icon; on request also a contact sheet of all pictures for review and the icon in
+// the desktop's icon-theme sizes.
 #include "tools/content/cards.h"
 #include "tools/content/celebration.h"
 #include "tools/content/contact_sheet.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,7 +36,7 @@ constexpr int music_rate = 44100;
 constexpr float music_quality = 0.45f;
 
 struct Options {
-    std::string content_dir, out_dir, sheet_dir, members_dir;
+    std::string content_dir, out_dir, sheet_dir, members_dir, icons_dir;
 };
 
 // One picture of the data pack, in loading order.
@@ -58,11 +60,14 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.sheet_dir = value;
         else if (flag == "--members")
             options.members_dir = value;
+        else if (flag == "--icons")
+            options.icons_dir = value;
         else
             return false;
     }
     return !options.content_dir.empty() &&
-           (!options.out_dir.empty() || !options.sheet_dir.empty() || !options.members_dir.empty());
+           (!options.out_dir.empty() || !options.sheet_dir.empty() ||
+            !options.members_dir.empty() || !options.icons_dir.empty());
 }
 
 // Every recipe, read and checked before anything is drawn, so a mistake is reported at once.
@@ -181,6 +186,27 @@ std::vector<std::vector<uint8_t>> encode_all(const std::vector<PackPicture>& pic
     return files;
 }
 
+// The icon as a hicolor theme tree under dir: hicolor/NxN/apps/quillora.png for every size the
+// desktop menus ask for and hicolor/scalable/apps/quillora.svg.
+void write_icon_theme(const std::string& dir, const Palette& palette, const Artwork& card_back,
+                      const Artwork& card_face) {
+    auto make_folder = [&dir](const std::string& theme_folder) {
+        const std::string folder = dir + "/hicolor/" + theme_folder + "/apps";
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) throw ContentError(folder + ": cannot be made (" + error.message() + ")");
+        return folder;
+    };
+    for (int size : {48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        write_file_bytes(
+            make_folder(side + "x" + side) + "/quillora.png",
+            png_bytes({"quillora.png", make_icon(palette, card_back, card_face, size)}));
+    }
+    write_file_bytes(make_folder("scalable") + "/quillora.svg",
+                     make_icon_svg(palette, card_back, card_face));
+}
+
 void run(const Options& options) {
     const Recipes recipes = read_recipes(options.content_dir);
     const bool packing = !options.out_dir.empty() || !options.members_dir.empty();
@@ -198,7 +224,7 @@ void run(const Options& options) {
         });
     std::vector<PackPicture> pictures = make_pictures(recipes);
     pictures.push_back(
-        {"quillora-icon.png", make_icon(recipes.palette, pictures[1].art, pictures[3].art)});
+        {"quillora-icon.png", make_icon(recipes.palette, pictures[1].art, pictures[3].art, 256)});
     if (!options.sheet_dir.empty()) {
         std::vector<SheetItem> items;
         for (const PackPicture& p : pictures) items.push_back({p.name, &p.art});
@@ -212,6 +238,8 @@ void run(const Options& options) {
             write_file_bytes(options.sheet_dir + "/" + pictures[i].name, files[i]);
         pictures.resize(pictures.size() - 2);
     }
+    if (!options.icons_dir.empty())
+        write_icon_theme(options.icons_dir, recipes.palette, pictures[1].art, pictures[3].art);
     if (!packing) return;
     const std::vector<uint8_t> music = music_work->finish();
     const size_t icon = pictures.size() - 1;
@@ -243,11 +271,14 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: quillora-content --content DIR [--out DIR] [--sheet DIR] [--members DIR]\n"
+            "                        [--icons DIR]\n"
             "  --content   folder of the recipes (palette, cards, pictures, music, languages)\n"
             "  --out       folder for QuilloraData.pack, QuilloraCursor.pack,\n"
             "              QuilloraLanguages.pack and quillora-icon.png\n"
             "  --sheet     folder for the contact sheets (colour and greyscale)\n"
-            "  --members   folder for every member of the data pack as its own file\n");
+            "  --members   folder for every member of the data pack as its own file\n"
+            "  --icons     folder for the icon theme tree (hicolor/NxN/apps/quillora.png,\n"
+            "              hicolor/scalable/apps/quillora.svg)\n");
         return 2;
     }
     int result = 0;

@@ -3,6 +3,8 @@
 
 #include "tools/content/style.h"
 
+#include <cairo-svg.h>
+
 #include <cmath>
 
 namespace {
@@ -102,32 +104,68 @@ std::vector<uint8_t> encode_cursor_file(const Artwork& art, int hot_x, int hot_y
     return out;
 }
 
-Artwork make_icon(const Palette& palette, const Artwork& card_back, const Artwork& card_face) {
+namespace {
+
+// The icon in 256 × 256 units: a felt tile with a card back and a card face laid across it.
+void paint_icon(cairo_t* cr, const Palette& palette, const Artwork& card_back,
+                const Artwork& card_face) {
     const Colour centre = palette_colour(palette, "felt_centre");
     const Colour edge = palette_colour(palette, "felt_edge");
-    return draw_artwork(256, 256, [&](cairo_t* cr) {
-        rounded_rectangle(cr, 8, 8, 240, 240, 44);
-        cairo_pattern_t* felt = cairo_pattern_create_radial(128, 110, 20, 128, 128, 180);
-        cairo_pattern_add_color_stop_rgb(felt, 0, centre.red / 255.0 * 1.3,
-                                         centre.green / 255.0 * 1.3, centre.blue / 255.0 * 1.3);
-        cairo_pattern_add_color_stop_rgb(felt, 1, edge.red / 255.0, edge.green / 255.0,
-                                         edge.blue / 255.0);
-        cairo_set_source(cr, felt);
-        cairo_fill(cr);
-        cairo_pattern_destroy(felt);
-        const Artwork* cards[] = {&card_back, &card_face};
-        const double placement[][3] = {{100, 122, -0.22}, {156, 136, 0.16}};
-        for (int i = 0; i < 2; ++i) {
-            cairo_surface_t* surface = surface_from_picture(*cards[i]);
-            if (!surface) continue;
-            cairo_save(cr);
-            cairo_translate(cr, placement[i][0], placement[i][1]);
-            cairo_rotate(cr, placement[i][2]);
-            cairo_scale(cr, 140.0 / cards[i]->width, 140.0 / cards[i]->height);
-            cairo_set_source_surface(cr, surface, -cards[i]->width / 2.0, -cards[i]->height / 2.0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(surface);
-        }
+    rounded_rectangle(cr, 8, 8, 240, 240, 44);
+    cairo_pattern_t* felt = cairo_pattern_create_radial(128, 110, 20, 128, 128, 180);
+    cairo_pattern_add_color_stop_rgb(felt, 0, centre.red / 255.0 * 1.3, centre.green / 255.0 * 1.3,
+                                     centre.blue / 255.0 * 1.3);
+    cairo_pattern_add_color_stop_rgb(felt, 1, edge.red / 255.0, edge.green / 255.0,
+                                     edge.blue / 255.0);
+    cairo_set_source(cr, felt);
+    cairo_fill(cr);
+    cairo_pattern_destroy(felt);
+    const Artwork* cards[] = {&card_back, &card_face};
+    const double placement[][3] = {{100, 122, -0.22}, {156, 136, 0.16}};
+    for (int i = 0; i < 2; ++i) {
+        cairo_surface_t* surface = surface_from_picture(*cards[i]);
+        if (!surface) continue;
+        cairo_save(cr);
+        cairo_translate(cr, placement[i][0], placement[i][1]);
+        cairo_rotate(cr, placement[i][2]);
+        cairo_scale(cr, 140.0 / cards[i]->width, 140.0 / cards[i]->height);
+        cairo_set_source_surface(cr, surface, -cards[i]->width / 2.0, -cards[i]->height / 2.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(surface);
+    }
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+Artwork make_icon(const Palette& palette, const Artwork& card_back, const Artwork& card_face,
+                  int size) {
+    return draw_artwork(size, size, [&](cairo_t* cr) {
+        cairo_scale(cr, size / 256.0, size / 256.0);
+        paint_icon(cr, palette, card_back, card_face);
     });
+}
+
+std::vector<uint8_t> make_icon_svg(const Palette& palette, const Artwork& card_back,
+                                   const Artwork& card_face) {
+    std::vector<uint8_t> bytes;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append_bytes, &bytes, 256, 256);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    paint_icon(cr, palette, card_back, card_face);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw ContentError(std::string("the SVG icon could not be drawn: ") +
+                           cairo_status_to_string(status));
+    return bytes;
 }

@@ -14,5 +14,10 @@ Artwork make_pointer(const Palette& palette, int size);
 // A Windows cursor file (.cur: icon directory of type 2) holding the 32 × 32 artwork as a
 // 32-bit BMP with alpha and an AND mask, hot spot (hot_x, hot_y); empty for another size.
 std::vector<uint8_t> encode_cursor_file(const Artwork& artwork, int hot_x, int hot_y);
-// The 256 × 256 application icon; throws ContentError when drawing fails.
-Artwork make_icon(const Palette& palette, const Artwork& card_back, const Artwork& card_face);
+// The application icon, size × size; throws ContentError when drawing fails.
+Artwork make_icon(const Palette& palette, const Artwork& card_back, const Artwork& card_face,
+                  int size);
+// The application icon as an SVG document of 256 × 256 pixels (the felt drawn as paths, the two
+// cards embedded as pictures); throws ContentError when drawing fails.
+std::vector<uint8_t> make_icon_svg(const Palette& palette, const Artwork& card_back,
+                                   const Artwork& card_face);
