@@ -11,6 +11,7 @@ packages=(
   libfltk1.3-dev liblzma-dev
   fonts-dejavu-core fonts-liberation2 fontconfig
   xvfb xauth xdotool x11-utils imagemagick openbox libxdamage-dev
+  desktop-file-utils appstream lintian
 )
 if [ "${QUILLORA_FUZZ:-1}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)

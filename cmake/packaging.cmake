@@ -1,0 +1,98 @@
+# The Debian package: `cpack` in the build folder makes quillora_VERSION_amd64.deb from this
+# build, laid out as Debian's games are: the program with its content files in
+# /usr/lib/games/quillora (the game finds them beside its own program file), the launcher
+# /usr/games/quillora, the desktop entry, the icon theme sizes, the AppStream metadata and the
+# manual page. The Packwright uninstaller stays out: the package manager removes the game.
+# Files of packaging/ are the package's own; generated ones go to build/packaging.
+if(NOT QUILLORA_CONTENT OR NOT TARGET Quillora)
+    return()
+endif()
+
+# The version the game itself reports in its window title and log.
+set(QUILLORA_VERSION 1.0)
+set(QUILLORA_MAINTAINER "duskwend game studio <games@duskwend.example>"
+    CACHE STRING "Maintainer of the Debian package (name <address>)")
+set(QUILLORA_WEB_URL ""
+    CACHE STRING "Public web address of the project, serving docs/ (screenshots of the package's metadata)")
+
+set(package_source ${CMAKE_SOURCE_DIR}/packaging)
+set(package_build ${CMAKE_BINARY_DIR}/packaging)
+set(package_id com.duskwend.quillora)
+file(MAKE_DIRECTORY ${package_build})
+
+# Software centres show screenshots only from the web, so the metadata lists them when the
+# project has a public address.
+set(QUILLORA_METAINFO_WEB "")
+if(QUILLORA_WEB_URL)
+    string(REGEX REPLACE "/+$" "" web "${QUILLORA_WEB_URL}")
+    string(APPEND QUILLORA_METAINFO_WEB "  <url type=\"homepage\">${web}</url>\n  <screenshots>\n")
+    foreach(shot "game;A game in progress" "menu;The main menu" "settings;The settings")
+        list(GET shot 0 file)
+        list(GET shot 1 caption)
+        set(kind "")
+        if(file STREQUAL "game")
+            set(kind " type=\"default\"")
+        endif()
+        string(APPEND QUILLORA_METAINFO_WEB
+               "    <screenshot${kind}>\n      <caption>${caption}</caption>\n"
+               "      <image>${web}/docs/screenshot-${file}.png</image>\n    </screenshot>\n")
+    endforeach()
+    string(APPEND QUILLORA_METAINFO_WEB "  </screenshots>\n")
+endif()
+configure_file(${package_source}/${package_id}.metainfo.xml.in
+               ${package_build}/${package_id}.metainfo.xml @ONLY)
+
+# Debian wants the manual page and the changelog compressed, without a time stamp.
+set(compressed ${package_build}/quillora.6.gz ${package_build}/changelog.gz)
+add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND gzip -9n -c ${package_source}/quillora.6 > ${package_build}/quillora.6.gz
+    COMMAND gzip -9n -c ${package_source}/changelog > ${package_build}/changelog.gz
+    DEPENDS ${package_source}/quillora.6 ${package_source}/changelog
+    COMMENT "Compressing the manual page and the changelog of the Debian package")
+add_custom_target(quillora_package_files ALL DEPENDS ${compressed})
+
+# The launcher is a relative link, so the unpacked package also runs from any folder.
+file(CREATE_LINK ../lib/games/quillora/Quillora ${package_build}/quillora SYMBOLIC)
+
+install(TARGETS Quillora RUNTIME DESTINATION lib/games/quillora)
+install(FILES ${QUILLORA_DIST_DIR}/QuilloraData.pack ${QUILLORA_DIST_DIR}/QuilloraCursor.pack
+              ${QUILLORA_DIST_DIR}/QuilloraLanguages.pack
+        DESTINATION lib/games/quillora)
+install(FILES ${package_build}/quillora DESTINATION games)
+install(FILES ${package_source}/${package_id}.desktop DESTINATION share/applications)
+install(FILES ${package_build}/${package_id}.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${QUILLORA_ICON_DIR}/hicolor DESTINATION share/icons)
+install(FILES ${package_build}/quillora.6.gz DESTINATION share/man/man6)
+install(FILES ${package_source}/copyright ${package_build}/changelog.gz
+        DESTINATION share/doc/quillora)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillora)
+set(CPACK_PACKAGE_VERSION ${QUILLORA_VERSION})
+set(CPACK_PACKAGE_VENDOR "duskwend game studio")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card-matching memory game")
+# CPack puts the summary above this long description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Quillora lays 48 face-down cards, 24 pairs of pictures, on an 8 x 6 board.\n"
+    "Turn two cards at a time with the mouse: a matching pair fades away, a\n"
+    "wrong pair turns back after a moment, and an empty board earns the\n"
+    "well-done screen. It plays in full screen, in a window or borderless,\n"
+    "with music and texts in ten languages.")
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLORA_MAINTAINER}")
+if(QUILLORA_WEB_URL)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLORA_WEB_URL}")
+endif()
+# The libraries come from the program itself; the fonts are those the game's texts ask for
+# ("Arial Black" is matched by Lato Black) and the fallbacks fontconfig turns to.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-lato, fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Checks the Debian package made by make_package.sh: its control fields and dependencies, its
+# file list in the Debian games layout (and nothing of the uninstaller), the icon sizes, and
+# the verdicts of desktop-file-validate, appstreamcli and lintian, each run when installed.
+# Usage: package_check.sh PACKAGE_DIR
+set -euo pipefail
+dir=${1:?usage: package_check.sh PACKAGE_DIR}
+debs=("$dir"/quillora_*_amd64.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || { echo "FAIL: no package in $dir"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+echo "== control"
+dpkg-deb -f "$deb" Package Version Architecture Section Priority Maintainer Depends | tee "$work/control"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quillora ] || fail "package name: $(field Package)"
+[ "$(field Section)" = games ] || fail "section: $(field Section)"
+[ "$deb" = "$dir/quillora_$(field Version)_amd64.deb" ] || fail "file name $deb does not match the version"
+depends=$(field Depends)
+# The fonts the game's texts use, and libraries dpkg-shlibdeps found in the program.
+for needed in fonts-lato fonts-liberation2 fonts-dejavu-core libc6 libsdl2-2.0-0 libpango-1.0-0 \
+    libcairo2 libpng16-16 libarchive13 libvorbisfile3; do
+    [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
+done
+[[ "$(field Description)" == *$'\n'* ]] || fail "the description has no long part"
+
+echo "== files"
+dpkg-deb -c "$deb" | awk '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print substr($1, 1, 1), name }' \
+    >"$work/files"
+has() {  # has TYPE PATH: a file (-), folder (d) or link (l) of that path is in the package
+    grep -qxF -- "$1 ./$2" "$work/files" || grep -qF -- "$1 ./$2 -> " "$work/files" ||
+        fail "the package lacks $2"
+}
+game=usr/lib/games/quillora
+has - "$game/Quillora"
+for content in QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do has - "$game/$content"; done
+grep -qxF "l ./usr/games/quillora -> ../lib/games/quillora/Quillora" "$work/files" ||
+    fail "/usr/games/quillora is not a link to the program"
+has - usr/share/applications/com.duskwend.quillora.desktop
+has - usr/share/metainfo/com.duskwend.quillora.metainfo.xml
+for size in 48 64 128 256; do has - "usr/share/icons/hicolor/${size}x${size}/apps/quillora.png"; done
+has - usr/share/icons/hicolor/scalable/apps/quillora.svg
+has - usr/share/man/man6/quillora.6.gz
+has - usr/share/doc/quillora/copyright
+has - usr/share/doc/quillora/changelog.gz
+# The program folder holds the program and its content only: no uninstaller, no leftovers of
+# a development run (preferences, logs, screenshots), and nothing lies outside /usr.
+extra=$(awk '$1 != "d"' "$work/files" | grep -F "./$game/" |
+    grep -vxE "\- \./$game/(Quillora|QuilloraData\.pack|QuilloraCursor\.pack|QuilloraLanguages\.pack)" || true)
+[ -z "$extra" ] || fail "unexpected files in the program folder: $extra"
+grep -qi uninstall "$work/files" && fail "the package carries an uninstaller: $(grep -i uninstall "$work/files")"
+outside=$(grep -vE '^. \./(usr/.*)?$' "$work/files" || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+dpkg-deb -x "$deb" "$work/root"
+for size in 48 64 128 256; do
+    icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/quillora.png
+    got=$(identify -format '%w %h' "$icon" 2>&1 || true)
+    [ "$got" = "$size $size" ] || fail "the ${size}x${size} icon measures $got"
+done
+grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quillora.svg" || fail "the SVG icon is no SVG"
+[ -x "$work/root/$game/Quillora" ] || fail "the program is not executable"
+file -b "$work/root/$game/Quillora" | grep -q 'not stripped' && fail "the program is not stripped"
+
+echo "== desktop-file-validate"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$work/root/usr/share/applications/com.duskwend.quillora.desktop" ||
+        fail "desktop-file-validate"
+else
+    echo "desktop-file-validate is not installed: skipped"
+fi
+
+echo "== appstreamcli validate --no-net"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$work/root/usr/share/metainfo/com.duskwend.quillora.metainfo.xml" ||
+        fail "appstreamcli validate"
+else
+    echo "appstreamcli is not installed: skipped"
+fi
+
+echo "== lintian"
+if command -v lintian >/dev/null; then
+    # Every tag is shown; only errors fail the test.
+    lintian --fail-on error --display-info --allow-root "$deb" || fail "lintian reported errors"
+else
+    echo "lintian is not installed: skipped"
+fi
+
+[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "the package passed every check"
