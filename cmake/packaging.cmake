@@ -20,11 +20,12 @@ set(package_build ${CMAKE_BINARY_DIR}/packaging)
 set(package_id com.duskwend.quillora)
 file(MAKE_DIRECTORY ${package_build})
 
-# Software centres show screenshots only from the web, so the metadata lists them when the
-# project has a public address.
+# Software centres show screenshots only from the web: with a public address of the project the
+# metadata lists them, with the README's captions, and the package names its homepage.
 set(QUILLORA_METAINFO_WEB "")
 if(QUILLORA_WEB_URL)
     string(REGEX REPLACE "/+$" "" web "${QUILLORA_WEB_URL}")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${web}")
     string(APPEND QUILLORA_METAINFO_WEB "  <url type=\"homepage\">${web}</url>\n  <screenshots>\n")
     foreach(shot "game;A game in progress" "menu;The main menu" "settings;The settings")
         list(GET shot 0 file)
@@ -87,9 +88,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUILLORA_MAINTAINER}")
-if(QUILLORA_WEB_URL)
-    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLORA_WEB_URL}")
-endif()
 # The libraries come from the program itself; the fonts are those the game's texts ask for
 # ("Arial Black" is matched by Lato Black) and the fallbacks fontconfig turns to.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
