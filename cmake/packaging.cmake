@@ -13,7 +13,7 @@ set(QUILLORA_VERSION 1.0)
 set(QUILLORA_MAINTAINER "duskwend game studio <games@duskwend.example>"
     CACHE STRING "Maintainer of the Debian package (name <address>)")
 set(QUILLORA_WEB_URL ""
-    CACHE STRING "Public web address of the project, serving docs/ (screenshots of the package's metadata)")
+    CACHE STRING "Public web address of the project, serving docs/ (for the metadata's screenshots)")
 
 set(package_source ${CMAKE_SOURCE_DIR}/packaging)
 set(package_build ${CMAKE_BINARY_DIR}/packaging)

@@ -15,5 +15,9 @@ timeout 240 cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log
     exit 1
 }
 debs=("$out"/quillora_*_amd64.deb)
-[ -f "${debs[0]}" ] || { cat "$out/cpack.log"; echo "FAIL: cpack made no quillora_*_amd64.deb"; exit 1; }
+if [ ! -f "${debs[0]}" ]; then
+    cat "$out/cpack.log"
+    echo "FAIL: cpack made no quillora_*_amd64.deb"
+    exit 1
+fi
 echo "made ${debs[0]}"

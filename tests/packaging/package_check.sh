@@ -15,11 +15,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 echo "== control"
-dpkg-deb -f "$deb" Package Version Architecture Section Priority Maintainer Depends | tee "$work/control"
+dpkg-deb -f "$deb" Package Version Architecture Section Priority Maintainer Depends
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = quillora ] || fail "package name: $(field Package)"
 [ "$(field Section)" = games ] || fail "section: $(field Section)"
-[ "$deb" = "$dir/quillora_$(field Version)_amd64.deb" ] || fail "file name $deb does not match the version"
+[ "$deb" = "$dir/quillora_$(field Version)_amd64.deb" ] ||
+    fail "the file name $deb does not match the version"
 depends=$(field Depends)
 # The fonts the game's texts use, and libraries dpkg-shlibdeps found in the program.
 for needed in fonts-lato fonts-liberation2 fonts-dejavu-core libc6 libsdl2-2.0-0 libpango-1.0-0 \
@@ -29,15 +30,19 @@ done
 [[ "$(field Description)" == *$'\n'* ]] || fail "the description has no long part"
 
 echo "== files"
-dpkg-deb -c "$deb" | awk '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print substr($1, 1, 1), name }' \
-    >"$work/files"
+# One line a member: its type letter (-, d, l) and its path, with " -> target" for a link.
+dpkg-deb -c "$deb" |
+    awk '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print substr($1, 1, 1), name }' \
+        >"$work/files"
 has() {  # has TYPE PATH: a file (-), folder (d) or link (l) of that path is in the package
     grep -qxF -- "$1 ./$2" "$work/files" || grep -qF -- "$1 ./$2 -> " "$work/files" ||
         fail "the package lacks $2"
 }
 game=usr/lib/games/quillora
 has - "$game/Quillora"
-for content in QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do has - "$game/$content"; done
+for content in QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
+    has - "$game/$content"
+done
 grep -qxF "l ./usr/games/quillora -> ../lib/games/quillora/Quillora" "$work/files" ||
     fail "/usr/games/quillora is not a link to the program"
 has - usr/share/applications/com.duskwend.quillora.desktop
@@ -50,9 +55,11 @@ has - usr/share/doc/quillora/changelog.gz
 # The program folder holds the program and its content only: no uninstaller, no leftovers of
 # a development run (preferences, logs, screenshots), and nothing lies outside /usr.
 extra=$(awk '$1 != "d"' "$work/files" | grep -F "./$game/" |
-    grep -vxE "\- \./$game/(Quillora|QuilloraData\.pack|QuilloraCursor\.pack|QuilloraLanguages\.pack)" || true)
+    grep -vxE "\- \./$game/Quillora(|Data\.pack|Cursor\.pack|Languages\.pack)" || true)
 [ -z "$extra" ] || fail "unexpected files in the program folder: $extra"
-grep -qi uninstall "$work/files" && fail "the package carries an uninstaller: $(grep -i uninstall "$work/files")"
+if grep -qi uninstall "$work/files"; then
+    fail "the package carries an uninstaller: $(grep -i uninstall "$work/files")"
+fi
 outside=$(grep -vE '^. \./(usr/.*)?$' "$work/files" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
@@ -62,9 +69,12 @@ for size in 48 64 128 256; do
     got=$(identify -format '%w %h' "$icon" 2>&1 || true)
     [ "$got" = "$size $size" ] || fail "the ${size}x${size} icon measures $got"
 done
-grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quillora.svg" || fail "the SVG icon is no SVG"
+grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quillora.svg" ||
+    fail "the SVG icon is no SVG document"
 [ -x "$work/root/$game/Quillora" ] || fail "the program is not executable"
-file -b "$work/root/$game/Quillora" | grep -q 'not stripped' && fail "the program is not stripped"
+if file -b "$work/root/$game/Quillora" | grep -q 'not stripped'; then
+    fail "the program is not stripped"
+fi
 
 echo "== desktop-file-validate"
 if command -v desktop-file-validate >/dev/null; then

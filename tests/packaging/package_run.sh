@@ -91,7 +91,8 @@ for _ in $(seq 1 50); do
     size=$(stat -c %s "${shots[0]}")
     sleep 0.2
 done
-[ -n "${QUILLORA_SHOT_DIR:-}" ] && cp "${shots[0]}" "$QUILLORA_SHOT_DIR/package-menu.png"
+# QUILLORA_SHOT_DIR keeps the screenshot for a look.
+if [ -n "${QUILLORA_SHOT_DIR:-}" ]; then cp "${shots[0]}" "$QUILLORA_SHOT_DIR/package-menu.png"; fi
 
 # Escape in the main menu quits.
 tap Escape
@@ -113,7 +114,8 @@ grep -qxF "GameDir:$T$root/usr/lib/games/quillora/" <(tr -d '\r' <"${logs[0]}") 
     fail "the log names another program folder: $(grep -a GameDir "${logs[0]}")"
 grep -qxF "SaveTo:$T$user/" <(tr -d '\r' <"${logs[0]}") ||
     fail "the log names another save folder: $(grep -a SaveTo "${logs[0]}")"
-grep -qxF "Load asset (dgs.png):${T}OK" <(tr -d '\r' <"${logs[0]}") || fail "the pictures did not all load"
+grep -qxF "Load asset (dgs.png):${T}OK" <(tr -d '\r' <"${logs[0]}") ||
+    fail "the pictures did not all load"
 (cd "$root" && find . -printf '%p %s %m\n' | sort) >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the game changed the unpacked package"
 echo "the packaged game ran from $root and kept its files in the per-user folder"
