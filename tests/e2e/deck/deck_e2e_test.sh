@@ -17,7 +17,9 @@ done
 for file in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
     [ -e "$dist/$file" ] || { echo "SKIPPED: missing in the game folder: $dist/$file"; exit 77; }
 done
-[ -x "$tools/quillora-deck" ] || { echo "SKIPPED: $tools/quillora-deck has not been built"; exit 77; }
+for tool in quillora-deck quillora-pack; do
+    [ -x "$tools/$tool" ] || { echo "SKIPPED: $tools/$tool has not been built"; exit 77; }
+done
 
 work=$(mktemp -d /tmp/quillora-deck-e2e-XXXXXX)
 xvfb_pid=""
@@ -79,6 +81,29 @@ grep -q "p7.jpg  (turned upright: orientation 6)" "$work/make.out" ||
     { cat "$work/make.out"; fail "the orientation tag was not honoured"; }
 "$tools/quillora-deck" check "$work/deck.pack" || fail "check refused the deck"
 
+# Prints the picture whose colour is within 12 of RRGGBB in every part, or nothing.
+picture_of() {
+    local i want close part a b
+    for i in "${!colours[@]}"; do
+        want=${colours[$i]}
+        close=1
+        for part in 0 2 4; do
+            a=$((16#${1:$part:2})) b=$((16#${want:$part:2}))
+            [ $((a > b ? a - b : b - a)) -le 12 ] || close=0
+        done
+        [ "$close" = 1 ] && echo "p$((i + 1))"
+    done
+    return 0
+}
+# Each card of the pack shows its own picture at its centre.
+for i in $(seq 1 24); do
+    card=$(printf 'card%02d.png' "$i")
+    "$tools/quillora-pack" extract "$work/deck.pack" "$card" -o "$work/$card"
+    centre=$(convert "$work/$card" -format '%[hex:p{128,128}]' info:)
+    [ "$(picture_of "${centre:0:6}")" = "p$i" ] ||
+        fail "$card shows #$centre, not the colour #${colours[$((i - 1))]} of p$i"
+done
+
 game="$work/game"
 mkdir -p "$game" "$work/home"
 cp "$dist/Quillora" "$dist/QuilloraCursor.pack" "$dist/QuilloraLanguages.pack" "$game/"
@@ -128,10 +153,18 @@ press() {
     sleep 1
     xdotool keyup "$1"
 }
-# Whether the centre of the first card (desktop 540, 240) differs from the board shot.
-card_turned() {
+# Whether the board has stopped changing: the first card's centre (desktop 540, 240) is the
+# same in two screenshots a moment apart.
+board_steady() {
+    shot board
+    sleep 0.3
+    shot board_again
+    [ "$(hex_at board 540 240)" = "$(hex_at board_again 540 240)" ]
+}
+# Whether the first card shows one of the deck's pictures.
+card_shows_picture() {
     shot turned
-    [ "$(hex_at turned 540 240)" != "$(hex_at board 540 240)" ]
+    [ -n "$(picture_of "$(hex_at turned 540 240)")" ]
 }
 
 window=""
@@ -141,23 +174,12 @@ press space
 await "the main menu" dialog_at 960 800
 click 640 230 # START
 await "the board" no_dialog_at 960 800
-shot board
+await "the board to settle" board_steady
 click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
-await "the first card face up" card_turned
-sleep 0.5
-shot turned
+await "the first card face up, showing a picture of the deck" card_shows_picture
 
 face=$(hex_at turned 540 240)
-match=""
-for i in "${!colours[@]}"; do
-    want=${colours[$i]}
-    close=1
-    for part in 0 2 4; do
-        a=$((16#${face:$part:2})) b=$((16#${want:$part:2}))
-        [ $((a > b ? a - b : b - a)) -le 12 ] || close=0
-    done
-    [ "$close" = 1 ] && match="p$((i + 1))"
-done
+match=$(picture_of "$face")
 [ -n "$match" ] || fail "the turned card shows #$face, none of the deck's pictures"
 echo "the turned card shows picture $match (#$face)"
 
