@@ -129,9 +129,12 @@ std::vector<uint8_t> encode_face(const Artwork& face, size_t limit, int& dropped
     return {};
 }
 
-bool faces_look_alike(const Artwork& a, const Artwork& b) {
-    const Picture pa = scale(picture_from_artwork(a), PlayingSize, PlayingSize);
-    const Picture pb = scale(picture_from_artwork(b), PlayingSize, PlayingSize);
+Picture at_playing_size(const Artwork& face) {
+    return scale(picture_from_artwork(face), PlayingSize, PlayingSize);
+}
+
+bool look_alike(const Picture& pa, const Picture& pb) {
+    if (pa.width != PlayingSize || pb.width != PlayingSize) return false;
     for (int by = 0; by < PlayingSize; by += CompareBlock)
         for (int bx = 0; bx < PlayingSize; bx += CompareBlock) {
             double sum = 0;

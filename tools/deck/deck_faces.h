@@ -31,8 +31,10 @@ Palette stock_palette();
 // error set when even four dropped bits do not fit.
 std::vector<uint8_t> encode_face(const Artwork& face, size_t limit, int& dropped_bits,
                                  std::string& error);
-// True when two faces look the same at playing size (110 pixels): no part of one differs
-// visibly from the same part of the other.
-bool faces_look_alike(const Artwork& a, const Artwork& b);
+// The face as the board shows it on a 1280 × 720 screen (110 × 110 pixels), for comparing.
+Picture at_playing_size(const Artwork& face);
+// True when two faces at playing size look the same: no part of one differs visibly from the
+// same part of the other.
+bool look_alike(const Picture& a, const Picture& b);
 // A picture as an artwork (the same RGBA bytes).
 Artwork artwork_from_picture(const Picture& picture);

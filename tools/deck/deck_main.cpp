@@ -165,15 +165,16 @@ bool same_file(const SourcePicture& a, const SourcePicture& b) {
 }
 
 void report_duplicates(const std::vector<DeckCard>& cards) {
+    std::vector<Picture> small;
+    for (const DeckCard& card : cards) small.push_back(at_playing_size(card.face));
     for (size_t i = 0; i < cards.size(); ++i)
         for (size_t j = i + 1; j < cards.size(); ++j) {
             const std::string pair = cards[i].source.name + " (" + card_member(int(i) + 1) +
                                      ") and " + cards[j].source.name + " (" +
                                      card_member(int(j) + 1) + ")";
             const char* why = same_file(cards[i].source, cards[j].source) ? "are the same file"
-                              : faces_look_alike(cards[i].face, cards[j].face)
-                                  ? "look the same at playing size"
-                                  : nullptr;
+                              : look_alike(small[i], small[j]) ? "look the same at playing size"
+                                                               : nullptr;
             if (why)
                 warn(pair + " " + why +
                      "; a deck with two identical faces cannot be won by memory");

@@ -2,6 +2,7 @@
 // their contents (through the platform layer's decoders, as the game decodes its own pictures).
 #include "tools/deck/picture_folder.h"
 
+#include "platform/image/picture_codecs.h"
 #include "tools/deck/exif_orientation.h"
 
 #include <algorithm>
@@ -117,7 +118,8 @@ bool read_picture(const std::string& folder, const std::string& name, SourcePict
         return false;
     }
     if (!decode_picture(out.bytes.data(), out.bytes.size(), out.picture)) {
-        error = "is not a PNG or JPEG picture, or it is damaged";
+        error = "is not a PNG or JPEG picture, or it is damaged (or it has more than " +
+                std::to_string(MaxPicturePixels) + " pixels)";
         return false;
     }
     out.orientation = jpeg_orientation(out.bytes.data(), out.bytes.size());

@@ -133,9 +133,11 @@ TEST(DeckFaces, LookAlikeOnlyWhenNoPartDiffers) {
     for (uint32_t& p : grainy.pixels) p -= (random() % 3) * 0x010101u;
     for (int y = 40; y < 80; ++y)
         for (int x = 40; x < 100; ++x) marked.pixels[size_t(y) * 400 + x] = 0xFF202020u;
-    const Artwork a = make_deck_face(plain, Fit::Crop, palette);
-    EXPECT_TRUE(faces_look_alike(a, make_deck_face(grainy, Fit::Crop, palette)));
-    EXPECT_FALSE(faces_look_alike(a, make_deck_face(marked, Fit::Crop, palette)));
+    auto small = [&palette](const Picture& p) {
+        return at_playing_size(make_deck_face(p, Fit::Crop, palette));
+    };
+    EXPECT_TRUE(look_alike(small(plain), small(grainy)));
+    EXPECT_FALSE(look_alike(small(plain), small(marked)));
 }
 
 } // namespace
