@@ -161,7 +161,8 @@ struct DeckCard {
 };
 
 bool same_file(const SourcePicture& a, const SourcePicture& b) {
-    return (a.device == b.device && a.inode == b.inode) || a.bytes == b.bytes;
+    return (a.device == b.device && a.inode == b.inode) ||
+           (a.size == b.size && a.digest == b.digest);
 }
 
 void report_duplicates(const std::vector<DeckCard>& cards) {
@@ -300,7 +301,14 @@ int make_deck(const MakeOptions& options) {
     }
     if (!write_pack(options.out, members, false, error))
         return fail("cannot write " + options.out + ": " + error + ". Nothing was written.");
-    if (!sheet.empty()) write_file_bytes(options.sheet, sheet);
+    if (!sheet.empty()) {
+        try {
+            write_file_bytes(options.sheet, sheet);
+        } catch (const ContentError& e) {
+            return fail(std::string("the deck was written to ") + options.out +
+                        ", but not its contact sheet: " + e.what());
+        }
+    }
 
     std::cout << "Deck \"" << title << "\" from " << options.folder << ", fit "
               << (options.fit == Fit::Crop ? "crop" : "pad") << ", base " << options.base << "\n";

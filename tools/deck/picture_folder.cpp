@@ -34,6 +34,13 @@ bool has_picture_name(const std::string& name) {
     return false;
 }
 
+// FNV-1a over the bytes: two files with the same digest and size hold the same bytes.
+uint64_t digest_of(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
 } // namespace
 
 bool name_before(const std::string& name, const std::string& other) {
@@ -112,17 +119,20 @@ bool read_picture(const std::string& folder, const std::string& name, SourcePict
     }
     out.device = info.st_dev;
     out.inode = info.st_ino;
-    out.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     if (in.bad()) {
         error = "cannot be read (input error)";
         return false;
     }
-    if (!decode_picture(out.bytes.data(), out.bytes.size(), out.picture)) {
+    out.size = bytes.size();
+    out.digest = digest_of(bytes);
+    if (!decode_picture(bytes.data(), bytes.size(), out.picture)) {
         error = "is not a PNG or JPEG picture, or it is damaged (or it has more than " +
                 std::to_string(MaxPicturePixels) + " pixels)";
         return false;
     }
-    out.orientation = jpeg_orientation(out.bytes.data(), out.bytes.size());
+    out.orientation = jpeg_orientation(bytes.data(), bytes.size());
     if (out.orientation != 1) out.picture = apply_orientation(out.picture, out.orientation);
     return true;
 }

@@ -17,10 +17,11 @@ struct FolderListing {
 // A picture file read and decoded.
 struct SourcePicture {
     std::string name;
-    Picture picture;            // upright, as it is meant to be seen
-    int orientation = 1;        // the EXIF orientation that was applied
-    std::vector<uint8_t> bytes; // the file as read, to recognise the same file twice
+    Picture picture;     // upright, as it is meant to be seen
+    int orientation = 1; // the EXIF orientation that was applied
+    // The file's identity and a digest of its bytes, to recognise the same file twice.
     uint64_t device = 0, inode = 0;
+    uint64_t size = 0, digest = 0;
 };
 
 // True when name comes before other in name order: runs of digits compare as numbers
