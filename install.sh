@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs Quillora for the current user:
-#   ./install.sh [--prefix DIR] [--build-dir DIR] [--no-build]
+#   ./install.sh [--prefix DIR] [--build-dir DIR] [--no-build] [--deck PACK]
 # builds the game when needed, copies the game folder (build/dist) to DIR (default
 # ~/.local/share/Quillora), puts a shortcut into the program menu (group "duskwend game studio")
 # and onto the desktop, creates the game's key in the Packwright key store, and leaves the
 # stamped uninstaller with its Uninstall.cfg in DIR. Run DIR/uninstaller to remove it all again.
+# --deck installs a data pack made by quillora-deck in place of the stock one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 prefix="${HOME:?HOME is not set}/.local/share/Quillora"
 build="$root/build"
 do_build=1
+deck=""
 
 fail() { echo "install.sh: $*" >&2; exit 1; }
 
@@ -19,7 +21,9 @@ while [ $# -gt 0 ]; do
     --prefix=*) prefix=${1#--prefix=}; shift ;;
     --build-dir) [ $# -ge 2 ] || fail "--build-dir needs a folder"; build=$2; shift 2 ;;
     --no-build) do_build=0; shift ;;
-    -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --deck) [ $# -ge 2 ] || fail "--deck needs a data pack"; deck=$2; shift 2 ;;
+    --deck=*) deck=${1#--deck=}; shift ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) fail "unknown option $1 (see --help)" ;;
   esac
 done
@@ -49,6 +53,13 @@ if [ "$do_build" = 1 ]; then
 fi
 [ -x "$dist/uninstaller" ] || fail "$dist/uninstaller was not built"
 [ -x "$stamp" ] || fail "$stamp was not built"
+# A deck is checked the way the game loads it before anything is installed.
+if [ -n "$deck" ]; then
+  [ -f "$deck" ] || fail "the deck $deck is not a file"
+  deck_tool="$build/tools/quillora-deck"
+  [ -x "$deck_tool" ] || fail "$deck_tool was not built; it checks the deck before it is installed"
+  "$deck_tool" check "$deck" >&2 || fail "the game would not start with the deck $deck; nothing was installed"
+fi
 
 # The per-user folders, as the uninstaller finds them again.
 data_home=${XDG_DATA_HOME:-}
@@ -76,6 +87,11 @@ for entry in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pa
     cp -R -- "$dist/$entry" "$prefix/$entry"
   fi
 done
+if [ -n "$deck" ]; then
+  cp -- "$deck" "$prefix/QuilloraData.pack.part"
+  mv -f -- "$prefix/QuilloraData.pack.part" "$prefix/QuilloraData.pack"
+  echo "Installed the deck $deck in place of the stock one"
+fi
 if [ ! -x "$prefix/Quillora" ]; then
   echo "install.sh: note: the game program was not built yet; installing what exists" >&2
 fi

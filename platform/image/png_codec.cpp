@@ -21,6 +21,9 @@ bool decode_png(const uint8_t* bytes, size_t size, Picture& out) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
+    // A 16-bit picture without gamma information is taken as sRGB, as 8-bit ones are: libpng
+    // would otherwise take it as linear light and brighten every mid tone.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     if (uint64_t(image.width) * image.height > MaxPicturePixels || image.width == 0 ||
         image.height == 0) {
         png_image_free(&image);

@@ -32,31 +32,41 @@ Artwork finish(cairo_t* cr, cairo_surface_t* surface) {
 
 } // namespace
 
-Artwork make_card_face(const CardRecipe& card, const Palette& palette, int size) {
-    const Colour paper = palette_colour(palette, "card_paper");
-    const Colour paper_shade = palette_colour(palette, "card_paper_shade");
-    const Colour edge = palette_colour(palette, "card_edge");
-    cairo_surface_t* surface = new_surface(size, size);
-    cairo_t* cr = start(surface);
-
+void paint_face_paper(cairo_t* cr, int size, Colour top, Colour bottom, Colour edge) {
     cairo_new_path(cr);
     body_path(cr, size);
-    cairo_pattern_t* fill = linear_gradient(0, 0, 0, size, mix_colour(paper, card.colour, 0.06),
-                                            mix_colour(paper_shade, card.colour, 0.14));
+    cairo_pattern_t* fill = linear_gradient(0, 0, 0, size, top, bottom);
     cairo_set_source(cr, fill);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(fill);
     set_colour(cr, edge);
     cairo_set_line_width(cr, size * 0.012);
     cairo_stroke(cr);
+}
 
-    // A thin frame in the card's own colour ties the paper to the motif.
-    const double inset = size * 0.065;
+void paint_face_frame(cairo_t* cr, int size, Colour colour) {
     cairo_new_path(cr);
-    rounded_rectangle(cr, inset, inset, size - 2 * inset, size - 2 * inset, size * 0.055);
-    set_colour(cr, mix_colour(card.colour, paper, 0.45));
+    face_window_path(cr, size);
+    set_colour(cr, colour);
     cairo_set_line_width(cr, size * 0.012);
     cairo_stroke(cr);
+}
+
+void face_window_path(cairo_t* cr, int size) {
+    const double inset = size * 0.065;
+    rounded_rectangle(cr, inset, inset, size - 2 * inset, size - 2 * inset, size * 0.055);
+}
+
+Artwork make_card_face(const CardRecipe& card, const Palette& palette, int size) {
+    const Colour paper = palette_colour(palette, "card_paper");
+    const Colour paper_shade = palette_colour(palette, "card_paper_shade");
+    const Colour edge = palette_colour(palette, "card_edge");
+    cairo_surface_t* surface = new_surface(size, size);
+    cairo_t* cr = start(surface);
+    paint_face_paper(cr, size, mix_colour(paper, card.colour, 0.06),
+                     mix_colour(paper_shade, card.colour, 0.14), edge);
+    // A thin frame in the card's own colour ties the paper to the motif.
+    paint_face_frame(cr, size, mix_colour(card.colour, paper, 0.45));
 
     // The motif is painted apart, shaded, and laid on the paper with a soft drop shadow.
     cairo_surface_t* motif_surface = new_surface(size, size);
@@ -91,6 +101,40 @@ Artwork make_card_face(const CardRecipe& card, const Palette& palette, int size)
     cairo_paint(cr);
     cairo_surface_destroy(motif_surface);
     return finish(cr, surface);
+}
+
+Artwork make_picture_card_face(const Artwork& picture, const Palette& palette, int size) {
+    const Colour paper = palette_colour(palette, "card_paper");
+    const Colour edge = palette_colour(palette, "card_edge");
+    cairo_surface_t* surface = new_surface(size, size);
+    cairo_t* cr = start(surface);
+    paint_face_paper(cr, size, paper, palette_colour(palette, "card_paper_shade"), edge);
+    cairo_surface_t* picture_surface = surface_from_picture(picture);
+    if (!picture_surface) {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        throw ContentError("a card picture could not be copied (out of memory?)");
+    }
+    const int at = face_window_origin(size);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    face_window_path(cr, size);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, picture_surface, at, at);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture_surface);
+    // The frame in the edge's colour, softened, hides the picture's cut edge.
+    paint_face_frame(cr, size, mix_colour(edge, paper, 0.35));
+    return finish(cr, surface);
+}
+
+int face_window_origin(int size) {
+    return int(std::lround(size * 0.065));
+}
+
+int face_window_side(int size) {
+    return size - 2 * face_window_origin(size);
 }
 
 Artwork make_card_back(const Palette& palette, int size) {

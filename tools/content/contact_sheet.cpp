@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int sheet_w = 2020, sheet_h = 1010;
+constexpr int board_w = 8 * 115 + 5, board_h = 4 * 115 + 5;
 
 const Artwork& find(const std::vector<SheetItem>& items, const std::string& name) {
     for (const SheetItem& item : items)
@@ -46,7 +47,36 @@ void place(cairo_t* cr, const Artwork& art, double x, double y, double w, double
     cairo_surface_destroy(surface);
 }
 
+// The board as the game lays it out on a 1280 × 720 screen, its top-left corner at (bx, by):
+// the 24 faces in three rows and a row of backs, 110 px cards 5 px apart, each on its shadow.
+void paint_board(cairo_t* cr, const std::vector<SheetItem>& items, double bx, double by) {
+    place(cr, find(items, "background.png"), bx, by, board_w, board_h);
+    for (int n = 0; n < 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "card%02d.png", n + 1);
+        const double x = bx + 5 + (n % 8) * 115, y = by + 5 + (n / 8) * 115;
+        place(cr, find(items, "shadow.png"), x + 3, y + 3, 110, 110);
+        place(cr, find(items, name), x, y, 110, 110);
+    }
+    for (int n = 0; n < 8; ++n) {
+        const double x = bx + 5 + n * 115, y = by + 5 + 3 * 115;
+        place(cr, find(items, "shadow.png"), x + 3, y + 3, 110, 110);
+        place(cr, find(items, "back.png"), x, y, 110, 110);
+    }
+}
+
 } // namespace
+
+Artwork make_deck_sheet(const std::vector<SheetItem>& items, const std::string& title) {
+    return draw_artwork(board_w + 60, board_h + 110, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.16, 0.17, 0.18);
+        cairo_paint(cr);
+        label(cr, title, 30, 20);
+        paint_board(cr, items, 30, 56);
+        label(cr, "card01 … card24 with the back and shadow at 110 px, as on a 1280 × 720 screen",
+              30, 56 + board_h + 12);
+    });
+}
 
 Artwork make_contact_sheet(const std::vector<SheetItem>& items) {
     return draw_artwork(sheet_w, sheet_h, [&](cairo_t* cr) {
@@ -57,21 +87,8 @@ Artwork make_contact_sheet(const std::vector<SheetItem>& items) {
             place(cr, find(items, screens[i]), 30 + i * 660, 30, 640, 360);
             label(cr, screens[i], 30 + i * 660, 396);
         }
-        // The board as the game lays it out on a 1280 × 720 screen: 110 px cards, 5 px apart.
         const double bx = 30, by = 440;
-        place(cr, find(items, "background.png"), bx, by, 8 * 115 + 5, 4 * 115 + 5);
-        for (int n = 0; n < 24; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "card%02d.png", n + 1);
-            const double x = bx + 5 + (n % 8) * 115, y = by + 5 + (n / 8) * 115;
-            place(cr, find(items, "shadow.png"), x + 3, y + 3, 110, 110);
-            place(cr, find(items, name), x, y, 110, 110);
-        }
-        for (int n = 0; n < 8; ++n) {
-            const double x = bx + 5 + n * 115, y = by + 5 + 3 * 115;
-            place(cr, find(items, "shadow.png"), x + 3, y + 3, 110, 110);
-            place(cr, find(items, "back.png"), x, y, 110, 110);
-        }
+        paint_board(cr, items, bx, by);
         label(cr, "card01 … card24, back.png and shadow.png at 110 px, as on a 1280 × 720 screen",
               bx, by + 470);
 

@@ -16,5 +16,8 @@ struct SheetItem {
 
 // The colour contact sheet; throws ContentError when drawing fails or a picture is missing.
 Artwork make_contact_sheet(const std::vector<SheetItem>& items);
+// The board of a deck alone under a title line: needs card01.png … card24.png, back.png,
+// shadow.png and background.png; throws ContentError when drawing fails or a picture is missing.
+Artwork make_deck_sheet(const std::vector<SheetItem>& items, const std::string& title);
 // The sheet in grey levels (luma of each pixel).
 Artwork greyscale(const Artwork& art);

@@ -32,13 +32,17 @@ void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes
 
 std::vector<RecipeLine> read_recipe(const std::string& path) {
     const std::vector<uint8_t> bytes = read_file_bytes(path);
+    return recipe_lines(std::string(bytes.begin(), bytes.end()), path);
+}
+
+std::vector<RecipeLine> recipe_lines(const std::string& recipe, const std::string& file) {
     std::vector<RecipeLine> lines;
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::istringstream in(recipe);
     std::string text;
     int number = 0;
     while (std::getline(in, text)) {
         ++number;
-        RecipeLine line{path, number, {}};
+        RecipeLine line{file, number, {}};
         size_t i = 0;
         while (i < text.size()) {
             const char c = text[i];
@@ -98,8 +102,12 @@ Colour colour_words(const RecipeLine& line, size_t i) {
 }
 
 Palette read_palette(const std::string& path) {
+    return palette_from_lines(read_recipe(path));
+}
+
+Palette palette_from_lines(const std::vector<RecipeLine>& lines) {
     Palette palette;
-    for (const RecipeLine& line : read_recipe(path)) {
+    for (const RecipeLine& line : lines) {
         if (line.words.size() != 4) throw recipe_error(line, "expected: name red green blue");
         palette[line.words[0]] = colour_words(line, 1);
     }

@@ -36,6 +36,8 @@ std::vector<RecipeLine> read_recipe(const std::string& path);
 std::vector<uint8_t> read_file_bytes(const std::string& path);
 // Writes bytes to a file (through a temporary file and a rename); throws ContentError on failure.
 void write_file_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The instruction lines of recipe text, attributed to file; throws ContentError on a bad line.
+std::vector<RecipeLine> recipe_lines(const std::string& recipe, const std::string& file);
 // A ContentError naming the line's file and number with the message.
 ContentError recipe_error(const RecipeLine& line, const std::string& message);
 // Word i as a number; throws ContentError naming the line when missing or not a number.
@@ -46,5 +48,7 @@ int integer_word(const RecipeLine& line, size_t i, int low, int high);
 Colour colour_words(const RecipeLine& line, size_t i);
 // The palette recipe's colours by name; throws ContentError on a bad line.
 Palette read_palette(const std::string& path);
+// The colours of palette recipe lines by name; throws ContentError on a bad line.
+Palette palette_from_lines(const std::vector<RecipeLine>& lines);
 // The named colour; throws ContentError when the palette lacks it.
 Colour palette_colour(const Palette& palette, const std::string& name);

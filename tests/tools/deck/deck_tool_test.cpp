@@ -1,0 +1,508 @@
+// quillora-deck run as a real program on pictures the test writes into a temporary folder, with
+// the built stock data pack as its base: a deck of mixed pictures, the fit modes, duplicate
+// warnings, every error with an existing output left as it was, and check on good and damaged
+// packs.
+#include "platform/image/picture.h"
+#include "platform/pack/compressed_pack.h"
+#include "tests/tools/deck/deck_fixtures.h"
+#include "tools/pack/pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+std::string shell_word(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun run(const std::vector<std::string>& arguments) {
+    std::string tool = std::getenv("QUILLORA_TOOLS_DIR");
+    tool += "/quillora-deck";
+    std::string command = shell_word(tool);
+    for (const std::string& a : arguments) {
+        command += ' ';
+        command += shell_word(a);
+    }
+    command += " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string stock_pack() {
+    return std::string(std::getenv("QUILLORA_DIST_DIR")) + "/QuilloraData.pack";
+}
+
+// A vivid colour of its own for picture i (1 to 24): hues 15 degrees apart.
+Rgba colour_of(int i) {
+    const double h = (i - 1) * 15.0 / 60.0;
+    const double x = 1 - std::fabs(std::fmod(h, 2.0) - 1);
+    double r = 0, g = 0, b = 0;
+    switch (int(h)) {
+    case 0:
+        r = 1, g = x;
+        break;
+    case 1:
+        r = x, g = 1;
+        break;
+    case 2:
+        g = 1, b = x;
+        break;
+    case 3:
+        g = x, b = 1;
+        break;
+    case 4:
+        r = x, b = 1;
+        break;
+    default:
+        r = 1, b = x;
+        break;
+    }
+    auto part = [](double v) { return uint8_t(std::lround(30 + v * 200)); };
+    return {part(r), part(g), part(b), 255};
+}
+
+Rgba grey_of(int i) {
+    const uint8_t v = uint8_t(20 + i * 9);
+    return {v, v, v, 255};
+}
+
+Rgba opposite(Rgba c) {
+    return {uint8_t(255 - c.r), uint8_t(255 - c.g), uint8_t(255 - c.b), 255};
+}
+
+Painter solid(Rgba c) {
+    return [c](int, int) { return c; };
+}
+
+// The kinds of picture in the mixed folder, by i % 7.
+enum Shape { RgbWide = 1, GreyTall, PaletteBig, Deep16Small, AlphaHalf, JpegPlain, JpegTurned };
+
+// Writes picture i of the mixed folder; its name is "p" + i.
+void write_mixed(const fs::path& dir, int i) {
+    fs::path base = dir / "p";
+    base += std::to_string(i);
+    auto named = [&base](const char* ending) {
+        fs::path file = base;
+        file += ending;
+        return file.string();
+    };
+    const Rgba c = colour_of(i);
+    switch (i % 7 == 0 ? JpegTurned : Shape(i % 7)) {
+    case RgbWide:
+        ASSERT_TRUE(write_png(named(".png"), 300, 200, PngKind::Rgb, solid(c)));
+        break;
+    case GreyTall:
+        ASSERT_TRUE(write_png(named(".png"), 120, 160, PngKind::Grey, solid(grey_of(i))));
+        break;
+    case PaletteBig:
+        ASSERT_TRUE(write_png(named(".PNG"), 700, 500, PngKind::Palette, [c](int x, int y) {
+            return x < 40 && y < 40 ? Rgba{0, 0, 0, 255} : c;
+        }));
+        break;
+    case Deep16Small:
+        ASSERT_TRUE(write_png(named(".png"), 64, 48, PngKind::Rgb16, solid(c)));
+        break;
+    case AlphaHalf:
+        ASSERT_TRUE(write_png(named(".png"), 200, 200, PngKind::RgbaAlpha, [c](int x, int) {
+            return x < 100 ? c : Rgba{0, 0, 0, 0};
+        }));
+        break;
+    case JpegPlain:
+        ASSERT_TRUE(write_jpeg(named(".jpeg"), 640, 480, solid(c)));
+        break;
+    case JpegTurned:
+        // Stored on its side: left half c, right half its opposite; the tag turns it clockwise,
+        // so upright the top half is c.
+        ASSERT_TRUE(write_jpeg(
+            named(".jpg"), 200, 100, [c](int x, int) { return x < 100 ? c : opposite(c); }, 6));
+        break;
+    }
+}
+
+Picture decode(const std::vector<uint8_t>& bytes) {
+    Picture p;
+    decode_picture(bytes.data(), bytes.size(), p);
+    return p;
+}
+
+Rgba pixel(const Picture& p, int x, int y) {
+    const uint32_t v = p.pixels[size_t(y) * p.width + x];
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance) {
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << ") is not ("
+           << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ") +-"
+           << tolerance;
+}
+
+// The card paper half way down a face (between card_paper and card_paper_shade).
+const Rgba paper_middle{245, 240, 227, 255};
+
+class DeckToolTest : public ::testing::Test {
+  protected:
+    fs::path dir, pictures;
+    void SetUp() override {
+        if (!fs::exists(stock_pack())) GTEST_SKIP() << "the stock data pack has not been built";
+        std::random_device device;
+        dir = fs::temp_directory_path() / ("quillora-deck-test-" + std::to_string(device()));
+        pictures = dir / "pictures";
+        fs::create_directories(pictures);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    void write_mixed_folder(int count) {
+        for (int i = 1; i <= count; ++i) write_mixed(pictures, i);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
+    write_mixed_folder(24);
+    // A 25th picture comes last by name ("p25" after "p3"): left out with a note; a text file
+    // is no picture.
+    ASSERT_TRUE(
+        write_png((pictures / "p25.png").string(), 50, 50, PngKind::Rgb, solid({0, 0, 0, 255})));
+    std::ofstream(pictures / "notes.txt") << "not a picture";
+
+    // No --base: the stock pack beside the tool's build.
+    const ToolRun made = run({"make", pictures.string(), path("deck.pack"), "--sheet",
+                              path("sheet.png"), "--name", "Colours"});
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("left out: p25.png"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("ignored: notes.txt"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("p7.jpg  (turned upright: orientation 6)"), std::string::npos)
+        << made.out;
+    EXPECT_EQ(made.out.find("warning"), std::string::npos) << made.out;
+
+    const ToolRun checked = run({"check", path("deck.pack")});
+    EXPECT_EQ(checked.status, 0) << checked.out;
+
+    // Every member but the cards is the stock pack's, byte for byte, in the same order.
+    auto stock = pack_members(stock_pack());
+    auto deck = pack_members(path("deck.pack"));
+    EXPECT_EQ(pack_member_names(path("deck.pack")), pack_member_names(stock_pack()));
+    ASSERT_EQ(deck.size(), stock.size());
+    for (const auto& [name, bytes] : stock) {
+        if (name.rfind("card", 0) != 0) {
+            EXPECT_TRUE(deck[name] == bytes) << name;
+        }
+    }
+
+    for (int i = 1; i <= 24; ++i) {
+        SCOPED_TRACE("card " + std::to_string(i));
+        char name[32];
+        std::snprintf(name, sizeof name, "card%02d.png", i);
+        ASSERT_LE(deck[name].size(), 204800u);
+        const Picture face = decode(deck[name]);
+        ASSERT_EQ(face.width, 256);
+        ASSERT_EQ(face.height, 256);
+        EXPECT_EQ(pixel(face, 0, 0).a, 0) << "the rounded corner is transparent";
+        EXPECT_EQ(pixel(face, 128, 128).a, 255);
+        const Rgba c = colour_of(i);
+        switch (i % 7 == 0 ? JpegTurned : Shape(i % 7)) {
+        case GreyTall:
+            EXPECT_TRUE(near(pixel(face, 128, 128), grey_of(i), 1));
+            break;
+        case AlphaHalf:
+            EXPECT_TRUE(near(pixel(face, 70, 128), c, 2));
+            EXPECT_TRUE(near(pixel(face, 186, 128), paper_middle, 6)) << "paper shows through";
+            break;
+        case JpegPlain:
+            EXPECT_TRUE(near(pixel(face, 128, 128), c, 6));
+            break;
+        case JpegTurned:
+            EXPECT_TRUE(near(pixel(face, 128, 70), c, 8)) << "the top is the left edge";
+            EXPECT_TRUE(near(pixel(face, 128, 186), opposite(c), 8));
+            break;
+        default:
+            // The 16-bit picture among them keeps its colour: no linear-light brightening.
+            EXPECT_TRUE(near(pixel(face, 128, 128), c, 1));
+        }
+    }
+    const Picture sheet = decode([&] {
+        const std::string text = read_text(path("sheet.png"));
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }());
+    EXPECT_EQ(sheet.width, 985);
+    EXPECT_EQ(sheet.height, 575);
+}
+
+TEST_F(DeckToolTest, PadKeepsTheWholePictureOnPaper) {
+    write_mixed_folder(23);
+    // A wide band: cropped, its colour fills the window; padded, paper shows above and below.
+    ASSERT_TRUE(write_png((pictures / "p24.png").string(), 400, 100, PngKind::Rgb,
+                          solid({200, 30, 40, 255})));
+    for (const char* fit : {"crop", "pad"}) {
+        SCOPED_TRACE(fit);
+        const ToolRun made = run(
+            {"make", pictures.string(), path("deck.pack"), "--base", stock_pack(), "--fit", fit});
+        ASSERT_EQ(made.status, 0) << made.out;
+        const Picture face = decode(pack_members(path("deck.pack"))["card24.png"]);
+        ASSERT_EQ(face.width, 256);
+        EXPECT_TRUE(near(pixel(face, 128, 128), {200, 30, 40, 255}, 1));
+        if (std::string(fit) == "pad") {
+            EXPECT_TRUE(near(pixel(face, 128, 50), {248, 244, 233, 255}, 6));
+            EXPECT_TRUE(near(pixel(face, 30, 128), {200, 30, 40, 255}, 2));
+        } else {
+            EXPECT_TRUE(near(pixel(face, 128, 50), {200, 30, 40, 255}, 1));
+        }
+    }
+}
+
+TEST_F(DeckToolTest, TwinPicturesAreWarnedAbout) {
+    write_mixed_folder(22);
+    // The same file twice, and one picture saved again as a JPEG: both pairs warned about.
+    fs::copy_file(pictures / "p1.png", pictures / "p23.png");
+    ASSERT_TRUE(write_jpeg((pictures / "p24.jpg").string(), 300, 200, solid(colour_of(2 * 7 + 1))));
+    const ToolRun made =
+        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_NE(made.out.find("warning: p1.png (card01.png) and p23.png (card23.png) are the same "
+                            "file; a deck with two identical faces cannot be won by memory"),
+              std::string::npos)
+        << made.out;
+    EXPECT_NE(made.out.find("warning: p15.png (card15.png) and p24.jpg (card24.png) look the same "
+                            "at playing size"),
+              std::string::npos)
+        << made.out;
+    size_t warnings = 0;
+    for (size_t at = made.out.find("warning:"); at != std::string::npos;
+         at = made.out.find("warning:", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 2u) << made.out;
+}
+
+// Every way make can fail: a clear message, a non-zero exit, an existing output unchanged and
+// nothing else left in its folder. Each case gets a copy of the mixed folder in work/pictures
+// and the arguments make WORK/pictures WORK/deck.pack --base STOCK to change.
+TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
+    using Arguments = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& work, Arguments&)> prepare;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no such folder",
+         [](const fs::path& work, Arguments& a) { a[1] = (work / "nowhere").string(); }, 1,
+         "nowhere: No such file or directory"},
+        {"a file for a folder",
+         [](const fs::path& work, Arguments& a) { a[1] = (work / "pictures" / "p1.png").string(); },
+         1, "p1.png is not a folder"},
+        {"too few pictures",
+         [](const fs::path& work, Arguments&) {
+             for (const char* name : {"p21.jpg", "p22.png", "p23.png", "p24.PNG"})
+                 ASSERT_TRUE(fs::remove(work / "pictures" / name)) << name;
+         },
+         1, "holds 20 pictures (PNG or JPEG); a deck needs 24: 4 missing. Nothing was written."},
+        {"a damaged PNG",
+         [](const fs::path& work, Arguments&) {
+             fs::resize_file(work / "pictures" / "p8.png", 60);
+         },
+         1, "p8.png is not a PNG or JPEG picture, or it is damaged"},
+        {"text named like a JPEG",
+         [](const fs::path& work, Arguments&) {
+             std::ofstream(work / "pictures" / "p13.jpeg", std::ios::trunc) << "hello";
+         },
+         1, "p13.jpeg is not a PNG or JPEG picture, or it is damaged"},
+        {"a link to nothing",
+         [](const fs::path& work, Arguments&) {
+             fs::remove(work / "pictures" / "p9.png");
+             fs::create_symlink(work / "gone.png", work / "pictures" / "p9.png");
+         },
+         1, "p9.png cannot be read: No such file or directory"},
+        {"no folder for the output",
+         [](const fs::path& work, Arguments& a) {
+             a[2] = (work / "missing" / "deck.pack").string();
+         },
+         1, "missing/deck.pack: the folder "},
+        {"a folder for the output",
+         [](const fs::path& work, Arguments& a) {
+             fs::create_directory(work / "folder.pack");
+             a[2] = (work / "folder.pack").string();
+         },
+         1, "folder.pack is a folder"},
+        {"a sheet that cannot be written",
+         [](const fs::path& work, Arguments& a) {
+             a.insert(a.end(), {"--sheet", (work / "missing" / "sheet.png").string()});
+         },
+         1, "missing/sheet.png: the folder "},
+        {"no base pack",
+         [](const fs::path& work, Arguments& a) { a[4] = (work / "none.pack").string(); }, 1,
+         "no base pack at "},
+        {"a base that is no pack",
+         [](const fs::path& work, Arguments& a) {
+             std::ofstream(work / "text.pack") << "text";
+             a[4] = (work / "text.pack").string();
+         },
+         1, "text.pack cannot be used:\n  "},
+        {"an unknown fit",
+         [](const fs::path&, Arguments& a) {
+             a.insert(a.end(), {"--fit", "stretch"});
+         },
+         2, "--fit takes crop or pad, not stretch"},
+        {"an unknown option", [](const fs::path&, Arguments& a) { a.push_back("--colour"); }, 2,
+         "unknown option --colour"},
+        {"a missing option value", [](const fs::path&, Arguments& a) { a.push_back("--name"); }, 2,
+         "--name needs a value"},
+    };
+    write_mixed_folder(24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path work = dir / "work";
+        fs::remove_all(work);
+        fs::create_directories(work);
+        fs::copy(pictures, work / "pictures");
+        std::ofstream(work / "deck.pack") << "the old deck";
+        Arguments arguments = {"make", (work / "pictures").string(), (work / "deck.pack").string(),
+                               "--base", stock_pack()};
+        c.prepare(work, arguments);
+        const ToolRun made = run(arguments);
+        EXPECT_EQ(made.status, c.status) << made.out;
+        EXPECT_NE(made.out.find(c.message), std::string::npos) << made.out;
+        EXPECT_EQ(read_text(work / "deck.pack"), "the old deck");
+        for (const auto& entry : fs::directory_iterator(work)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "deck.pack" || name == "pictures" || name == "folder.pack" ||
+                        name == "text.pack")
+                << "left behind: " << name;
+        }
+    }
+}
+
+// A pack of the stock members with some replaced (an empty vector removes the member).
+std::string damaged_pack(const fs::path& dir, const std::string& file,
+                         const std::map<std::string, std::vector<uint8_t>>& changes) {
+    const auto stock = pack_members(stock_pack());
+    std::vector<PackMember> members;
+    for (const std::string& name : pack_member_names(stock_pack())) {
+        auto change = changes.find(name);
+        if (change == changes.end())
+            members.push_back({name, stock.at(name)});
+        else if (!change->second.empty())
+            members.push_back({name, change->second});
+    }
+    std::string error;
+    const std::string out = (dir / file).string();
+    EXPECT_TRUE(write_pack(out, members, false, error)) << error;
+    return out;
+}
+
+TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
+    const ToolRun stock = run({"check", stock_pack()});
+    EXPECT_EQ(stock.status, 0) << stock.out;
+    EXPECT_NE(stock.out.find("the game will start with it"), std::string::npos) << stock.out;
+
+    const Painter grey = solid({128, 128, 128, 255});
+    const std::vector<uint8_t> removed;
+    struct Case {
+        const char* what;
+        std::string pack;
+        std::vector<std::string> lines;
+    };
+    std::vector<Case> cases = {
+        {"a card missing",
+         damaged_pack(dir, "a.pack", {{"card17.png", removed}}),
+         {"card17.png: missing from the pack"}},
+        {"problems in several members",
+         damaged_pack(dir, "b.pack",
+                      {{"card05.png", std::vector<uint8_t>(300000, 7)},
+                       {"card09.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
+                       {"card10.png", png_bytes(100, 80, grey)},
+                       {"background.png", png_bytes(80, 60, grey)},
+                       {"music.ogg", std::vector<uint8_t>(1000, 1)},
+                       {"dgs.png", removed}}),
+         {"music.ogg: not Ogg Vorbis music the game can play",
+          "background.png: 80 x 60 pixels; a full-screen picture needs at least 100 x 100",
+          "card05.png: 300,000 bytes, more than its unpack buffer of 204,800 bytes",
+          "card09.png: not a PNG, JPEG or BMP picture the game can decode",
+          "card10.png: 100 x 80 pixels; the game draws it square, so it must be square",
+          "dgs.png: missing from the pack"}},
+    };
+    // A compressed member whose stream is broken, and a pack cut off in the middle.
+    {
+        const std::string broken = damaged_pack(dir, "c.pack", {});
+        CompressedPack pack;
+        ASSERT_TRUE(compressed_pack_open(broken, pack));
+        compressed_pack_walk(pack);
+        const CompressedEntry* shadow = compressed_pack_find(pack, "shadow.png");
+        ASSERT_NE(shadow, nullptr);
+        ASSERT_LT(shadow->stored, shadow->size) << "shadow.png is expected to be compressed";
+        const uint64_t at = shadow->data_offset;
+        compressed_pack_close(pack);
+        std::fstream file(broken, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(at));
+        file.write("XXXX", 4);
+        cases.push_back(
+            {"a broken stream", broken, {"shadow.png: damaged: it cannot be unpacked"}});
+    }
+    {
+        const std::string cut = damaged_pack(dir, "d.pack", {});
+        CompressedPack pack;
+        ASSERT_TRUE(compressed_pack_open(cut, pack));
+        compressed_pack_walk(pack);
+        const uint64_t at = compressed_pack_find(pack, "title.png")->data_offset + 100;
+        compressed_pack_close(pack);
+        fs::resize_file(cut, at);
+        cases.push_back(
+            {"a cut-off pack",
+             cut,
+             {"title.png: damaged: it cannot be unpacked", "dgs.png: missing from the pack"}});
+    }
+    std::ofstream(dir / "text.pack") << "just text";
+    cases.push_back(
+        {"no pack at all",
+         path("text.pack"),
+         {path("text.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+    cases.push_back(
+        {"no file",
+         path("none.pack"),
+         {path("none.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun checked = run({"check", c.pack});
+        EXPECT_EQ(checked.status, 1);
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(checked.out, expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// The deck tool's pieces in-process: EXIF orientation read from real JPEG files and applied,
+// the name order of a folder, fitting a noisy face into the card buffer, and telling faces
+// apart at playing size.
+#include "tests/tools/deck/deck_fixtures.h"
+#include "tools/deck/deck_faces.h"
+#include "tools/deck/exif_orientation.h"
+#include "tools/deck/picture_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 3 × 2 picture whose pixels are numbered 1 to 6 row by row.
+Picture numbered() {
+    Picture p;
+    p.width = 3;
+    p.height = 2;
+    p.pixels = {1, 2, 3, 4, 5, 6};
+    return p;
+}
+
+TEST(ExifOrientation, EachOrientationShowsThePictureUpright) {
+    // Rows of the upright picture for each stored orientation of the numbered 3 × 2 picture.
+    const struct {
+        int orientation, width, height;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {1, 3, 2, {1, 2, 3, 4, 5, 6}}, {2, 3, 2, {3, 2, 1, 6, 5, 4}}, {3, 3, 2, {6, 5, 4, 3, 2, 1}},
+        {4, 3, 2, {4, 5, 6, 1, 2, 3}}, {5, 2, 3, {1, 4, 2, 5, 3, 6}}, {6, 2, 3, {4, 1, 5, 2, 6, 3}},
+        {7, 2, 3, {6, 3, 5, 2, 4, 1}}, {8, 2, 3, {3, 6, 2, 5, 1, 4}}, {9, 3, 2, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const Picture upright = apply_orientation(numbered(), c.orientation);
+        EXPECT_EQ(upright.width, c.width);
+        EXPECT_EQ(upright.height, c.height);
+        EXPECT_EQ(upright.pixels, c.pixels);
+    }
+}
+
+TEST(ExifOrientation, ReadFromJpegFilesAndDamagedBlocks) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("quillora-deck-units-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    const Painter grey = [](int, int) { return Rgba{90, 90, 90, 255}; };
+    for (int orientation = 0; orientation <= 8; ++orientation) {
+        fs::path file = dir / "o";
+        file += std::to_string(orientation);
+        file += ".jpg";
+        ASSERT_TRUE(write_jpeg(file.string(), 16, 8, grey, orientation));
+        const std::vector<uint8_t> bytes = file_bytes(file);
+        EXPECT_EQ(jpeg_orientation(bytes.data(), bytes.size()), std::max(1, orientation));
+    }
+    // Every cut of a tagged file reads nothing past its end (the sanitizers watch) and finds
+    // the tag only when the whole EXIF segment is there.
+    const std::vector<uint8_t> tagged = file_bytes(dir / "o6.jpg");
+    const size_t exif =
+        size_t(std::search(tagged.begin(), tagged.end(), std::begin("Exif"), std::end("Exif") - 1) -
+               tagged.begin());
+    const size_t segment_end = exif - 2 + (size_t(tagged[exif - 2]) << 8 | tagged[exif - 1]);
+    for (size_t size = 0; size < segment_end + 8; ++size) {
+        const std::vector<uint8_t> cut(tagged.begin(), tagged.begin() + long(size));
+        EXPECT_EQ(jpeg_orientation(cut.data(), cut.size()), size < segment_end ? 1 : 6) << size;
+    }
+    // The entry's type must be SHORT and its count 1; the directory may not point outside.
+    std::vector<uint8_t> wrong_type = tagged, far_directory = tagged;
+    wrong_type[exif + 6 + 8 + 2 + 3] = 4;
+    far_directory[exif + 6 + 7] = 200;
+    EXPECT_EQ(jpeg_orientation(wrong_type.data(), wrong_type.size()), 1);
+    EXPECT_EQ(jpeg_orientation(far_directory.data(), far_directory.size()), 1);
+    fs::remove_all(dir);
+}
+
+TEST(PictureFolder, NamesInNameOrderWithNumbersByValue) {
+    std::vector<std::string> names = {"img10.png", "img2.png", "b.png",    "img02.png", "a 1.jpg",
+                                      "img1.png",  "A.png",    "a 10.jpg", "a 9.jpg"};
+    std::sort(names.begin(), names.end(), name_before);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.png", "a 1.jpg", "a 9.jpg", "a 10.jpg", "b.png",
+                                               "img1.png", "img02.png", "img2.png", "img10.png"}));
+}
+
+TEST(DeckFaces, NoiseIsFittedIntoTheCardBuffer) {
+    // Pure noise does not compress: the face keeps fewer bits per colour to fit, and says so.
+    Artwork face{FaceSize, FaceSize, {}};
+    std::mt19937 random(1);
+    for (int i = 0; i < FaceSize * FaceSize; ++i)
+        face.rgba.insert(face.rgba.end(),
+                         {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
+    int dropped = -1;
+    std::string error;
+    const std::vector<uint8_t> png = encode_face(face, CardBufferSize, dropped, error);
+    ASSERT_FALSE(png.empty()) << error;
+    EXPECT_LE(png.size(), CardBufferSize);
+    EXPECT_GE(dropped, 1);
+    Picture decoded;
+    ASSERT_TRUE(decode_picture(png.data(), png.size(), decoded));
+    EXPECT_EQ(decoded.width, FaceSize);
+    // A calm picture is kept whole.
+    Picture calm;
+    calm.width = calm.height = 300;
+    calm.pixels.assign(300 * 300, 0xFF3060A0u);
+    EXPECT_FALSE(encode_face(make_deck_face(calm, Fit::Crop, stock_palette()), CardBufferSize,
+                             dropped, error)
+                     .empty());
+    EXPECT_EQ(dropped, 0);
+    // A limit nothing can meet is refused with a reason.
+    EXPECT_TRUE(encode_face(face, 1000, dropped, error).empty());
+    EXPECT_NE(error.find("does not fit the game's 1000-byte buffer"), std::string::npos) << error;
+}
+
+TEST(DeckFaces, LookAlikeOnlyWhenNoPartDiffers) {
+    const Palette palette = stock_palette();
+    Picture plain;
+    plain.width = plain.height = 400;
+    plain.pixels.assign(400 * 400, 0xFFE0E0E0u);
+    // The same picture with a faint grain still looks the same; a small dark word in one corner
+    // (a class's word cards differ by no more) makes it another card.
+    Picture grainy = plain, marked = plain;
+    std::mt19937 random(7);
+    for (uint32_t& p : grainy.pixels) p -= (random() % 3) * 0x010101u;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 40; x < 100; ++x) marked.pixels[size_t(y) * 400 + x] = 0xFF202020u;
+    auto small = [&palette](const Picture& p) {
+        return at_playing_size(make_deck_face(p, Fit::Crop, palette));
+    };
+    EXPECT_TRUE(look_alike(small(plain), small(grainy)));
+    EXPECT_FALSE(look_alike(small(plain), small(marked)));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The asset table as the game's loader has it: member names, unpack buffers and how each
+// member is used. Members are unpacked through the platform layer's pack reader into blocks of
+// the buffer's size, exactly as the game does, and decoded by the layer's decoders.
+#include "tools/deck/pack_check.h"
+
+#include "platform/image/picture.h"
+#include "platform/pack/compressed_pack.h"
+#include "platform/pack/pack.h"
+#include "platform/sound/sound_decode.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int64_t MusicBuffer = 15728640;
+constexpr int64_t FullScreenBuffer = 4194304;
+constexpr int64_t PictureBuffer = 204800;
+constexpr int FullScreenMinimum = 100;
+
+enum class Use {
+    Music,
+    FullScreen, // fitted to the screen: at least 100 × 100
+    Card,       // scaled to the square card: must be square
+    Picture,
+};
+
+struct AssetRow {
+    std::string member;
+    int64_t buffer;
+    Use use;
+};
+
+std::vector<AssetRow> asset_table() {
+    std::vector<AssetRow> rows = {
+        {"music.ogg", MusicBuffer, Use::Music},
+        {"background.png", FullScreenBuffer, Use::FullScreen},
+        {"back.png", PictureBuffer, Use::Card},
+        {"shadow.png", PictureBuffer, Use::Card},
+    };
+    for (int n = 1; n <= 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "card%02d.png", n);
+        rows.push_back({name, PictureBuffer, Use::Card});
+    }
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png", "left off.png", "right.png",
+                             "right off.png", "box.png", "boxx.png"})
+        rows.push_back({name, PictureBuffer, Use::Picture});
+    rows.push_back({"title.png", FullScreenBuffer, Use::FullScreen});
+    rows.push_back({"dgs.png", FullScreenBuffer, Use::FullScreen});
+    return rows;
+}
+
+std::string size_text(const Picture& p) {
+    return std::to_string(p.width) + " x " + std::to_string(p.height);
+}
+
+// The problem with one unpacked member, or "" when the game can use it.
+std::string member_problem(const AssetRow& row, const uint8_t* bytes, size_t size) {
+    if (row.use == Use::Music)
+        return ogg_decodes(bytes, size) ? "" : "not Ogg Vorbis music the game can play";
+    Picture picture;
+    if (!decode_picture(bytes, size, picture))
+        return "not a PNG, JPEG or BMP picture the game can decode";
+    if (row.use == Use::FullScreen &&
+        (picture.width < FullScreenMinimum || picture.height < FullScreenMinimum))
+        return size_text(picture) + " pixels; a full-screen picture needs at least 100 x 100";
+    if (row.use == Use::Card && picture.width != picture.height)
+        return size_text(picture) + " pixels; the game draws it square, so it must be square";
+    return "";
+}
+
+} // namespace
+
+std::string with_commas(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::vector<std::string> asset_members() {
+    std::vector<std::string> names;
+    for (const AssetRow& row : asset_table()) names.push_back(row.member);
+    return names;
+}
+
+std::vector<std::string> check_pack(const std::string& path) {
+    CompressedPack directory;
+    if (!compressed_pack_open(path, directory))
+        return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+    compressed_pack_walk(directory);
+    const std::vector<CompressedEntry> entries = directory.entries;
+    compressed_pack_close(directory);
+    const int pack = open_pack(-1, path, PackCompressed);
+    if (!pack) return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+
+    std::vector<std::string> problems;
+    for (const AssetRow& row : asset_table()) {
+        const CompressedEntry* entry = nullptr;
+        for (const CompressedEntry& e : entries)
+            if (e.name == row.member) {
+                entry = &e;
+                break;
+            }
+        auto report = [&](const std::string& text) {
+            problems.push_back(row.member + ": " + text);
+        };
+        if (!entry) {
+            report("missing from the pack");
+            continue;
+        }
+        if (entry->size > uint64_t(row.buffer)) {
+            report(with_commas(entry->size) + " bytes, more than its unpack buffer of " +
+                   with_commas(uint64_t(row.buffer)) + " bytes");
+            continue;
+        }
+        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size_t(row.buffer)]);
+        if (!block) {
+            report("no memory for its unpack buffer");
+            continue;
+        }
+        const int64_t bytes = unpack_to_memory(pack, block.get(), row.buffer, row.member);
+        if (bytes < 0) {
+            report("damaged: it cannot be unpacked");
+            continue;
+        }
+        if (bytes == 0) {
+            report("empty");
+            continue;
+        }
+        const std::string problem = member_problem(row, block.get(), size_t(bytes));
+        if (!problem.empty()) report(problem);
+    }
+    close_pack(pack);
+    return problems;
+}

@@ -1,0 +1,15 @@
+// Checking a data pack the way the game loads it: every member of its asset table present, each
+// within its unpack buffer, each decoding, pictures of a usable size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One problem a line ("card07.png: missing from the pack"); empty when the game will start with
+// the pack and show all of it.
+std::vector<std::string> check_pack(const std::string& path);
+// The names of the asset table's members in the game's loading order.
+std::vector<std::string> asset_members();
+// n with its thousands set apart by commas ("204,800").
+std::string with_commas(uint64_t n);

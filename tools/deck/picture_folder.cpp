@@ -1,0 +1,138 @@
+// Listing and reading a deck's pictures. Pictures are recognised by their names, decoded by
+// their contents (through the platform layer's decoders, as the game decodes its own pictures).
+#include "tools/deck/picture_folder.h"
+
+#include "platform/image/picture_codecs.h"
+#include "tools/deck/exif_orientation.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool has_picture_name(const std::string& name) {
+    const std::string low = lower(name);
+    for (const char* ending : {".png", ".jpg", ".jpeg"}) {
+        const size_t n = std::strlen(ending);
+        if (low.size() > n && low.compare(low.size() - n, n, ending) == 0) return true;
+    }
+    return false;
+}
+
+// FNV-1a over the bytes: two files with the same digest and size hold the same bytes.
+uint64_t digest_of(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+} // namespace
+
+bool name_before(const std::string& name, const std::string& other) {
+    size_t i = 0, j = 0;
+    while (i < name.size() && j < other.size()) {
+        if (is_digit(name[i]) && is_digit(other[j])) {
+            size_t ie = i, je = j;
+            while (ie < name.size() && is_digit(name[ie])) ++ie;
+            while (je < other.size() && is_digit(other[je])) ++je;
+            // Leading zeros do not count: compare the significant digits by length, then text.
+            size_t is = i, js = j;
+            while (is + 1 < ie && name[is] == '0') ++is;
+            while (js + 1 < je && other[js] == '0') ++js;
+            if (ie - is != je - js) return ie - is < je - js;
+            const int order = name.compare(is, ie - is, other, js, je - js);
+            if (order != 0) return order < 0;
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (name[i] != other[j])
+            return static_cast<unsigned char>(name[i]) < static_cast<unsigned char>(other[j]);
+        ++i;
+        ++j;
+    }
+    if (i < name.size() || j < other.size()) return j < other.size();
+    return name < other;
+}
+
+bool list_folder(const std::string& folder, FolderListing& listing, std::string& error) {
+    listing = FolderListing{};
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = folder + " is not a folder";
+        return false;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        error = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        struct stat entry_info;
+        const std::string path = folder + "/" + name;
+        // A link that leads nowhere still names a picture, which then cannot be read.
+        const bool exists = stat(path.c_str(), &entry_info) == 0;
+        if (exists && S_ISDIR(entry_info.st_mode)) continue;
+        (has_picture_name(name) ? listing.pictures : listing.ignored).push_back(name);
+    }
+    closedir(dir);
+    std::sort(listing.pictures.begin(), listing.pictures.end(), name_before);
+    std::sort(listing.ignored.begin(), listing.ignored.end(), name_before);
+    return true;
+}
+
+bool read_picture(const std::string& folder, const std::string& name, SourcePicture& out,
+                  std::string& error) {
+    const std::string path = folder + "/" + name;
+    out = SourcePicture{};
+    out.name = name;
+    std::ifstream in(path, std::ios::binary);
+    struct stat info;
+    if (!in || stat(path.c_str(), &info) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "is not a regular file";
+        return false;
+    }
+    out.device = info.st_dev;
+    out.inode = info.st_ino;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot be read (input error)";
+        return false;
+    }
+    out.size = bytes.size();
+    out.digest = digest_of(bytes);
+    if (!decode_picture(bytes.data(), bytes.size(), out.picture)) {
+        error = "is not a PNG or JPEG picture, or it is damaged (or it has more than " +
+                std::to_string(MaxPicturePixels) + " pixels)";
+        return false;
+    }
+    out.orientation = jpeg_orientation(bytes.data(), bytes.size());
+    if (out.orientation != 1) out.picture = apply_orientation(out.picture, out.orientation);
+    return true;
+}
