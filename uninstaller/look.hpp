@@ -8,6 +8,7 @@
 
 class Fl_RGB_Image;
 class Fl_Widget;
+class Fl_Window;
 
 // The "Arial" faces; fontconfig resolves them to the closest installed family.
 extern Fl_Font arial_font;
@@ -25,3 +26,5 @@ Fl_Color data_colour(uint32_t colour);
 void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font, int points);
 // an RGBA image of a PNG or BMP; nullptr when it cannot be decoded
 Fl_RGB_Image* picture_image(const unsigned char* bytes, size_t size);
+// asks the window manager for a title bar with a close box only: no minimize or maximize
+void offer_only_move_and_close(Fl_Window* window);

@@ -1,6 +1,7 @@
 // The removal run in temporary folders: a home folder with its desktop, program menu and key
 // store, an installation inside it, and a sentinel folder beside it that must always survive.
 #include "tests/uninstaller/test_files.hpp"
+#include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
 #include "uninstaller/safe_remove.hpp"
 #include "uninstaller/user_folders.hpp"

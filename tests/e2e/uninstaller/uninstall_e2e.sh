@@ -159,7 +159,7 @@ start_uninstaller
 box=$(wait_for_window '^Packwright - Quillora$')
 press Return "$box"
 finish 1
-grep -q "cannot be removed safely" "$work/stderr" || fail "the refusal did not reach stderr"
+grep -q "cannot be removed: it is the home folder or a folder above it." "$work/stderr" || fail "the refusal did not reach stderr"
 cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
 [ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
   fail "a refused run removed something"
