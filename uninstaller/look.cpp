@@ -1,6 +1,7 @@
 // FLTK set-up common to the wizard and the message boxes.
 #include "uninstaller/look.hpp"
 
+#include "uninstaller/message_wrap.hpp"
 #include "uninstaller/picture_decode.hpp"
 
 #include <FL/Fl.H>
@@ -72,6 +73,19 @@ void set_text(Fl_Widget* widget, const std::string& text, Fl_Font font, int poin
     widget->labeltype(plain_label);
     widget->labelfont(font);
     widget->labelsize(point_size(points));
+}
+
+std::string wrapped_text(const std::string& text, Fl_Font font, int points, int width,
+                         int& height) {
+    fl_open_display();
+    fl_font(font, point_size(points));
+    std::vector<std::string> lines = wrap_lines(text, width, [](std::string_view part) {
+        return static_cast<int>(fl_width(part.data(), static_cast<int>(part.size())) + 0.999);
+    });
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+    height = static_cast<int>(lines.size()) * fl_height();
+    return joined;
 }
 
 Fl_RGB_Image* picture_image(const unsigned char* bytes, size_t size) {

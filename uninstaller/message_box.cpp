@@ -14,7 +14,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 namespace {
@@ -31,19 +30,6 @@ BoxState boxes;
 // Picture side; the box grows when a picture is taller than its style allows.
 const int picture_side = 64;
 const int message_points = 12;
-
-// The message broken into lines that fit width, and the height they take.
-std::string wrapped_message(const std::string& message, int width, int& height) {
-    fl_open_display();
-    fl_font(arial_font, point_size(message_points));
-    std::vector<std::string> lines = wrap_lines(message, width, [](std::string_view part) {
-        return static_cast<int>(fl_width(part.data(), static_cast<int>(part.size())) + 0.999);
-    });
-    std::string text;
-    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-    height = static_cast<int>(lines.size()) * fl_height();
-    return text;
-}
 
 void answer_cb(Fl_Widget* widget, void* answer) {
     Fl_Window* box = widget->window() ? widget->window() : static_cast<Fl_Window*>(widget);
@@ -76,7 +62,8 @@ int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owne
     if (picture && picture->h() + 10 > h) h = picture->h() + 10;
     int text_width = w - picture_side - 15;
     int text_height = 0;
-    std::string text_shown = wrapped_message(box_message_text(message), text_width, text_height);
+    std::string text_shown = wrapped_text(box_message_text(message), arial_font, message_points,
+                                          text_width, text_height);
     int sx, sy, sw, sh;
     Fl::screen_work_area(sx, sy, sw, sh, 0);
     h = box_height_for(h, text_height, sh - 40);

@@ -123,9 +123,12 @@ void apply_report_cb(void*) {
         // The worker has ended; what it left is no longer shared.
         if (!report.left.empty()) {
             std::fputs(left_in_place_report(report.left).c_str(), stderr);
-            left_line->copy_label(left_in_place_line(data->text_language, report.left.size(),
-                                                     report.left.front().path)
-                                      .c_str());
+            // A long path has no blanks to wrap at; it is broken where it fits.
+            int height = 0;
+            std::string line = left_in_place_line(data->text_language, report.left.size(),
+                                                  report.left.front().path);
+            left_line->copy_label(
+                wrapped_text(line, arial_font, 10, left_line->w(), height).c_str());
             exit_status = 1;
         }
         show_page(FinalPage);
