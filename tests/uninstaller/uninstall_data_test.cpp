@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -323,6 +327,56 @@ TEST(UninstallData, OffsetsAndCountsOutsideTheBlockAreDamaged) {
     UninstallData data;
     EXPECT_EQ(parse_uninstall_data(run_on, 7, 9, data), DataResult::Damaged);
     EXPECT_EQ(parse_uninstall_data(program, 7, 9, data), DataResult::Ok);
+}
+
+TEST(UninstallData, TheProgramEndsADamagedBlockWithTheDatafileMessage) {
+    const char* dist = std::getenv("QUILLORA_DIST_DIR");
+    ASSERT_NE(dist, nullptr);
+    std::string bare = read_file(std::string(dist) + "/uninstaller");
+    ASSERT_FALSE(bare.empty());
+    StampDescription d = full_description();
+    d.picture_placement = 0;
+    std::string program, error;
+    ASSERT_TRUE(stamp_program(bare, d, program, error)) << error;
+    size_t block_at = bare.size();
+    size_t count_at = program.find(std::string("/opt/shared\0\0", 13), block_at) + 13;
+    size_t text_at = program.find("en text 5", block_at);
+    struct Case {
+        const char* name;
+        size_t at;
+        uint32_t value; // 0: the text at that place runs into the trailer
+    };
+    const Case cases[] = {
+        {"block offset past the end", program.size() - 9, 0x7FFFFFFFu},
+        {"block offset negative", program.size() - 9, 0xFFFFFFFEu},
+        {"text-set count too large", count_at, 1000},
+        {"tail offset negative", count_at + 4, 0x80000000u},
+        {"text running past the block", text_at, 0},
+    };
+    TempFolder temp;
+    write_file(temp / "Uninstall.cfg", "\r\n\r\n\r\n" + (temp / "inst/") + "\r\n9\r\n");
+    for (const Case& c : cases) {
+        std::string damaged = program;
+        if (c.value != 0) {
+            patch_int32(damaged, c.at, c.value);
+        } else {
+            for (size_t i = c.at; i < damaged.size() - 9; ++i) {
+                if (damaged[i] == '\0' || damaged[i] == '\r' || damaged[i] == '\n')
+                    damaged[i] = 'x';
+            }
+        }
+        write_file(temp / "uninstaller", damaged);
+        chmod((temp / "uninstaller").c_str(), 0755);
+        // Without a display the message goes to standard error only.
+        std::string command =
+            "env -u DISPLAY '" + (temp / "uninstaller") + "' 2>'" + (temp / "err") + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+        EXPECT_EQ(read_file(temp / "err"),
+                  "uninstaller: The datafile cannot be read!\n\nThe installation is terminated.\n")
+            << c.name;
+    }
 }
 
 TEST(UninstallConfigFile, LinesFourToSeven) {
