@@ -466,7 +466,12 @@ class ProtectedTable : public ::testing::Test {
         }
         setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
     }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override {
+        for (const char* name :
+             {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+            unsetenv(name);
+        }
+    }
     std::string reason(const std::string& folder) {
         return protected_reason(plain_folder(folder), protected_places());
     }
