@@ -775,7 +775,9 @@ TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
         RemovalGate gate;
         LeftList left = run_removal(data, config_for(install + "/"), setup(), gate);
         ASSERT_FALSE(left.empty());
-        EXPECT_EQ(left.front().path, stuck);
+        // The listed file stays; the walk of the folder mode meets the folder it cannot enter.
+        std::string first = mode == 1 ? install + "/saves/locked/slot2" : stuck;
+        EXPECT_EQ(left.front().path, first);
         EXPECT_EQ(left.front().error, immutable.set ? EPERM : EACCES);
         if (mode == 0) {
             // The folders holding it stay as well, and say so.
@@ -789,7 +791,7 @@ TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
         EXPECT_FALSE(exists_here(desktop + "Quillora.desktop"));
         EXPECT_FALSE(exists_here(key));
         std::string report = left_in_place_report(left);
-        EXPECT_NE(report.find("uninstaller: could not remove " + stuck + ": " +
+        EXPECT_NE(report.find("uninstaller: could not remove " + first + ": " +
                               std::strerror(left.front().error) + "\n"),
                   std::string::npos);
         write_file(install + "/Quillora", "game");
@@ -797,6 +799,7 @@ TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
     // A complete removal leaves nothing to report.
     if (immutable.set) immutable.change(false);
     immutable.set = false;
+    chmod((install + "/saves/locked").c_str(), 0755);
     RemovalGate gate;
     EXPECT_TRUE(run_removal(folder_mode_data(), config_for(install + "/"), setup(), gate).empty());
     EXPECT_FALSE(exists_here(install));
