@@ -10,7 +10,7 @@ packages=(
   libarchive-dev libvorbis-dev libogg-dev
   libfltk1.3-dev liblzma-dev
   fonts-dejavu-core fonts-liberation2 fontconfig
-  xvfb xauth xdotool x11-utils imagemagick openbox libxdamage-dev
+  xvfb xauth xdotool x11-utils imagemagick openbox fluxbox libxdamage-dev libxft-dev
   desktop-file-utils appstream lintian
 )
 if [ "${QUILLORA_FUZZ:-1}" = 1 ]; then

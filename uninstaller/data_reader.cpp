@@ -10,6 +10,7 @@ DataReader make_reader(std::string_view bytes) {
 void seek_reader(DataReader& reader, int64_t position) {
     if (position < 0 || static_cast<uint64_t>(position) > reader.bytes.size()) {
         reader.pos = reader.bytes.size();
+        reader.damaged = true;
         return;
     }
     reader.pos = static_cast<size_t>(position);
@@ -22,6 +23,7 @@ bool reader_at_end(const DataReader& reader) {
 int32_t read_int32(DataReader& reader) {
     if (reader.bytes.size() - reader.pos < 4) {
         reader.pos = reader.bytes.size();
+        reader.damaged = true;
         return 0;
     }
     uint32_t value = 0;
@@ -33,7 +35,10 @@ int32_t read_int32(DataReader& reader) {
 }
 
 int read_byte(DataReader& reader) {
-    if (reader_at_end(reader)) return 0;
+    if (reader_at_end(reader)) {
+        reader.damaged = true;
+        return 0;
+    }
     return static_cast<signed char>(reader.bytes[reader.pos++]);
 }
 
@@ -49,6 +54,8 @@ std::string read_text(DataReader& reader) {
         bool crlf = reader.bytes[end] == '\r' && end + 1 < reader.bytes.size() &&
                     reader.bytes[end + 1] == '\n';
         end += crlf ? 2 : 1;
+    } else {
+        reader.damaged = true;
     }
     reader.pos = end;
     return text;
@@ -58,6 +65,7 @@ std::string_view read_bytes(DataReader& reader, int64_t count) {
     if (count <= 0) return {};
     size_t left = reader.bytes.size() - reader.pos;
     size_t take = static_cast<uint64_t>(count) < left ? static_cast<size_t>(count) : left;
+    if (take < static_cast<uint64_t>(count)) reader.damaged = true;
     std::string_view part = reader.bytes.substr(reader.pos, take);
     reader.pos += take;
     return part;

@@ -1,6 +1,7 @@
 // The uninstaller program: reads Uninstall.cfg and the data appended to its own program file,
 // then runs the wizard. Fatal messages are shown in an error box and written to standard error,
-// and end the program with status 1; a cancelled or finished run ends with 0.
+// and end the program with status 1; a cancelled or complete run ends with 0, a removal that left
+// something in place with 1.
 #include "uninstaller/language_number.hpp"
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
@@ -22,10 +23,6 @@ namespace {
 const char own_program[] = "/proc/self/exe";
 const char terminated[] = "\n\nThe installation is terminated.";
 
-// Window sizes outside this range cannot be shown sensibly and are brought into it.
-const int smallest_window = 200;
-const int largest_window = 4096;
-
 bool display_available() {
     const char* display = std::getenv("DISPLAY");
     return display && *display;
@@ -45,10 +42,6 @@ std::string own_folder() {
     return uninstaller_folder(path);
 }
 
-int clamp_side(int side) {
-    return side < smallest_window ? smallest_window : side > largest_window ? largest_window : side;
-}
-
 int run_uninstaller() {
     set_up_look();
     load_box_pictures();
@@ -58,7 +51,7 @@ int run_uninstaller() {
     UninstallData data;
     DataResult result =
         read_uninstall_data(own_program, user_language, config.default_language, data);
-    if (result == DataResult::Unreadable) {
+    if (result == DataResult::Unreadable || result == DataResult::Damaged) {
         end_with_message(std::string("The datafile cannot be read!") + terminated);
     }
     if (result == DataResult::Missing) {
@@ -69,12 +62,7 @@ int run_uninstaller() {
     set_box_answers(data.texts[21], data.texts[22]);
     if (!config.found) end_with_message(data.texts[19] + "\n" + data.texts[20]);
     std::string refusal = removal_refusal(data, config);
-    if (!refusal.empty()) {
-        end_with_message("The installation cannot be removed safely: " + refusal + " (" +
-                         config.installation_folder + ")." + terminated);
-    }
-    data.window_width = clamp_side(data.window_width);
-    data.window_height = clamp_side(data.window_height);
+    if (!refusal.empty()) end_with_message(refusal + terminated);
 
     RemovalSetup folders;
     folders.desktop_folder = desktop_folder();

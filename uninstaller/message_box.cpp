@@ -1,16 +1,20 @@
 // A box is a small modal window: picture at the top left, message beside it, a band of button
-// face colour at the bottom with the buttons. While it is open the owner is disabled.
+// face colour at the bottom with the buttons. A message longer than the text area wraps, and the
+// box grows in height to hold it. While the box is open FLTK gives no event to the owner, which
+// therefore does not react and keeps its look.
 #include "uninstaller/message_box.hpp"
 
 #include "uninstaller/box_pictures.hpp"
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_text.hpp"
+#include "uninstaller/message_wrap.hpp"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/x.H>
 
 namespace {
 
@@ -25,6 +29,7 @@ BoxState boxes;
 
 // Picture side; the box grows when a picture is taller than its style allows.
 const int picture_side = 64;
+const int message_points = 12;
 
 void answer_cb(Fl_Widget* widget, void* answer) {
     Fl_Window* box = widget->window() ? widget->window() : static_cast<Fl_Window*>(widget);
@@ -55,6 +60,13 @@ int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owne
     int h = 120;
     Fl_RGB_Image* picture = boxes.pictures[index];
     if (picture && picture->h() + 10 > h) h = picture->h() + 10;
+    int text_width = w - picture_side - 15;
+    int text_height = 0;
+    std::string text_shown = wrapped_text(box_message_text(message), arial_font, message_points,
+                                          text_width, text_height);
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh, 0);
+    h = box_height_for(h, text_height, sh - 40);
 
     auto* box = new Fl_Double_Window(w, h);
     box->copy_label(boxes.title.c_str());
@@ -62,9 +74,9 @@ int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owne
     box->callback(answer_cb, reinterpret_cast<void*>(0));
     auto* image = new Fl_Box(5, 5, picture_side, picture_side);
     image->image(picture);
-    auto* text = new Fl_Box(picture_side + 10, 5, w - picture_side - 15, h - 40);
-    set_text(text, box_message_text(message), arial_font, 12);
-    text->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP);
+    auto* text = new Fl_Box(picture_side + 10, 5, text_width, h - 40);
+    set_text(text, text_shown, arial_font, message_points);
+    text->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     auto* band = new Fl_Box(0, h - 35, w, 35);
     band->box(FL_FLAT_BOX);
     band->color(FL_BACKGROUND_COLOR);
@@ -84,15 +96,18 @@ int show_message_box(BoxStyle style, const std::string& message, Fl_Window* owne
     first->shortcut(FL_Enter);
     box->end();
     box->set_modal();
-    int sx, sy, sw, sh;
     Fl::screen_xywh(sx, sy, sw, sh, 0);
     box->position(sx + (sw - w) / 2, sy + (sh - h) / 2);
 
-    if (owner) owner->deactivate();
+    // A modal window takes every event; the owner is named to the window manager as the window
+    // the box belongs to.
     box->show();
+    if (owner && owner->shown()) {
+        XSetTransientForHint(fl_display, fl_xid(box), fl_xid(owner));
+    }
+    offer_only_move_and_close(box);
     while (box->shown()) Fl::wait();
     int answer = static_cast<int>(reinterpret_cast<intptr_t>(box->user_data()));
-    if (owner) owner->activate();
     // The box is deleted later, when FLTK no longer refers to it from the event it ended with.
     Fl::delete_widget(box);
     return answer;

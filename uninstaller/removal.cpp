@@ -1,27 +1,13 @@
-// The worker's steps. Each deletion that fails is passed over silently: the run always goes on
-// to the end and reports itself finished.
+// The worker's steps. A deletion that fails does not stop the run: it goes on to the end and
+// returns the paths that stayed.
 #include "uninstaller/removal.hpp"
 
-#include "uninstaller/safe_remove.hpp"
+#include "uninstaller/protected_places.hpp"
 
 #include <chrono>
 #include <thread>
 
 namespace {
-
-// True for an absolute folder text without "." or ".." parts.
-bool plain_absolute(const std::string& folder) {
-    if (folder.empty() || folder[0] != '/') return false;
-    size_t start = 1;
-    while (start <= folder.size()) {
-        size_t end = folder.find('/', start);
-        if (end == std::string::npos) end = folder.size();
-        std::string part = folder.substr(start, end - start);
-        if (part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 void short_pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -35,73 +21,79 @@ void progress(const RemovalSetup& setup) {
     if (setup.step) setup.step();
 }
 
-// Listed names are joined straight onto the folder text, as the data expects; the walk below
-// the folder's parent follows no link.
-void delete_listed(const std::string& folder, const std::string& name) {
-    if (!name_is_safe(name)) return;
+// Listed names are joined straight onto the folder text, as the data expects; only a joined path
+// inside the folder is deleted, and the walk below the folder's parent follows no link.
+void delete_listed(const std::string& folder, const std::string& name, LeftList& left) {
+    std::string joined = joined_inside(folder, name);
+    if (joined.empty()) return;
     std::string anchor, last;
     split_folder(folder, anchor, last);
-    delete_file_beneath(anchor, last + name, true);
+    delete_file_beneath(anchor, joined.substr(anchor.size()), true, &left);
 }
 
 void remove_files(const UninstallData& data, const UninstallConfig& config,
-                  const RemovalSetup& setup, RemovalGate& gate) {
+                  const RemovalSetup& setup, RemovalGate& gate, LeftList& left) {
     const std::string& folder = config.installation_folder;
     report(setup, FilesLine, data.texts[11]);
+    // A refused folder is never worked in; the run still goes through its steps.
+    bool usable = folder_removal_refusal(folder).empty();
     if (data.file_list_mode == 1) {
-        // A folder that is relative or climbs with ".." could point anywhere: nothing is taken.
-        bool usable = removal_refusal(data, config).empty();
         for (const std::string& name : data.file_names) {
             if (removal_cancelled(gate)) return;
-            if (usable) delete_listed(folder, name);
+            if (usable) delete_listed(folder, name, left);
             progress(setup);
         }
         if (data.second_list != 0) {
             std::string second = data.second_list_folder + "/";
-            bool second_usable = plain_absolute(data.second_list_folder);
+            bool second_usable = folder_removal_refusal(data.second_list_folder).empty();
             for (const std::string& name : data.second_names) {
                 if (removal_cancelled(gate)) return;
-                if (second_usable) delete_listed(second, name);
+                if (second_usable) delete_listed(second, name, left);
                 progress(setup);
             }
         }
-        if (usable) delete_listed(folder, "Uninstall.cfg");
-    } else if (removal_refusal(data, config).empty()) {
+        if (usable) delete_listed(folder, "Uninstall.cfg", left);
+    } else if (usable) {
         std::string anchor, last;
         split_folder(folder, anchor, last);
         // The walk pauses between entries while the stop question is open.
-        remove_tree_beneath(anchor, last, true, [&gate] {
-            std::unique_lock lock(gate.mutex);
-            gate.changed.wait(lock, [&gate] { return !gate.held; });
-        });
+        remove_tree_beneath(
+            anchor, last, true,
+            [&gate] {
+                std::unique_lock lock(gate.mutex);
+                gate.changed.wait(lock, [&gate] { return !gate.held; });
+            },
+            &left);
     }
     short_pause();
 }
 
-void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup) {
+void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup, LeftList& left) {
     report(setup, data.file_list_mode == 1 ? FilesLine : ShortcutsLine, data.texts[12]);
     if (data.menu_group.empty()) {
         for (const std::string& name : data.menu_names) {
-            if (name_is_safe(name)) delete_file_beneath(setup.programs_folder, name, false);
+            if (name_is_safe(name)) delete_file_beneath(setup.programs_folder, name, false, &left);
         }
     } else if (name_is_safe(data.menu_group)) {
         // Other products of the same group may keep their shortcuts there: only the listed
         // names go, and the group's folder with them once nothing else is left in it.
         for (const std::string& name : data.menu_names) {
             if (name_is_safe(name)) {
-                delete_file_beneath(setup.programs_folder, data.menu_group + "/" + name, true);
+                delete_file_beneath(setup.programs_folder, data.menu_group + "/" + name, true,
+                                    &left);
             }
         }
-        remove_empty_folder_beneath(setup.programs_folder, data.menu_group);
+        remove_empty_folder_beneath(setup.programs_folder, data.menu_group, &left);
     }
     progress(setup);
     short_pause();
 }
 
-void remove_desktop_shortcuts(const UninstallData& data, const RemovalSetup& setup) {
+void remove_desktop_shortcuts(const UninstallData& data, const RemovalSetup& setup,
+                              LeftList& left) {
     report(setup, data.file_list_mode == 1 ? FilesLine : ShortcutsLine, data.texts[12]);
     for (const std::string& name : data.desktop_names) {
-        if (name_is_safe(name)) delete_file_beneath(setup.desktop_folder, name, false);
+        if (name_is_safe(name)) delete_file_beneath(setup.desktop_folder, name, false, &left);
     }
     progress(setup);
     short_pause();
@@ -141,25 +133,42 @@ int step_total(const UninstallData& data, const UninstallConfig& config) {
 
 std::string removal_refusal(const UninstallData& data, const UninstallConfig& config) {
     const std::string& folder = config.installation_folder;
-    if (data.file_list_mode != 1) return folder_removal_refusal(folder);
-    if (folder.empty() || folder[0] != '/')
-        return "the installation folder is not an absolute path";
-    if (!plain_absolute(folder)) return "the installation folder has a \".\" or \"..\" part";
+    std::string reason = folder_removal_refusal(folder);
+    if (!reason.empty()) {
+        return "The installation folder \"" + folder + "\" cannot be removed: " + reason + ".";
+    }
+    if (data.file_list_mode == 1 && data.second_list != 0) {
+        reason = folder_removal_refusal(data.second_list_folder);
+        if (!reason.empty()) {
+            return "The folder of the second file list \"" + data.second_list_folder +
+                   "\" cannot be worked in: " + reason + ".";
+        }
+    }
     return "";
 }
 
-void run_removal(const UninstallData& data, const UninstallConfig& config,
-                 const RemovalSetup& setup, RemovalGate& gate) {
-    if (!removal_cancelled(gate)) remove_files(data, config, setup, gate);
+std::string joined_inside(const std::string& folder, const std::string& name) {
+    // Joined straight on, a name lies inside the folder only when the folder text ends in "/";
+    // without it the name runs into the folder's own name ("inst" + "secret.txt").
+    std::string plain = plain_folder(folder);
+    if (plain.empty() || plain == "/" || folder.back() != '/' || !name_is_safe(name)) return "";
+    return folder + name;
+}
+
+LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
+                     const RemovalSetup& setup, RemovalGate& gate) {
+    LeftList left;
+    if (!removal_cancelled(gate)) remove_files(data, config, setup, gate, left);
     if (!removal_cancelled(gate) && config.menu_flag && data.menu_count > 0) {
-        remove_menu_shortcuts(data, setup);
+        remove_menu_shortcuts(data, setup, left);
     }
     if (!removal_cancelled(gate) && config.desktop_flag && data.desktop_count > 0) {
-        remove_desktop_shortcuts(data, setup);
+        remove_desktop_shortcuts(data, setup, left);
     }
     if (!removal_cancelled(gate) && !data.registry_key.empty()) {
         report(setup, data.file_list_mode == 1 ? FilesLine : KeyLine, data.texts[13]);
-        delete_key(data.registry_key, setup.key_store);
+        delete_key(data.registry_key, setup.key_store, &left);
         progress(setup);
     }
+    return left;
 }

@@ -1,8 +1,10 @@
 // The removal run: files or the whole installation folder, the program-menu and desktop
 // shortcuts and the registry key, in that order, with status texts and progress steps handed to
-// whoever shows them, and a gate through which the window side can hold or stop the run.
+// whoever shows them, and a gate through which the window side can hold or stop the run. It works
+// only in folders the protected-places table allows, and reports what it could not remove.
 #pragma once
 
+#include "uninstaller/safe_remove.hpp"
 #include "uninstaller/uninstall_data.hpp"
 
 #include <condition_variable>
@@ -40,8 +42,10 @@ void release_removal(RemovalGate& gate, bool cancel);
 bool removal_cancelled(RemovalGate& gate);
 // progress-bar maximum of the file-list mode
 int step_total(const UninstallData& data, const UninstallConfig& config);
-// "" when the run may remove the installation; else why the installation folder is refused
+// "" when the run may work in its folders; else a sentence naming the folder refused and why
 std::string removal_refusal(const UninstallData& data, const UninstallConfig& config);
-// does every removal step in order; returns when done or stopped
-void run_removal(const UninstallData& data, const UninstallConfig& config,
-                 const RemovalSetup& setup, RemovalGate& gate);
+// the path folder + name (joined directly, as the data does) when it lies inside folder; else ""
+std::string joined_inside(const std::string& folder, const std::string& name);
+// does every removal step in order; returns when done or stopped, with what it could not remove
+LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
+                     const RemovalSetup& setup, RemovalGate& gate);

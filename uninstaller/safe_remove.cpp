@@ -2,8 +2,6 @@
 // one above, so a folder swapped for a link while the walk runs is refused, not followed.
 #include "uninstaller/safe_remove.hpp"
 
-#include "uninstaller/user_folders.hpp"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +53,10 @@ void make_folder_writable(int fd) {
     }
 }
 
+void note_left(LeftList* left, const std::string& path, int error) {
+    if (left) left->push_back({path, error});
+}
+
 bool unlink_entry(int folder_fd, const char* name, bool forced) {
     if (unlinkat(folder_fd, name, 0) == 0) return true;
     if (!forced || (errno != EACCES && errno != EPERM)) return false;
@@ -62,13 +64,21 @@ bool unlink_entry(int folder_fd, const char* name, bool forced) {
     return unlinkat(folder_fd, name, 0) == 0;
 }
 
-bool empty_folder(int fd, dev_t device, bool forced, int depth,
-                  const std::function<void()>& between) {
-    if (depth > max_depth) return false;
+// Empties the open folder at path; every entry that stays is noted, deepest first.
+bool empty_folder(int fd, const std::string& path, dev_t device, bool forced, int depth,
+                  const std::function<void()>& between, LeftList* left) {
+    if (depth > max_depth) {
+        note_left(left, path, ENAMETOOLONG);
+        return false;
+    }
     int list_fd = dup(fd);
-    if (list_fd < 0) return false;
+    if (list_fd < 0) {
+        note_left(left, path, errno);
+        return false;
+    }
     DIR* dir = fdopendir(list_fd);
     if (!dir) {
+        note_left(left, path, errno);
         close(list_fd);
         return false;
     }
@@ -82,32 +92,49 @@ bool empty_folder(int fd, dev_t device, bool forced, int depth,
     bool all_gone = true;
     for (const std::string& name : names) {
         if (between) between();
+        std::string entry_path = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            all_gone = all_gone && errno == ENOENT;
+            if (errno != ENOENT) {
+                note_left(left, entry_path, errno);
+                all_gone = false;
+            }
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            all_gone = unlink_entry(fd, name.c_str(), forced) && all_gone;
+            if (!unlink_entry(fd, name.c_str(), forced)) {
+                note_left(left, entry_path, errno);
+                all_gone = false;
+            }
             continue;
         }
         // A folder of another file system is a mount point: neither entered nor removed.
-        int child = st.st_dev == device
-                        ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                        : -1;
+        int child = -1;
+        int child_error = EXDEV;
+        if (st.st_dev == device) {
+            child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            child_error = errno;
+        }
         struct stat opened;
         if (child >= 0 && (fstat(child, &opened) != 0 || opened.st_dev != device)) {
             close(child);
             child = -1;
+            child_error = EXDEV;
         }
         if (child < 0) {
+            note_left(left, entry_path, child_error);
             all_gone = false;
             continue;
         }
         if (forced) make_folder_writable(child);
-        bool emptied = empty_folder(child, device, forced, depth + 1, between);
+        bool emptied = empty_folder(child, entry_path, device, forced, depth + 1, between, left);
         close(child);
-        if (!emptied || unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) all_gone = false;
+        if (!emptied) {
+            all_gone = false;
+        } else if (unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
+            note_left(left, entry_path, errno);
+            all_gone = false;
+        }
     }
     return all_gone;
 }
@@ -141,103 +168,77 @@ void split_folder(const std::string& folder, std::string& anchor, std::string& l
     last = folder.substr(slash + 1);
 }
 
-std::string folder_removal_refusal(const std::string& folder) {
-    if (folder.empty()) return "the installation folder is empty";
-    if (folder[0] != '/') return "the installation folder is not an absolute path";
-    std::vector<std::string> parts;
-    std::string_view rest = std::string_view(folder).substr(1);
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find('/', start);
-        if (end == std::string_view::npos) end = rest.size();
-        std::string_view part = rest.substr(start, end - start);
-        if (part == "." || part == "..")
-            return "the installation folder has a \".\" or \"..\" part";
-        start = end + 1;
-    }
-    std::string plain;
-    for (char c : without_trailing_slashes(folder)) {
-        if (c != '/' || plain.empty() || plain.back() != '/') plain += c;
-    }
-    if (plain == "/") return "the installation folder is the root folder";
-
-    std::string home = home_folder();
-    if (!home.empty() && (home == plain || home.rfind(plain + "/", 0) == 0)) {
-        return "the installation folder is the home folder or above it";
-    }
-    for (const std::string& base : protected_folders()) {
-        if (base == plain) return "the installation folder is one of the user's base folders";
-    }
-    // The same checks by identity catch a second name for one of these folders.
-    struct stat target;
-    if (stat(plain.c_str(), &target) != 0) return "";
-    if (!home.empty()) {
-        for (std::string up = home; !up.empty(); up = up.substr(0, up.rfind('/'))) {
-            struct stat st;
-            if (stat(up.c_str(), &st) == 0 && same_file(st, target)) {
-                return "the installation folder is the home folder or above it";
-            }
-        }
-        struct stat root;
-        if (stat("/", &root) == 0 && same_file(root, target)) {
-            return "the installation folder is the root folder";
-        }
-    }
-    for (const std::string& base : protected_folders()) {
-        struct stat st;
-        if (stat(base.c_str(), &st) == 0 && same_file(st, target)) {
-            return "the installation folder is one of the user's base folders";
-        }
-    }
-    return "";
-}
-
-bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced) {
+bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced,
+                         LeftList* left) {
     std::vector<std::string> parts;
     if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
         return false;
     }
+    std::string path = anchor + relative;
     int parent = open_parent(anchor, parts);
-    if (parent < 0) return false;
+    if (parent < 0) {
+        // Not there, or behind a link: nothing of the installation is left at this path.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) note_left(left, path, errno);
+        return false;
+    }
     struct stat st;
-    bool done = fstatat(parent, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                !S_ISDIR(st.st_mode) && unlink_entry(parent, parts.back().c_str(), forced);
+    bool done = false;
+    if (fstatat(parent, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) note_left(left, path, errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        note_left(left, path, EISDIR);
+    } else if (unlink_entry(parent, parts.back().c_str(), forced)) {
+        done = true;
+    } else {
+        note_left(left, path, errno);
+    }
     close(parent);
     return done;
 }
 
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
-                         const std::function<void()>& between) {
+                         const std::function<void()>& between, LeftList* left) {
     std::vector<std::string> parts;
     if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
         return false;
     }
+    std::string path = without_trailing_slashes(anchor + relative);
     int parent = open_parent(anchor, parts);
-    if (parent < 0) return false;
+    if (parent < 0) {
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) note_left(left, path, errno);
+        return false;
+    }
     const char* name = parts.back().c_str();
     bool done = false;
     struct stat st;
-    if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            done = unlinkat(parent, name, 0) == 0;
-        } else if (S_ISDIR(st.st_mode)) {
-            int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            struct stat opened;
-            if (fd >= 0 && fstat(fd, &opened) == 0 && same_file(opened, st)) {
-                if (forced) make_folder_writable(fd);
-                bool emptied = empty_folder(fd, opened.st_dev, forced, 0, between);
-                close(fd);
-                fd = -1;
-                done = emptied && unlinkat(parent, name, AT_REMOVEDIR) == 0;
-            }
-            if (fd >= 0) close(fd);
+    if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) note_left(left, path, errno);
+    } else if (S_ISLNK(st.st_mode)) {
+        done = unlinkat(parent, name, 0) == 0;
+        if (!done) note_left(left, path, errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        note_left(left, path, ENOTDIR);
+    } else {
+        int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat opened;
+        if (fd >= 0 && fstat(fd, &opened) == 0 && same_file(opened, st)) {
+            if (forced) make_folder_writable(fd);
+            bool emptied = empty_folder(fd, path, opened.st_dev, forced, 0, between, left);
+            close(fd);
+            fd = -1;
+            done = emptied && unlinkat(parent, name, AT_REMOVEDIR) == 0;
+            if (!done) note_left(left, path, emptied ? errno : ENOTEMPTY);
+        } else {
+            note_left(left, path, fd < 0 ? errno : EBUSY);
         }
+        if (fd >= 0) close(fd);
     }
     close(parent);
     return done;
 }
 
-bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative) {
+bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative,
+                                 LeftList* left) {
     std::vector<std::string> parts;
     if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
         return false;
@@ -246,11 +247,14 @@ bool remove_empty_folder_beneath(const std::string& anchor, const std::string& r
     if (parent < 0) return false;
     // rmdir removes only an empty folder and never a link, which is what is wanted here.
     bool done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+    if (!done && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) {
+        note_left(left, anchor + relative, errno);
+    }
     close(parent);
     return done;
 }
 
-bool delete_key(const std::string& key, const std::string& store_folder) {
+bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left) {
     size_t split = key.find('\\');
     if (split == std::string::npos || store_folder.empty()) return false;
     std::string root = key.substr(0, split);
@@ -303,8 +307,13 @@ bool delete_key(const std::string& key, const std::string& store_folder) {
     if (dir) closedir(dir);
     bool done = false;
     if (!has_sub_keys) {
-        for (const std::string& value : values) unlinkat(fd, value.c_str(), 0);
+        std::string key_path = store_folder + root;
+        for (const std::string& part : parts) key_path += "/" + part;
+        for (const std::string& value : values) {
+            if (unlinkat(fd, value.c_str(), 0) != 0) note_left(left, key_path + "/" + value, errno);
+        }
         done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+        if (!done) note_left(left, key_path, errno);
     }
     close(fd);
     close(parent);

@@ -6,21 +6,32 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// A path the removal meant to delete and left in place, with the errno that kept it there.
+struct LeftInPlace {
+    std::string path;
+    int error = 0;
+};
+using LeftList = std::vector<LeftInPlace>;
 
 // true for a non-empty relative name without a ".." component
 bool name_is_safe(std::string_view name);
 // "/a/b/Q/" gives "/a/b/" and "Q/"; "/a/b/Q" gives "/a/b/" and "Q"
 void split_folder(const std::string& folder, std::string& anchor, std::string& last);
-// "" when the folder may go whole; else why not ("/", relative, "..", home or above, base folder)
-std::string folder_removal_refusal(const std::string& folder);
+// Each of the deletions below adds what it found and could not delete to left (when given); a path
+// that is not there, or that lies behind a link, is not added.
 // true when anchor/relative was unlinked without following a link below anchor; false otherwise
-bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced);
+bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced,
+                         LeftList* left = nullptr);
 //   forced: a folder without write permission for its owner is given it, then the unlink retried.
 // true when anchor/relative (a link: only the link) and all below it are gone; false otherwise
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
-                         const std::function<void()>& between);
+                         const std::function<void()>& between, LeftList* left = nullptr);
 //   between (may be empty) runs before each entry, so a caller can hold the walk there.
-// true when anchor/relative was an empty folder and is gone; false (nothing touched) otherwise
-bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative);
+// true when anchor/relative was an empty folder and is gone; false otherwise, a folder still
+//   holding other entries is not added to left
+bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative,
+                                 LeftList* left = nullptr);
 // true when key "ROOT\path" went with its values; false, nothing touched, when bad or with sub-keys
-bool delete_key(const std::string& key, const std::string& store_folder);
+bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left = nullptr);

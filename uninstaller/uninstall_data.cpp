@@ -1,11 +1,11 @@
-// Reading Uninstall.cfg and the uninstall data block. Reading never fails half-way: a cut or
-// inconsistent block reads as zeros and empty texts from where it ends, and every count is
-// bounded by the bytes actually left in the file.
+// Reading Uninstall.cfg and the uninstall data block. The block is read from its offset up to the
+// trailer; every offset and count it holds must stay inside that range and every text must end
+// before it, or the block is damaged. Reading never leaves the bytes of the file.
 #include "uninstaller/uninstall_data.hpp"
 
 #include "uninstaller/data_reader.hpp"
 #include "uninstaller/lzma_codec.hpp"
-#include "uninstaller/windows1252.hpp"
+#include "uninstaller/code_pages.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,29 +19,38 @@ namespace {
 // Uninstall.cfg holds seven short lines; anything past this is not read.
 const std::streamsize config_read_limit = 1 << 20;
 const char trailer_letters[] = "UCDAT";
-const int trailer_size = 9;
+const size_t trailer_size = 9;
 
-std::string read_text_utf8(DataReader& reader) {
-    return windows1252_to_utf8(read_text(reader));
+std::string read_text_utf8(DataReader& reader, int code_page = western_code_page) {
+    return code_page_to_utf8(read_text(reader), code_page);
 }
 
 uint32_t read_colour(DataReader& reader) {
     return static_cast<uint32_t>(read_int32(reader)) & 0xFFFFFFu;
 }
 
-// Reads count names. Once the end is reached every further name would be empty, so the loop
-// stops there instead of running through an absurd count.
+// Reads count names; a count larger than the names left in the block stops at the first name
+// that runs past its end, with the reader marked damaged.
 std::vector<std::string> read_names(DataReader& reader, int64_t count) {
     std::vector<std::string> names;
-    for (int64_t i = 0; i < count && !reader_at_end(reader); ++i) {
-        names.push_back(read_text_utf8(reader));
+    for (int64_t i = 0; i < count && !reader.damaged; ++i) {
+        std::string name = read_text_utf8(reader);
+        if (!reader.damaged) names.push_back(std::move(name));
     }
     return names;
+}
+
+// A count of an int32 field that is negative names no sensible number of entries.
+int32_t read_count(DataReader& reader) {
+    int32_t count = read_int32(reader);
+    if (count < 0) reader.damaged = true;
+    return count;
 }
 
 void read_picture(DataReader& reader, UninstallData& data) {
     data.picture_size = read_int32(reader);
     data.packed_size = read_int32(reader);
+    if (data.packed_size < 0) reader.damaged = true;
     std::string_view packed = read_bytes(reader, data.packed_size);
     // The unpacked size is checked before anything is reserved; the packed bytes were taken
     // only from what the file holds.
@@ -74,9 +83,10 @@ UninstallConfig read_uninstall_config(const std::string& path) {
 }
 
 int64_t choose_text_set(const std::vector<TextSetEntry>& entries, int user_language,
-                        int default_language) {
-    bool chosen = false, fallback = false;
+                        int default_language, int* language) {
+    bool chosen = false, fallback = false, first = false;
     int64_t chosen_offset = 0, fallback_offset = 0;
+    int first_language = 0;
     for (const TextSetEntry& entry : entries) {
         if (entry.language == user_language) {
             chosen = true;
@@ -85,6 +95,13 @@ int64_t choose_text_set(const std::vector<TextSetEntry>& entries, int user_langu
             fallback = true;
             fallback_offset = entry.offset;
         }
+        if (!first && entry.offset == 0) {
+            first = true;
+            first_language = entry.language;
+        }
+    }
+    if (language) {
+        *language = chosen ? user_language : fallback ? default_language : first_language;
     }
     return chosen ? chosen_offset : fallback ? fallback_offset : 0;
 }
@@ -95,10 +112,11 @@ DataResult parse_uninstall_data(std::string_view file, int user_language, int de
     if (file.size() < 5 || file.substr(file.size() - 5) != trailer_letters) {
         return DataResult::Missing;
     }
-    DataReader reader = make_reader(file);
-    // A file of only the letters has no offset before them; it reads as 0 like any short read.
-    seek_reader(reader, static_cast<int64_t>(file.size()) - trailer_size);
-    int32_t block_offset = file.size() >= trailer_size ? read_int32(reader) : 0;
+    if (file.size() < trailer_size) return DataResult::Damaged;
+    DataReader offset_reader = make_reader(file.substr(file.size() - trailer_size, 4));
+    int32_t block_offset = read_int32(offset_reader);
+    // The block runs from its offset up to the trailer; no read goes past that.
+    DataReader reader = make_reader(file.substr(0, file.size() - trailer_size));
     seek_reader(reader, block_offset);
 
     data.window_width = read_int32(reader);
@@ -119,24 +137,26 @@ DataResult parse_uninstall_data(std::string_view file, int user_language, int de
     data.second_list = read_byte(reader);
     data.second_list_folder = read_text_utf8(reader);
     read_text(reader);
-    data.text_set_count = read_int32(reader);
+    data.text_set_count = read_count(reader);
     data.tail_offset = read_int32(reader);
-    // Past the end every entry reads as language 0 at offset 0; one such entry already has the
-    // effect of all of them, so the index stops after the first one read at the end.
-    for (int32_t i = 0; i < data.text_set_count; ++i) {
-        bool ended = reader_at_end(reader);
+    if (data.tail_offset < 0) reader.damaged = true;
+    for (int32_t i = 0; i < data.text_set_count && !reader.damaged; ++i) {
         TextSetEntry entry;
         entry.language = read_int32(reader);
         entry.offset = read_int32(reader);
         entry.name = read_text_utf8(reader);
-        data.text_sets.push_back(entry);
-        if (ended) break;
+        if (!reader.damaged) data.text_sets.push_back(entry);
     }
+    if (reader.damaged) return DataResult::Damaged;
     int64_t base = static_cast<int64_t>(reader.pos);
 
-    data.chosen_text_set = choose_text_set(data.text_sets, user_language, default_language);
+    data.chosen_text_set =
+        choose_text_set(data.text_sets, user_language, default_language, &data.text_language);
+    if (data.chosen_text_set < 0) return DataResult::Damaged;
     seek_reader(reader, base + data.chosen_text_set);
-    for (std::string& text : data.texts) text = read_text_utf8(reader);
+    int code_page = code_page_for_language(data.text_language);
+    for (std::string& text : data.texts) text = read_text_utf8(reader, code_page);
+    if (reader.damaged) return DataResult::Damaged;
 
     seek_reader(reader, base + data.tail_offset);
     data.registry_key = read_text_utf8(reader);
@@ -146,14 +166,14 @@ DataResult parse_uninstall_data(std::string_view file, int user_language, int de
     data.menu_count = read_byte(reader);
     data.menu_names = read_names(reader, data.menu_count);
     if (data.file_list_mode == 1) {
-        data.file_count = read_int32(reader);
+        data.file_count = read_count(reader);
         data.file_names = read_names(reader, data.file_count);
         if (data.second_list != 0) {
-            data.second_count = read_int32(reader);
+            data.second_count = read_count(reader);
             data.second_names = read_names(reader, data.second_count);
         }
     }
-    return DataResult::Ok;
+    return reader.damaged ? DataResult::Damaged : DataResult::Ok;
 }
 
 DataResult read_uninstall_data(const std::string& path, int user_language, int default_language,

@@ -28,8 +28,8 @@ struct TextSetEntry {
 // Number of texts in one text set.
 constexpr int text_count = 24;
 
-// Every field of the block, texts already converted from Windows-1252 to UTF-8. Name lists hold
-// the names actually present: an absurd count cut short by the end of the file gives fewer names.
+// Every field of the block, texts already converted to UTF-8: the chosen text set from the code
+// page of its language, every other text from Windows-1252.
 struct UninstallData {
     int32_t window_width = 0;
     int32_t window_height = 0;
@@ -51,6 +51,7 @@ struct UninstallData {
     int32_t tail_offset = 0;
     std::vector<TextSetEntry> text_sets;
     int64_t chosen_text_set = 0;
+    int text_language = 0; // language number of the chosen set; 0 when no entry names it
     std::array<std::string, text_count> texts;
     std::string registry_key;
     int32_t picture_size = 0;
@@ -66,18 +67,19 @@ struct UninstallData {
     std::vector<std::string> second_names;
 };
 
-// Outcome of reading the program file's data.
-enum class DataResult { Ok, Unreadable, Missing };
+// Outcome of reading the program file's data. Damaged: an offset or count points outside the
+// block, or a text runs past its end; the fields read up to there are kept.
+enum class DataResult { Ok, Unreadable, Missing, Damaged };
 
 // Largest picture the reader unpacks; larger sizes leave the window without a picture.
 constexpr int32_t max_picture_size = 64 * 1024 * 1024;
 
 // the file's lines 4-7; found = false (rest empty) when it cannot be opened
 UninstallConfig read_uninstall_config(const std::string& path);
-// offset of the user's set, else of the default's, else 0
+// offset of the user's set, else of the default's, else 0; language (when given) set to its number
 int64_t choose_text_set(const std::vector<TextSetEntry>& entries, int user_language,
-                        int default_language);
-// Missing when the file does not end in a trailer, else Ok with every field read
+                        int default_language, int* language = nullptr);
+// Missing without a trailer; Damaged when the block does not hold what it names; else Ok
 DataResult parse_uninstall_data(std::string_view file, int user_language, int default_language,
                                 UninstallData& data);
 // as parse_uninstall_data on the file's bytes; Unreadable when it cannot be read

@@ -51,21 +51,26 @@ std::string xdg_base_folder(const char* variable, const char* default_under_home
     return home + "/" + default_under_home;
 }
 
-std::string desktop_folder() {
+std::string user_dirs_folder(const char* key, const char* default_name) {
     std::string home = home_folder();
     std::string config = xdg_base_folder("XDG_CONFIG_HOME", ".config");
+    std::string prefix = std::string(key) + "=";
     if (!config.empty()) {
         std::ifstream dirs(config + "/user-dirs.dirs");
         std::string line, found;
         while (std::getline(dirs, line)) {
             size_t start = line.find_first_not_of(" \t");
-            if (start != std::string::npos && line.compare(start, 16, "XDG_DESKTOP_DIR=") == 0) {
+            if (start != std::string::npos && line.compare(start, prefix.size(), prefix) == 0) {
                 found = user_dirs_value(line, home);
             }
         }
-        if (!found.empty()) return with_slash(found);
+        if (!found.empty()) return found;
     }
-    return home.empty() ? "" : home + "/Desktop/";
+    return home.empty() ? "" : home + "/" + default_name;
+}
+
+std::string desktop_folder() {
+    return with_slash(user_dirs_folder("XDG_DESKTOP_DIR", "Desktop"));
 }
 
 std::string programs_folder() {
@@ -76,26 +81,4 @@ std::string programs_folder() {
 std::string key_store_folder() {
     std::string data = xdg_base_folder("XDG_DATA_HOME", ".local/share");
     return data.empty() ? "" : data + "/packwright/registry/";
-}
-
-std::vector<std::string> protected_folders() {
-    std::vector<std::string> folders;
-    auto add = [&folders](const std::string& folder) {
-        if (!folder.empty()) folders.push_back(without_trailing_slashes(folder));
-    };
-    std::string home = home_folder();
-    add(home);
-    if (!home.empty()) {
-        add(home + "/.local");
-        add(home + "/.local/bin");
-    }
-    add(xdg_base_folder("XDG_DATA_HOME", ".local/share"));
-    add(xdg_base_folder("XDG_CONFIG_HOME", ".config"));
-    add(xdg_base_folder("XDG_CACHE_HOME", ".cache"));
-    add(xdg_base_folder("XDG_STATE_HOME", ".local/state"));
-    add(xdg_base_folder("XDG_RUNTIME_DIR", nullptr));
-    add(desktop_folder());
-    add(programs_folder());
-    add(key_store_folder());
-    return folders;
 }

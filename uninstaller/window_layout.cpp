@@ -20,3 +20,11 @@ WindowLayout window_layout(const UninstallData& data, int picture_width, int pic
     layout.line_width = full ? W : W - layout.left - 5;
     return layout;
 }
+
+int clamp_window_side(int side, int screen_side) {
+    // Sizes outside this range cannot be shown sensibly; a window larger than the screen would
+    // put its buttons out of reach.
+    const int smallest = 200, largest = 4096;
+    int clamped = side < smallest ? smallest : side > largest ? largest : side;
+    return screen_side > 0 && clamped > screen_side ? screen_side : clamped;
+}

@@ -18,5 +18,7 @@ struct WindowLayout {
     int line_width = 0;
 };
 
+// the side brought into 200..4096 and, when screen_side > 0, to at most the screen's side
+int clamp_window_side(int side, int screen_side);
 // the layout for the data's window size and placement with a picture of that size (0 x 0: none)
 WindowLayout window_layout(const UninstallData& data, int picture_width, int picture_height);

@@ -5,6 +5,7 @@
 
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
+#include "uninstaller/removal_summary.hpp"
 #include "uninstaller/window_layout.hpp"
 
 #include <FL/Fl.H>
@@ -17,6 +18,7 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Tiled_Image.H>
 
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -33,9 +35,12 @@ struct WorkerReport {
     int steps = 0;
     bool finished = false;
     bool wake_pending = false;
+    LeftList left;
 };
 
-// Program-wide state of the window, alive for the whole run.
+// Program-wide state of the window, alive for the whole run. The data is a copy whose window size
+// has been brought onto the screen.
+UninstallData shown_data;
 const UninstallData* data = nullptr;
 const UninstallConfig* config = nullptr;
 RemovalSetup removal_setup;
@@ -50,6 +55,8 @@ Fl_Button* cancel_button = nullptr;
 Fl_Group* pages[4] = {nullptr, nullptr, nullptr, nullptr};
 Fl_Box* status_lines[3] = {nullptr, nullptr, nullptr};
 Fl_Progress* progress_bar = nullptr;
+Fl_Box* left_line = nullptr;
+int exit_status = 0;
 
 Fl_Color heading_colour() {
     return data->colours_on ? data_colour(data->heading_colour) : FL_FOREGROUND_COLOR;
@@ -113,6 +120,17 @@ void apply_report_cb(void*) {
     if (progress_bar) progress_bar->value(static_cast<float>(steps));
     if (finished && page_state == RemovalPage) {
         if (worker.joinable()) worker.join();
+        // The worker has ended; what it left is no longer shared.
+        if (!report.left.empty()) {
+            std::fputs(left_in_place_report(report.left).c_str(), stderr);
+            // A long path has no blanks to wrap at; it is broken where it fits.
+            int height = 0;
+            std::string line = left_in_place_line(data->text_language, report.left.size(),
+                                                  report.left.front().path);
+            left_line->copy_label(
+                wrapped_text(line, arial_font, 10, left_line->w(), height).c_str());
+            exit_status = 1;
+        }
         show_page(FinalPage);
         set_text(cancel_button, data->texts[4], arial_font, 10);
         cancel_button->activate();
@@ -147,13 +165,14 @@ void removal_worker() {
         }
         wake_window();
     };
-    run_removal(*data, *config, setup, gate);
+    LeftList left = run_removal(*data, *config, setup, gate);
     {
         std::lock_guard lock(gate.mutex);
         gate.removal_running = false;
     }
     {
         std::lock_guard lock(report.mutex);
+        report.left = std::move(left);
         report.finished = true;
     }
     wake_window();
@@ -302,6 +321,8 @@ void build_window(Fl_RGB_Image* picture) {
             page_text(0, 0, PW, 18, data->texts[14], arial_bold_font, 10, heading_colour(), false);
             page_text(0, 55, PW, 60, data->texts[15], arial_bold_font, 12, text_colour(), true);
             page_text(0, 115, PW, 60, data->texts[16], arial_bold_font, 12, text_colour(), true);
+            // Filled only when the removal left something in place.
+            left_line = page_text(0, 175, PW, 60, "", arial_font, 10, text_colour(), true);
         }
         pages[i]->end();
     }
@@ -311,11 +332,19 @@ void build_window(Fl_RGB_Image* picture) {
     window->position(sx + (sw - W) / 2, sy + (sh - H) / 2);
 }
 
+// Room the window manager's title bar and frame take around the window.
+const int frame_allowance = 40;
+
 } // namespace
 
 int run_wizard(const UninstallData& uninstall_data, const UninstallConfig& uninstall_config,
                const RemovalSetup& folders) {
-    data = &uninstall_data;
+    shown_data = uninstall_data;
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh, 0);
+    shown_data.window_width = clamp_window_side(shown_data.window_width, sw - frame_allowance);
+    shown_data.window_height = clamp_window_side(shown_data.window_height, sh - frame_allowance);
+    data = &shown_data;
     config = &uninstall_config;
     removal_setup = folders;
     Fl::lock(); // lets the worker wake this thread with Fl::awake
@@ -327,7 +356,8 @@ int run_wizard(const UninstallData& uninstall_data, const UninstallConfig& unins
     build_window(picture);
     show_page(WelcomePage);
     window->show();
+    offer_only_move_and_close(window);
     while (window->shown()) Fl::wait();
     if (worker.joinable()) worker.join();
-    return 0;
+    return exit_status;
 }

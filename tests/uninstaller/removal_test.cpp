@@ -1,14 +1,22 @@
 // The removal run in temporary folders: a home folder with its desktop, program menu and key
 // store, an installation inside it, and a sentinel folder beside it that must always survive.
 #include "tests/uninstaller/test_files.hpp"
+#include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
+#include "uninstaller/removal_summary.hpp"
 #include "uninstaller/safe_remove.hpp"
 #include "uninstaller/user_folders.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <chrono>
 #include <thread>
@@ -440,6 +448,385 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     EXPECT_EQ(read_file(sentinel + "/Quillora.desktop"), "keep");
     EXPECT_TRUE(exists_here(programs + "duskwend game studio"));
     expect_sentinel_intact();
+}
+
+} // namespace
+
+namespace {
+
+// The table as strings, for a user "alice" whose folders are named but never touched.
+class ProtectedTable : public ::testing::Test {
+  protected:
+    TempFolder temp;
+    void SetUp() override {
+        setenv("HOME", "/home/alice", 1);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+            unsetenv(name);
+        }
+        setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+            unsetenv(name);
+        }
+    }
+    std::string reason(const std::string& folder) {
+        return protected_reason(plain_folder(folder), protected_places());
+    }
+};
+
+TEST_F(ProtectedTable, EveryProtectedPlaceIsRefusedAndInstallationsAreNot) {
+    struct Case {
+        const char* folder;
+        const char* reason_part; // "" when the folder may be removed
+    };
+    const Case cases[] = {
+        {"/", "root folder"},
+        {"//", "root folder"},
+        {"/bin", "top-level"},
+        {"/boot", "top-level"},
+        {"/dev", "top-level"},
+        {"/etc/", "top-level"},
+        {"/home", "top-level"},
+        {"/lib", "top-level"},
+        {"/lib64", "top-level"},
+        {"/libx32", "top-level"},
+        {"/media", "top-level"},
+        {"/mnt", "top-level"},
+        {"/opt", "top-level"},
+        {"/proc", "top-level"},
+        {"/root", "top-level"},
+        {"/run", "top-level"},
+        {"/sbin", "top-level"},
+        {"/srv", "top-level"},
+        {"/sys", "top-level"},
+        {"/tmp", "top-level"},
+        {"/usr/", "top-level"},
+        {"/var", "top-level"},
+        {"/usr/share", "system folder"},
+        {"/usr/bin", "system folder"},
+        {"/usr/local", "system folder"},
+        {"/usr/local/bin", "system folder"},
+        {"/usr/local/share", "system folder"},
+        {"/var/lib", "system folder"},
+        {"/etc/ssh", "system folder"},
+        {"/home/bob", "user's home folder"},
+        {"/media/usb-stick", "drive"},
+        {"/mnt/backup", "drive"},
+        {"/run/media", "drives"},
+        {"/run/media/alice", "drive"},
+        {"/run/media/alice/USB", "drive"},
+        {"/home/alice", "home folder"},
+        {"/home/alice/", "home folder"},
+        {"/home/alice/.ssh", "hidden folder"},
+        {"/home/alice/.gnupg/", "hidden folder"},
+        {"/home/alice/.config", "hidden folder"},
+        {"/home/alice/.local", "hidden folder"},
+        {"/home/alice/.local/share", "XDG base folder"},
+        {"/home/alice/.local/state", "XDG base folder"},
+        {"/home/alice/.local/bin", "XDG base folder"},
+        {"/run/user", "XDG base folder"},
+        {"/run/user/1000", "XDG base folder"},
+        {"/home/alice/Desktop", "user's own folders"},
+        {"/home/alice/Documents/", "user's own folders"},
+        {"/home/alice/Downloads", "user's own folders"},
+        {"/home/alice/Music", "user's own folders"},
+        {"/home/alice/Pictures", "user's own folders"},
+        {"/home/alice/Videos", "user's own folders"},
+        {"/home/alice/Templates", "user's own folders"},
+        {"/home/alice/Public", "user's own folders"},
+        {"/home/alice/.local/share/applications", "program menu"},
+        {"/home/alice/.local/share/packwright", "key store"},
+        {"/home/alice/.local/share/packwright/registry/", "key store"},
+        {"/usr/share/games/quillora", ""},
+        {"/opt/Quillora", ""},
+        {"/opt/Quillora/", ""},
+        {"/usr/local/games/Quillora", ""},
+        {"/home/alice/.local/share/Quillora", ""},
+        {"/home/alice/Games/Quillora", ""},
+        {"/home/alice/Documents/Quillora", ""},
+        {"/home/alice/.local/share/applications/duskwend game studio", ""},
+        {"/srv/games/Quillora", ""},
+    };
+    for (const Case& c : cases) {
+        std::string got = reason(c.folder);
+        if (*c.reason_part) {
+            EXPECT_NE(got.find(c.reason_part), std::string::npos) << c.folder << ": " << got;
+        } else {
+            EXPECT_EQ(got, "") << c.folder;
+        }
+    }
+}
+
+TEST_F(ProtectedTable, FoldersNamedByTheEnvironmentAndUserDirsAreProtected) {
+    write_file(temp / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                               "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                               "XDG_MUSIC_DIR=\"/data/alice/Musik\"\n");
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", "/data/alice/share", 1);
+    setenv("XDG_DATA_DIRS", "/usr/share:/opt/shared-data", 1);
+    const char* refused[] = {"/home/alice/Dokumente",
+                             "/data/alice/Musik",
+                             "/home/alice/Documents",
+                             "/data/alice/share",
+                             "/data/alice",
+                             "/data",
+                             "/data/alice/share/applications",
+                             "/data/alice/share/packwright",
+                             "/opt/shared-data"};
+    for (const char* folder : refused) EXPECT_NE(reason(folder), "") << folder;
+    EXPECT_NE(reason(temp / "config"), "");
+    EXPECT_NE(reason(temp.path.string()), "");
+    EXPECT_EQ(reason("/data/alice/share/Quillora"), "");
+    EXPECT_EQ(reason("/home/alice/Dokumente/Quillora"), "");
+}
+
+TEST_F(ProtectedTable, RefusalNamesTheFolderAndTheReason) {
+    UninstallData data;
+    UninstallConfig config;
+    config.installation_folder = "/home/alice/.ssh/";
+    for (int mode : {0, 1}) {
+        data.file_list_mode = mode;
+        EXPECT_EQ(removal_refusal(data, config),
+                  "The installation folder \"/home/alice/.ssh/\" cannot be removed: it is a "
+                  "hidden folder of the home folder.");
+    }
+    config.installation_folder = "/opt/Quillora/";
+    EXPECT_EQ(removal_refusal(data, config), "");
+    data.second_list = 1;
+    data.second_list_folder = "/usr/lib";
+    EXPECT_EQ(removal_refusal(data, config),
+              "The folder of the second file list \"/usr/lib\" cannot be worked in: it is a "
+              "system folder.");
+    data.second_list_folder = "/opt/shared";
+    EXPECT_EQ(removal_refusal(data, config), "");
+    // In folder mode the second list is not read, so its folder does not matter.
+    data.file_list_mode = 0;
+    data.second_list_folder = "/usr/lib";
+    EXPECT_EQ(removal_refusal(data, config), "");
+}
+
+TEST(JoinedNames, OnlyNamesInsideTheFolder) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"/x/M/inst/", "a.txt", "/x/M/inst/a.txt"},
+        {"/x/M/inst/", "sub/a.txt", "/x/M/inst/sub/a.txt"},
+        {"/x/M/inst", "secret.txt", ""},
+        {"/x/M/inst", "2/x.txt", ""},
+        {"/x/M/inst", "Uninstall.cfg", ""},
+        {"/x/M/inst/", "../a.txt", ""},
+        {"/x/M/inst/", "/etc/passwd", ""},
+        {"/x/M/inst/", "", ""},
+        {"/", "a.txt", ""},
+        {"relative/", "a.txt", ""},
+        {"/x/../inst/", "a.txt", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(joined_inside(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
+}
+
+TEST_F(Removal, TargetsWithSentinelsInBothModes) {
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool removable;
+    };
+    // Each target folder holds the listed files; a sentinel beside it must always survive.
+    for (int mode : {0, 1}) {
+        const Case cases[] = {
+            {"documents", home + "/Documents/", false},
+            {"ssh", home + "/.ssh/", false},
+            {"user-dirs music", home + "/Musik/", false},
+            {"key store", home + "/.local/share/packwright/", false},
+            {"key store registry", home + "/.local/share/packwright/registry/", false},
+            {"home", home + "/", false},
+            {"home without slash", home, false},
+            {"local share", home + "/.local/share/Quillora/", true},
+            {"games", home + "/Games/Quillora/", true},
+            {"opt-like", temp / "opt/Quillora/", true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (mode == 1 ? " in file-list mode" : " in folder mode"));
+            SetUp();
+            setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+            write_file(home + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+            std::string plain =
+                c.folder.back() == '/' ? c.folder.substr(0, c.folder.size() - 1) : c.folder;
+            write_file(plain + "/Quillora", "game");
+            write_file(plain + "/Uninstall.cfg", "cfg");
+            write_file(plain + "/victim.txt", "victim");
+            write_file(plain + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+            write_file(plain + "secret.txt", "beside");
+            UninstallData data = folder_mode_data();
+            data.file_list_mode = mode;
+            data.file_names = {"Quillora", "victim.txt", ".config/user-dirs.dirs"};
+            data.file_count = 3;
+            UninstallConfig config = config_for(c.folder);
+            EXPECT_EQ(removal_refusal(data, config).empty(), c.removable);
+            RemovalGate gate;
+            LeftList left = run_removal(data, config, setup(), gate);
+            EXPECT_TRUE(left.empty()) << left.front().path;
+            EXPECT_EQ(exists_here(plain + "/Quillora"), !c.removable);
+            EXPECT_EQ(exists_here(plain + "/victim.txt"), !c.removable);
+            EXPECT_EQ(exists_here(plain + "/Uninstall.cfg"), !c.removable);
+            EXPECT_EQ(exists_here(plain), !c.removable || mode == 1);
+            EXPECT_EQ(read_file(plain + "secret.txt"), "beside");
+            expect_sentinel_intact();
+        }
+    }
+}
+
+TEST_F(Removal, FileListNamesBesideAFolderWithoutSlashStay) {
+    const std::string parent = temp / "x/M";
+    write_file(parent + "/inst/secret.txt", "inside");
+    write_file(parent + "/instsecret.txt", "beside");
+    write_file(parent + "/inst2/x.txt", "beside");
+    write_file(parent + "/instUninstall.cfg", "beside");
+    UninstallData data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"secret.txt", "2/x.txt", "/secret.txt"};
+    data.file_count = 3;
+    data.second_list = 1;
+    data.second_list_folder = parent + "/inst";
+    data.second_names = {"../instsecret.txt"};
+    data.second_count = 1;
+    RemovalGate gate;
+    LeftList left = run_removal(data, config_for(parent + "/inst"), setup(), gate);
+    EXPECT_TRUE(left.empty());
+    EXPECT_EQ(read_file(parent + "/instsecret.txt"), "beside");
+    EXPECT_EQ(read_file(parent + "/inst2/x.txt"), "beside");
+    EXPECT_EQ(read_file(parent + "/instUninstall.cfg"), "beside");
+    EXPECT_EQ(read_file(parent + "/inst/secret.txt"), "inside");
+}
+
+TEST_F(Removal, SecondListInAProtectedFolderIsNotTouched) {
+    write_file(home + "/.ssh/id_ed25519", "key");
+    write_file(temp / "shared/common.bin", "shared");
+    UninstallData data = folder_mode_data();
+    data.file_list_mode = 1;
+    data.file_names = {"Quillora"};
+    data.file_count = 1;
+    data.second_list = 1;
+    data.second_names = {"id_ed25519", "common.bin"};
+    data.second_count = 2;
+    for (const std::string& folder : {home + "/.ssh", home, std::string("relative")}) {
+        data.second_list_folder = folder;
+        EXPECT_NE(removal_refusal(data, config_for(install + "/")), "") << folder;
+        RemovalGate gate;
+        run_removal(data, config_for(install + "/"), setup(), gate);
+        EXPECT_EQ(read_file(home + "/.ssh/id_ed25519"), "key") << folder;
+    }
+    data.second_list_folder = temp / "shared";
+    RemovalGate gate;
+    run_removal(data, config_for(install + "/"), setup(), gate);
+    EXPECT_FALSE(exists_here(temp / "shared/common.bin"));
+}
+
+// Makes a file immutable for as long as it lives; false when the file system or the rights do
+// not allow it.
+struct ImmutableFile {
+    std::string path;
+    bool set = false;
+    explicit ImmutableFile(const std::string& file) : path(file) { set = change(true); }
+    ~ImmutableFile() {
+        if (set) change(false);
+    }
+    bool change(bool on) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+};
+
+TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
+    // Root removes mode 000 folders too; an immutable file stays for everyone. A normal user
+    // cannot set that flag, but cannot enter a folder of mode 000 either.
+    write_file(install + "/saves/locked/slot2", "save");
+    std::string stuck = install + "/saves/locked/slot2";
+    ImmutableFile immutable(stuck);
+    bool unprivileged = geteuid() != 0;
+    if (!immutable.set && unprivileged) {
+        stuck = install + "/saves/locked";
+        chmod(stuck.c_str(), 0);
+    }
+    if (!immutable.set && !unprivileged) {
+        GTEST_SKIP() << "no way to keep a file from root here (immutable flag refused)";
+    }
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 1 ? "file-list mode" : "folder mode");
+        UninstallData data = folder_mode_data();
+        data.file_list_mode = mode;
+        data.file_names = {"Quillora", "saves/locked/slot2"};
+        data.file_count = 2;
+        RemovalGate gate;
+        LeftList left = run_removal(data, config_for(install + "/"), setup(), gate);
+        ASSERT_FALSE(left.empty());
+        // The listed file stays; the walk of the folder mode meets the folder it cannot enter.
+        std::string first = mode == 1 ? install + "/saves/locked/slot2" : stuck;
+        EXPECT_EQ(left.front().path, first);
+        EXPECT_EQ(left.front().error, immutable.set ? EPERM : EACCES);
+        if (mode == 0) {
+            // The folders holding it stay as well, and say so.
+            std::vector<std::string> paths;
+            for (const LeftInPlace& item : left) paths.push_back(item.path);
+            EXPECT_NE(std::find(paths.begin(), paths.end(), install), paths.end());
+        } else {
+            EXPECT_EQ(left.size(), 1u);
+        }
+        EXPECT_FALSE(exists_here(install + "/Quillora"));
+        EXPECT_FALSE(exists_here(desktop + "Quillora.desktop"));
+        EXPECT_FALSE(exists_here(key));
+        std::string report = left_in_place_report(left);
+        EXPECT_NE(report.find("uninstaller: could not remove " + first + ": " +
+                              std::strerror(left.front().error) + "\n"),
+                  std::string::npos);
+        write_file(install + "/Quillora", "game");
+    }
+    // A complete removal leaves nothing to report.
+    if (immutable.set) immutable.change(false);
+    immutable.set = false;
+    chmod((install + "/saves/locked").c_str(), 0755);
+    RemovalGate gate;
+    EXPECT_TRUE(run_removal(folder_mode_data(), config_for(install + "/"), setup(), gate).empty());
+    EXPECT_FALSE(exists_here(install));
+}
+
+TEST(RemovalSummary, TheExtraLineInThreeLanguages) {
+    struct Case {
+        int language;
+        size_t count;
+        const char* line;
+    };
+    const Case cases[] = {
+        {9, 3, "3 items could not be removed, for example /opt/Q/a"},
+        {9, 1, "1 item could not be removed, for example /opt/Q/a"},
+        {7, 3, "3 Elemente konnten nicht entfernt werden, zum Beispiel /opt/Q/a"},
+        {7, 1, "1 Element konnte nicht entfernt werden, zum Beispiel /opt/Q/a"},
+        {14, 2, "2 elemet nem sikerült eltávolítani, például /opt/Q/a"},
+        {12, 2, "2 items could not be removed, for example /opt/Q/a"},
+        {0, 2, "2 items could not be removed, for example /opt/Q/a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(left_in_place_line(c.language, c.count, "/opt/Q/a"), c.line) << c.language;
+    }
+    EXPECT_EQ(left_in_place_report({}), "");
+    EXPECT_EQ(left_in_place_report({{"/opt/Q/a", EPERM}, {"/opt/Q", ENOTEMPTY}}),
+              "uninstaller: could not remove /opt/Q/a: " + std::string(std::strerror(EPERM)) +
+                  "\nuninstaller: could not remove /opt/Q: " + std::strerror(ENOTEMPTY) + "\n");
 }
 
 } // namespace

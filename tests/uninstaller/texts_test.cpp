@@ -1,10 +1,11 @@
-// Windows-1252 conversion, the language number of a locale, and the description file of the
-// stamping tool that turns UTF-8 texts into Windows-1252.
+// Code-page conversion, the language number of a locale, and the description file of the
+// stamping tool that turns UTF-8 texts into the Windows code page of each language.
 #include "tests/uninstaller/test_files.hpp"
 #include "tools/stamp/stamp_description.hpp"
+#include "uninstaller/code_pages.hpp"
 #include "uninstaller/language_number.hpp"
+#include "uninstaller/uninstall_data.hpp"
 #include "uninstaller/message_text.hpp"
-#include "uninstaller/windows1252.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@
 
 namespace {
 
-TEST(Windows1252, EveryDefinedByteSurvivesTheRoundTrip) {
+TEST(CodePages, EveryDefinedByteSurvivesTheRoundTrip) {
     const int undefined[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
     for (int byte = 1; byte < 256; ++byte) {
         std::string original(1, static_cast<char>(byte));
-        std::string utf8 = windows1252_to_utf8(original);
+        std::string utf8 = code_page_to_utf8(original, 1252);
         std::string back, error;
         bool is_undefined =
             std::find(std::begin(undefined), std::end(undefined), byte) != std::end(undefined);
@@ -24,15 +25,59 @@ TEST(Windows1252, EveryDefinedByteSurvivesTheRoundTrip) {
             EXPECT_EQ(utf8, "\xEF\xBF\xBD") << byte;
             continue;
         }
-        ASSERT_TRUE(utf8_to_windows1252(utf8, back, error)) << byte << ": " << error;
+        ASSERT_TRUE(utf8_to_code_page(utf8, 1252, back, error)) << byte << ": " << error;
         EXPECT_EQ(back, original) << byte;
     }
-    EXPECT_EQ(windows1252_to_utf8("Schlie\xDF"
-                                  "en \x80 \x93x\x94"),
+    EXPECT_EQ(code_page_to_utf8("Schlie\xDF"
+                                "en \x80 \x93x\x94",
+                                1252),
               "Schließen € “x”");
+    // An undefined byte in the middle does not lose what follows it.
+    EXPECT_EQ(code_page_to_utf8("a\x81z", 1252), "a\xEF\xBF\xBDz");
 }
 
-TEST(Windows1252, CharactersOutsideTheCodePageAreNamed) {
+TEST(CodePages, EachLanguageHasItsWindowsCodePage) {
+    struct Case {
+        int language;
+        int code_page;
+        std::string bytes; // in that code page
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {14, 1250,
+         "ebb\xF5l befejez\xF5"
+         "d\xF6tt \xFB",
+         "ebből befejeződött ű"}, // Hungarian
+        {21, 1250,
+         "\xB3\xF3"
+         "d\x9F",
+         "łódź"}, // Polish
+        {5, 1250,
+         "\x9A"
+         "est",
+         "šest"},                         // Czech
+        {24, 1250, "\xAA", "Ş"},          // Romanian
+        {25, 1251, "\xC4\xE0", "Да"},     // Russian
+        {34, 1251, "\xB2", "І"},          // Ukrainian
+        {2, 1251, "\xE4\xE0", "да"},      // Bulgarian
+        {8, 1253, "\xCD\xE1\xE9", "Ναι"}, // Greek
+        {31, 1254, "\xFD\xF0", "ığ"},     // Turkish
+        {39, 1257, "\xE0", "ą"},          // Lithuanian
+        {9, 1252, "\xF5", "õ"},           // English
+        {7, 1252, "\xDF", "ß"},           // German
+        {0, 1252, "\x80", "€"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(code_page_for_language(c.language), c.code_page);
+        EXPECT_EQ(code_page_to_utf8(c.bytes, c.code_page), c.utf8);
+        std::string back, error;
+        ASSERT_TRUE(utf8_to_code_page(c.utf8, c.code_page, back, error)) << error;
+        EXPECT_EQ(back, c.bytes);
+    }
+}
+
+TEST(CodePages, CharactersOutsideTheCodePageAreNamed) {
     struct Case {
         std::string text;
         std::string error_part;
@@ -40,7 +85,7 @@ TEST(Windows1252, CharactersOutsideTheCodePageAreNamed) {
     const Case cases[] = {
         {"befejez\xC5\x91"
          "d\xC3\xB6tt",
-         "U+0151"}, // ő
+         "U+0151) has no Windows-1252 form"}, // ő
         {"\xE2\x98\x83", "U+2603"},
         {"\xF0\x9F\x98\x80", "U+1F600"},
         {"broken \xC3", "invalid UTF-8 at byte 8"},
@@ -49,7 +94,7 @@ TEST(Windows1252, CharactersOutsideTheCodePageAreNamed) {
     };
     for (const Case& c : cases) {
         std::string out, error;
-        EXPECT_FALSE(utf8_to_windows1252(c.text, out, error)) << c.text;
+        EXPECT_FALSE(utf8_to_code_page(c.text, 1252, out, error)) << c.text;
         EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
     }
 }
@@ -133,6 +178,10 @@ TEST(StampDescription, TheInstallersDescriptionReads) {
     EXPECT_EQ(d.text_sets[2].language, 14);
     EXPECT_EQ(d.text_sets[1].texts[4], "Schlie\xDF"
                                        "en");
+    // Hungarian in Windows-1250: ő is 0xF5 and ű 0xFB there.
+    EXPECT_NE(d.text_sets[2].texts[8].find("ebb\xF5l"), std::string::npos);
+    EXPECT_EQ(d.text_sets[2].texts[14], "Az elt\xE1vol\xEDt\xE1s befejez\xF5"
+                                        "d\xF6tt");
     for (const TextSetDescription& set : d.text_sets) {
         for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22}) {
             EXPECT_FALSE(set.texts[n].empty()) << set.name << " text " << n;
@@ -205,9 +254,9 @@ TEST(StampDescription, MistakesAreReportedWithTheirLine) {
     };
     const Case cases[] = {
         {"product = \xC5\x90rs\xC3\xA9g\n[texts 9 E]\n", "line 1: character \xC5\x90 (U+0150)"},
-        {"[texts 14 Magyar]\nfinal-heading = befejez\xC5\x91"
-         "d\xC3\xB6tt\n",
-         "line 2: character"},
+        {"[texts 14 Magyar]\nfinal-heading = Espa\xC3\xB1ol\n",
+         "line 2: character \xC3\xB1 (U+00F1) has no Windows-1250 form"},
+        {"[texts 25 Русский]\nyes = Caf\xC3\xA9\n", "line 2: character \xC3\xA9 (U+00E9)"},
         {many_names + "[texts 9 E]\n", "line 128: more than 127 desktop"},
         {"colour = on\n[texts 9 E]\n", "line 1: unknown setting \"colour\""},
         {"background-colour = red\n[texts 9 E]\n",
@@ -295,6 +344,44 @@ TEST(StampTool, StampsReplacesAndRefusesWithoutTouchingTheOutput) {
     EXPECT_NE(run(temp / "absent.txt", temp / "bare"), 0);
     EXPECT_NE(run(temp / "one.txt", temp / "absent"), 0);
     EXPECT_EQ(read_file(temp / "out"), second);
+}
+
+TEST(StampTool, TextSetsRoundTripInTheCodePagesOfTheirLanguages) {
+    const char* tools = std::getenv("QUILLORA_TOOLS_DIR");
+    const char* source = std::getenv("QUILLORA_SOURCE_DIR");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(source, nullptr);
+    TempFolder temp;
+    write_file(temp / "bare", "program bytes");
+    write_file(temp / "more.txt", "product = M\n"
+                                  "[texts 25 Русский]\nyes = Да\n"
+                                  "[texts 8 Ελληνικά]\nyes = Ναι\n"
+                                  "[texts 21 Polski]\nyes = Łódź\n");
+    for (const std::string& description :
+         {std::string(source) + "/tools/stamp/quillora.description", temp / "more.txt"}) {
+        std::string command = "'" + std::string(tools) + "/packwright-stamp' '" + (temp / "bare") +
+                              "' '" + description + "' '" + (temp / "out") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << description;
+        struct Case {
+            int language;
+            int text;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {14, 8, "A termék ebből a mappából lesz eltávolítva:"},
+            {14, 14, "Az eltávolítás befejeződött"},
+            {7, 4, "Schließen"},
+            {25, 21, "Да"},
+            {8, 21, "Ναι"},
+            {21, 21, "Łódź"},
+        };
+        for (const Case& c : cases) {
+            UninstallData data;
+            ASSERT_EQ(read_uninstall_data(temp / "out", c.language, 0, data), DataResult::Ok);
+            if (data.text_language != c.language) continue; // not in this description
+            EXPECT_EQ(data.texts[c.text], c.expected) << c.language;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -159,7 +163,7 @@ TEST(UninstallData, TrailerMustEndTheFile) {
         {"one byte after the trailer", good + "\n", DataResult::Missing},
         {"letters in small case", bare_program + trailer(0).substr(0, 4) + "ucdat",
          DataResult::Missing},
-        {"only the letters", "UCDAT", DataResult::Ok},
+        {"only the letters", "UCDAT", DataResult::Damaged},
         {"stamped", good, DataResult::Ok},
     };
     for (const Case& c : cases) {
@@ -223,14 +227,15 @@ std::string with_tail(const std::string& tail) {
 
 TEST(UninstallData, CountsOf128AndMoreReadAsNegative) {
     UninstallData data;
+    // The names the writer meant are read as the next count and names: 'a' is 97, more names
+    // than the block holds, so the block is damaged.
     ASSERT_EQ(parse_uninstall_data(with_tail(std::string("K\0\x80", 3) + "a.desktop" +
                                              std::string(1, '\0') + std::string(1, '\0')),
                                    9, 9, data),
-              DataResult::Ok);
+              DataResult::Damaged);
     EXPECT_EQ(data.registry_key, "K");
     EXPECT_EQ(data.desktop_count, -128);
     EXPECT_TRUE(data.desktop_names.empty());
-    // The names the writer meant are then read as the next count and names: 'a' is 97.
     EXPECT_EQ(data.menu_count, 'a');
     ASSERT_FALSE(data.menu_names.empty());
     EXPECT_EQ(data.menu_names[0], ".desktop");
@@ -249,33 +254,23 @@ void patch_int32(std::string& program, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) program[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-TEST(UninstallData, CutBlocksReadAsZerosAndEmptyTexts) {
+TEST(UninstallData, EveryCutOfTheBlockIsDamaged) {
     std::string program = stamped(full_description());
     std::string block =
         program.substr(bare_program.size(), program.size() - bare_program.size() - 9);
-    // Every cut of the block, followed directly by the trailer, reads without leaving the file.
+    // Every cut of the block, followed directly by the trailer, is found out without reading
+    // past the block; only the whole block reads.
     for (size_t cut = 0; cut <= block.size(); ++cut) {
         std::string cut_program =
             bare_program + block.substr(0, cut) + trailer(bare_program.size());
         UninstallData data;
-        ASSERT_EQ(parse_uninstall_data(cut_program, 9, 9, data), DataResult::Ok) << cut;
-        if (cut >= 4) {
-            EXPECT_EQ(data.window_width, 512) << cut;
-        }
+        EXPECT_EQ(parse_uninstall_data(cut_program, 9, 9, data),
+                  cut == block.size() ? DataResult::Ok : DataResult::Damaged)
+            << cut;
     }
-    // A block that starts two bytes before the end: the first number cannot be read whole.
-    std::string forged = bare_program + trailer(static_cast<uint32_t>(bare_program.size() + 7));
-    UninstallData data;
-    ASSERT_EQ(parse_uninstall_data(forged, 9, 9, data), DataResult::Ok);
-    EXPECT_EQ(data.window_width, 0);
-    EXPECT_EQ(data.window_height, 0);
-    EXPECT_EQ(data.product_name, "");
-    EXPECT_TRUE(data.text_sets.empty());
-    for (const std::string& text : data.texts) EXPECT_EQ(text, "");
-    EXPECT_TRUE(data.desktop_names.empty());
 }
 
-TEST(UninstallData, ForgedSizesAndOffsetsStayInsideTheFile) {
+TEST(UninstallData, OffsetsAndCountsOutsideTheBlockAreDamaged) {
     StampDescription d = full_description();
     const std::string program = stamped(d);
     size_t key_at = program.rfind(d.registry_key + std::string(1, '\0'));
@@ -283,38 +278,104 @@ TEST(UninstallData, ForgedSizesAndOffsetsStayInsideTheFile) {
     size_t picture_size_at = key_at + d.registry_key.size() + 1;
     size_t block_at = bare_program.size();
     size_t count_at = program.find(std::string("/opt/shared\0\0", 13), block_at) + 13;
+    size_t index_at = count_at + 8;
+    size_t file_count_at = program.rfind(std::string("Uninstall.desktop\0", 18)) + 18;
+    size_t text_at = program.find("de text 5");
+    ASSERT_NE(text_at, std::string::npos);
 
-    // Expected: 1 present, 0 absent, -1 either (the reader then runs through unrelated bytes).
     struct Case {
         const char* name;
         size_t at;
         uint32_t value;
-        int picture;
-        int names;
+        DataResult result;
+        int picture; // 1 shown, 0 not, -1 not looked at
     };
     const Case cases[] = {
-        {"picture larger than 64 MiB", picture_size_at, 64u * 1024 * 1024 + 1, 0, 1},
-        {"negative picture size", picture_size_at, 0xFFFFFFF0u, 0, 1},
-        {"packed size past the end", picture_size_at + 4, 0x7FFFFFF0u, 0, 0},
-        {"negative packed size", picture_size_at + 4, 0x80000000u, 0, -1},
-        {"text-set count absurd", count_at, 0x7FFFFFFFu, 0, 0},
-        {"text-set count negative", count_at, 0x80000000u, -1, -1},
-        {"tail offset past the end", count_at + 4, 0x7FFFFFFFu, 0, 0},
-        {"tail offset negative", count_at + 4, 0x80000000u, 0, 0},
-        {"block offset past the end", program.size() - 9, 0x7FFFFFFFu, 0, 0},
-        {"block offset negative", program.size() - 9, 0xFFFFFFFFu, 0, 0},
+        {"block offset past the end", program.size() - 9, 0x7FFFFFFFu, DataResult::Damaged, -1},
+        {"block offset at the trailer", program.size() - 9,
+         static_cast<uint32_t>(program.size() - 9), DataResult::Damaged, -1},
+        {"block offset negative", program.size() - 9, 0xFFFFFFFFu, DataResult::Damaged, -1},
+        {"text-set count too large", count_at, 0x7FFFFFFFu, DataResult::Damaged, -1},
+        {"text-set count negative", count_at, 0x80000000u, DataResult::Damaged, -1},
+        {"tail offset past the end", count_at + 4, 0x7FFFFFFFu, DataResult::Damaged, -1},
+        {"tail offset negative", count_at + 4, 0x80000000u, DataResult::Damaged, -1},
+        {"text-set offset past the end", index_at + 4, 0x7FFFFFFFu, DataResult::Damaged, -1},
+        {"text-set offset negative", index_at + 4, 0xFFFFFFF0u, DataResult::Damaged, -1},
+        {"packed size past the end", picture_size_at + 4, 0x7FFFFFF0u, DataResult::Damaged, -1},
+        {"packed size negative", picture_size_at + 4, 0x80000000u, DataResult::Damaged, -1},
+        {"file count too large", file_count_at, 1000, DataResult::Damaged, -1},
+        {"file count negative", file_count_at, 0xFFFFFFFFu, DataResult::Damaged, -1},
+        // A picture that cannot be shown is left out; the block is whole.
+        {"picture larger than 64 MiB", picture_size_at, 64u * 1024 * 1024 + 1, DataResult::Ok, 0},
+        {"negative picture size", picture_size_at, 0xFFFFFFF0u, DataResult::Ok, 0},
     };
     for (const Case& c : cases) {
         std::string forged = program;
         patch_int32(forged, c.at, c.value);
         UninstallData data;
-        ASSERT_EQ(parse_uninstall_data(forged, 9, 9, data), DataResult::Ok) << c.name;
+        EXPECT_EQ(parse_uninstall_data(forged, 9, 9, data), c.result) << c.name;
         if (c.picture >= 0) {
             EXPECT_EQ(!data.picture.empty(), c.picture == 1) << c.name;
         }
-        if (c.names >= 0) {
-            EXPECT_EQ(!data.file_names.empty(), c.names == 1) << c.name;
+    }
+    // The last text of the chosen set running into the trailer: its zero byte overwritten, and
+    // every byte up to the trailer made part of it.
+    std::string run_on = program;
+    for (size_t i = text_at; i < run_on.size() - 9; ++i) {
+        if (run_on[i] == '\0' || run_on[i] == '\r' || run_on[i] == '\n') run_on[i] = 'x';
+    }
+    UninstallData data;
+    EXPECT_EQ(parse_uninstall_data(run_on, 7, 9, data), DataResult::Damaged);
+    EXPECT_EQ(parse_uninstall_data(program, 7, 9, data), DataResult::Ok);
+}
+
+TEST(UninstallData, TheProgramEndsADamagedBlockWithTheDatafileMessage) {
+    const char* dist = std::getenv("QUILLORA_DIST_DIR");
+    ASSERT_NE(dist, nullptr);
+    std::string bare = read_file(std::string(dist) + "/uninstaller");
+    ASSERT_FALSE(bare.empty());
+    StampDescription d = full_description();
+    d.picture_placement = 0;
+    std::string program, error;
+    ASSERT_TRUE(stamp_program(bare, d, program, error)) << error;
+    size_t block_at = bare.size();
+    size_t count_at = program.find(std::string("/opt/shared\0\0", 13), block_at) + 13;
+    size_t text_at = program.find("en text 5", block_at);
+    struct Case {
+        const char* name;
+        size_t at;
+        uint32_t value; // 0: the text at that place runs into the trailer
+    };
+    const Case cases[] = {
+        {"block offset past the end", program.size() - 9, 0x7FFFFFFFu},
+        {"block offset negative", program.size() - 9, 0xFFFFFFFEu},
+        {"text-set count too large", count_at, 1000},
+        {"tail offset negative", count_at + 4, 0x80000000u},
+        {"text running past the block", text_at, 0},
+    };
+    TempFolder temp;
+    write_file(temp / "Uninstall.cfg", "\r\n\r\n\r\n" + (temp / "inst/") + "\r\n9\r\n");
+    for (const Case& c : cases) {
+        std::string damaged = program;
+        if (c.value != 0) {
+            patch_int32(damaged, c.at, c.value);
+        } else {
+            for (size_t i = c.at; i < damaged.size() - 9; ++i) {
+                if (damaged[i] == '\0' || damaged[i] == '\r' || damaged[i] == '\n')
+                    damaged[i] = 'x';
+            }
         }
+        write_file(temp / "uninstaller", damaged);
+        chmod((temp / "uninstaller").c_str(), 0755);
+        // Without a display the message goes to standard error only.
+        std::string command =
+            "env -u DISPLAY '" + (temp / "uninstaller") + "' 2>'" + (temp / "err") + "'";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+        EXPECT_EQ(read_file(temp / "err"),
+                  "uninstaller: The datafile cannot be read!\n\nThe installation is terminated.\n")
+            << c.name;
     }
 }
 

@@ -1,7 +1,12 @@
-// The wizard's layout for the four picture placements and the separator-line flags.
+// The wizard's layout for the four picture placements and the separator-line flags, the window
+// size brought onto the screen, and the message boxes' wrapping.
+#include "uninstaller/message_wrap.hpp"
 #include "uninstaller/window_layout.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -58,6 +63,77 @@ TEST(WindowLayout, APictureThatCannotBeShownTakesNoRoom) {
     layout = window_layout(data, 0, 0);
     EXPECT_EQ(layout.top, 5);
     EXPECT_EQ(layout.page_height, 252);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowLayout, WindowSidesAreBroughtOntoTheScreen) {
+    struct Case {
+        int side;
+        int screen;
+        int clamped;
+    };
+    const Case cases[] = {
+        {500, 1024, 500},      {0, 1024, 200},     {-7, 1024, 200},    {199, 0, 200},
+        {4097, 0, 4096},       {5000, 1024, 1024}, {2000, 1366, 1366}, {INT32_MAX, 768, 768},
+        {INT32_MIN, 768, 200}, {4096, 8000, 4096},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(clamp_window_side(c.side, c.screen), c.clamped) << c.side << " on " << c.screen;
+    }
+}
+
+// Every character counts 7 pixels, as a stand-in for a font that the tests need no display for.
+int seven_per_character(std::string_view text) {
+    int characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+    return characters * 7;
+}
+
+TEST(MessageWrap, LongTextsWrapAndTheBoxGrows) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"short text stays one line",
+         "Do you really want to stop?",
+         331,
+         {"Do you really want to stop?"}},
+        {"line breaks are kept",
+         "No datafile present!\n\nThe installation is terminated.",
+         331,
+         {"No datafile present!", "", "The installation is terminated."}},
+        {"words wrap at blanks", "aaa bbb ccc ddd", 49, {"aaa bbb", "ccc ddd"}},
+        {"a long path breaks after a slash",
+         "in /home/alice/games/Quillora/x",
+         105,
+         {"in", "/home/alice/", "games/Quillora/", "x"}},
+        {"a word without slash breaks between characters",
+         "abcdefghij",
+         28,
+         {"abcd", "efgh", "ij"}},
+        {"never inside a UTF-8 character", "őőőőő", 14, {"őő", "őő", "ő"}},
+        {"a character wider than the line stays whole", "ab", 3, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = wrap_lines(c.text, c.width, seven_per_character);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        for (const std::string& line : lines) {
+            EXPECT_LE(seven_per_character(line), std::max(c.width, 7)) << c.name;
+        }
+    }
+    // The styles' heights hold while the text fits the 80 pixels of the text area.
+    EXPECT_EQ(box_height_for(120, 0, 700), 120);
+    EXPECT_EQ(box_height_for(120, 80, 700), 120);
+    EXPECT_EQ(box_height_for(120, 81, 700), 121);
+    EXPECT_EQ(box_height_for(120, 200, 700), 240);
+    EXPECT_EQ(box_height_for(120, 5000, 700), 700);
+    EXPECT_EQ(box_height_for(120, 5000, 100), 120);
 }
 
 } // namespace

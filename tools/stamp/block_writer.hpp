@@ -1,5 +1,5 @@
 // Writing the uninstall data block and its trailer: the exact inverse of the uninstaller's
-// reader. Texts arrive already in Windows-1252.
+// reader. Texts arrive already in their Windows code page.
 #pragma once
 
 #include <array>
@@ -14,7 +14,8 @@ struct TextSetDescription {
     std::array<std::string, 24> texts;
 };
 
-// Everything the block holds. Texts are Windows-1252 and hold no zero, CR or LF byte.
+// Everything the block holds. The texts of a set are in the code page of its language, all
+// others in Windows-1252; none holds a zero, CR or LF byte.
 struct StampDescription {
     int32_t window_width = 500;
     int32_t window_height = 360;

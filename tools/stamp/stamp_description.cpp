@@ -4,7 +4,7 @@
 //   text-key = value     one text each, keys as in text_keys below
 #include "tools/stamp/stamp_description.hpp"
 
-#include "uninstaller/windows1252.hpp"
+#include "uninstaller/code_pages.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -209,47 +209,52 @@ bool parse_description(const std::string& text, const std::string& folder,
         if (line.empty() || line[0] == '#') continue;
         std::string problem;
         std::string converted;
-        if (!utf8_to_windows1252(line, converted, problem)) {
-            error = "line " + std::to_string(number) + ": " + problem;
-            return false;
-        }
-        if (converted[0] == '[') {
+        std::string where = "line " + std::to_string(number) + ": ";
+        if (line[0] == '[') {
             // [texts N Name]
-            bool closed = converted.back() == ']';
-            std::istringstream header(converted.substr(1, converted.size() - (closed ? 2 : 1)));
+            bool closed = line.back() == ']';
+            std::istringstream header(line.substr(1, line.size() - (closed ? 2 : 1)));
             std::string word, language, name;
             header >> word >> language;
             std::getline(header, name);
             if (!closed || word != "texts") {
-                error = "line " + std::to_string(number) + ": a section is written [texts N Name]";
+                error = where + "a section is written [texts N Name]";
                 return false;
             }
             description.text_sets.emplace_back();
             set = &description.text_sets.back();
-            set->name = trimmed(name);
             if (!parse_int(language, 0, 0xFFFF, set->language)) {
-                error =
-                    "line " + std::to_string(number) + ": the language number must be 0 to 65535";
+                error = where + "the language number must be 0 to 65535";
+                return false;
+            }
+            if (!utf8_to_code_page(trimmed(name), code_page_for_language(set->language), set->name,
+                                   problem)) {
+                error = where + problem;
                 return false;
             }
             continue;
         }
-        size_t equals = converted.find('=');
+        size_t equals = line.find('=');
         if (equals == std::string::npos) {
-            error = "line " + std::to_string(number) + ": expected key = value";
+            error = where + "expected key = value";
             return false;
         }
-        std::string key = trimmed(converted.substr(0, equals));
-        std::string value = trimmed(converted.substr(equals + 1));
+        std::string key = trimmed(line.substr(0, equals));
+        // The texts of a set are written in the code page of its language, all others in 1252.
+        int code_page = set ? code_page_for_language(set->language) : western_code_page;
+        if (!utf8_to_code_page(trimmed(line.substr(equals + 1)), code_page, converted, problem)) {
+            error = where + problem;
+            return false;
+        }
         if (set) {
             int n = text_number_for_key(key);
             if (n < 0) {
-                error = "line " + std::to_string(number) + ": unknown text \"" + key + "\"";
+                error = where + "unknown text \"" + key + "\"";
                 return false;
             }
-            set->texts[n] = value;
-        } else if (!apply_field(description, key, value, base, problem)) {
-            error = "line " + std::to_string(number) + ": " + problem;
+            set->texts[n] = converted;
+        } else if (!apply_field(description, key, converted, base, problem)) {
+            error = where + problem;
             return false;
         }
     }

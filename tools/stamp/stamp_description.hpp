@@ -1,5 +1,6 @@
 // The description file of packwright-stamp: readable UTF-8 text naming every field of the
-// uninstall data, converted here to the Windows-1252 the block carries.
+// uninstall data, converted here to the Windows code pages the block carries: each text set
+// in that of its language, everything else in Windows-1252.
 #pragma once
 
 #include "tools/stamp/block_writer.hpp"

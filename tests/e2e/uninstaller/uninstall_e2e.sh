@@ -2,7 +2,11 @@
 # End to end under X: install.sh puts Quillora into a temporary home, then the stamped
 # uninstaller is driven with xdotool through its four pages and its question boxes. Afterwards
 # the installation folder, both shortcuts and the key are gone and the neighbours are untouched.
-# It runs its own Xvfb.
+# A second installation holding an immutable file (chattr +i; where that is refused, a folder of
+# mode 000 for a normal user) shows the run that cannot remove everything: the extra line on the
+# final page, the list on standard error and exit status 1. It runs its own Xvfb with fluxbox, a
+# window manager that follows the Motif hints the uninstaller sets (no minimize, no maximize) and
+# publishes the actions it then allows; openbox ignores those two hints.
 # A screenshot of every page and box is kept in build/test-artifacts/uninstaller/.
 set -euo pipefail
 source_dir=${QUILLORA_SOURCE_DIR:?}
@@ -12,9 +16,13 @@ close_request=${1:?usage: uninstall_e2e.sh CLOSE-REQUEST-PROGRAM}
 work=$(mktemp -d)
 app_pid=""
 xvfb_pid=""
+wm_pid=""
+immutable=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$immutable" ]; then chattr -i "$immutable" 2>/dev/null || true; fi
   chmod -R u+rwx "$work" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -29,6 +37,19 @@ display_number=""
 read -r -t 30 display_number <"$work/display" || true
 [ -n "$display_number" ] || { echo "uninstall_e2e: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display_number"
+# fluxbox keeps its own settings under a home of its own. Given them ready-made, it does not
+# rewrite them and reload itself while the first windows come up, and shows no toolbar.
+mkdir -p "$work/wm-home/.fluxbox"
+printf 'session.configVersion: 13\nsession.screen0.toolbar.visible: false\n' >"$work/wm-home/.fluxbox/init"
+touch "$work/wm-home/.fluxbox/apps" "$work/wm-home/.fluxbox/keys"
+HOME="$work/wm-home" fluxbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+  { echo "uninstall_e2e: fluxbox did not start within 10 s" >&2; exit 1; }
 artifacts="$binary_dir/test-artifacts/uninstaller"
 mkdir -p "$artifacts"
 # The run's own account, kept beside the screenshots for a look after a failure.
@@ -75,17 +96,45 @@ wait_gone() {
   fail "window $1 did not close"
 }
 
-# shot NAME WINDOW: the area of the main window, with any box over it, as NAME.png.
+# shot NAME WINDOW: the area of the main window, with any box over it, as NAME.png. xwininfo
+# gives the client area's place on the screen, inside the window manager's frame.
 shot() {
   sleep 0.3
-  local x y w h
-  eval "$(xdotool getwindowgeometry --shell "$2" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artifacts/$1.png"
+  local info x y w h
+  info=$(xwininfo -id "$2")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/$1.png"
 }
 
-# press KEY WINDOW: a key sent to a box. The box closes on the key press, so the release that
-# follows may find no window; what the key did is checked afterwards instead.
-press() { xdotool key --window "$2" "$1" 2>/dev/null || true; }
+# only_move_and_close WINDOW: the window manager offers neither minimize nor maximize for it.
+only_move_and_close() {
+  local actions
+  for _ in $(seq 50); do
+    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+    case "$actions" in *_NET_WM_ACTION_CLOSE*) break ;; esac
+    sleep 0.1
+  done
+  case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "no allowed actions on window $1: $actions" ;; esac
+  case "$actions" in *MINIMIZE* | *MAXIMIZE*) fail "window $1 can be minimized or maximized: $actions" ;; esac
+}
+
+# size_of WINDOW: prints WIDTHxHEIGHT of the window's client area.
+size_of() {
+  local info
+  info=$(xwininfo -id "$1")
+  echo "$(sed -n 's/^ *Width: *//p' <<<"$info")x$(sed -n 's/^ *Height: *//p' <<<"$info")"
+}
+
+# press KEY WINDOW: a key typed into a box: the box is given the focus and the key goes through
+# the X server's keyboard (XTEST), as a user's would. Keys sent to the window directly as
+# synthetic events can reach the box of the next run under the window manager.
+press() {
+  xdotool windowactivate --sync "$2" 2>/dev/null || xdotool windowfocus --sync "$2" 2>/dev/null || true
+  xdotool key "$1" 2>/dev/null || true
+}
 
 # click WINDOW X Y: a left click at window coordinates.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
@@ -106,6 +155,9 @@ finish() {
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" = "$1" ] || fail "the uninstaller ended with status $status, expected $1"
+  # The X server drops the windows of an ended program a moment later; the next search must not
+  # find one of them.
+  wait_gone '^Packwright'
 }
 
 # click_until_ended WINDOW X Y: clicks until the uninstaller has ended; the page that makes the
@@ -138,6 +190,8 @@ echo "-- the bare uninstaller has no data ($(date -u +%T))"
 app_pid=$!
 box=$(wait_for_window '^Packwright$')
 shot 0-no-data "$box"
+only_move_and_close "$box"
+[ "$(size_of "$box")" = 420x120 ] || fail "a short message changed the box's size to $(size_of "$box")"
 press Return "$box"
 finish 1
 grep -q "No datafile present!" "$work/bare.err" || fail "the no-data message did not reach stderr"
@@ -157,9 +211,13 @@ echo "-- an installation folder naming the home folder is refused before anythin
 sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
 start_uninstaller
 box=$(wait_for_window '^Packwright - Quillora$')
+shot 0-refused "$box"
+# The long message wraps, and the box grows to hold it.
+box_size=$(size_of "$box")
+[ "${box_size%x*}" = 420 ] && [ "${box_size#*x}" -gt 120 ] || fail "the refusal box is $box_size, not taller than 420x120"
 press Return "$box"
 finish 1
-grep -q "cannot be removed safely" "$work/stderr" || fail "the refusal did not reach stderr"
+grep -q "cannot be removed: it is the home folder or a folder above it." "$work/stderr" || fail "the refusal did not reach stderr"
 cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
 [ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
   fail "a refused run removed something"
@@ -168,9 +226,11 @@ echo "-- closing on the welcome page asks first; no keeps it open, yes ends it (
 start_uninstaller
 win=$(wait_for_window "$main_title")
 shot 1-welcome "$win"
+only_move_and_close "$win"
 "$close_request" "$win"
 box=$(wait_for_window "$box_title")
 shot 1-welcome-question "$win"
+only_move_and_close "$box"
 # The window does not react while the box is open: a click on its forward button is lost.
 click "$win" 355 342
 press Escape "$box"
@@ -223,4 +283,48 @@ echo "-- everything the installation made is gone, nothing else ($(date -u +%T))
   fail "the parent key was removed"
 [ "$(cat "$HOME/games/neighbour.txt")" = "a neighbour of the installation" ] || fail "the neighbour file changed"
 [ -e "$HOME/Desktop/Other.desktop" ] || fail "another desktop shortcut was removed"
+
+echo "-- a removal that cannot remove everything says so ($(date -u +%T))"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+echo "kept" >"$prefix/stuck.txt"
+if chattr +i "$prefix/stuck.txt" 2>/dev/null; then
+  immutable="$prefix/stuck.txt"
+  stuck="$prefix/stuck.txt"
+  reason="Operation not permitted"
+elif [ "$(id -u)" != 0 ]; then
+  mkdir "$prefix/locked"
+  chmod 000 "$prefix/locked"
+  stuck="$prefix/locked"
+  reason="Permission denied"
+else
+  stuck=""
+  echo "uninstall_e2e: skipped the partial removal: chattr +i is refused and root enters any folder"
+fi
+if [ -n "$stuck" ]; then
+  start_uninstaller
+  win=$(wait_for_window "$main_title")
+  click "$win" 355 342
+  sleep 0.3
+  click "$win" 355 342
+  for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
+  [ ! -e "$key" ] || fail "the partial removal did not reach its end"
+  shot 4-final-partial "$win"
+  click_until_ended "$win" 455 342
+  finish 1
+  grep -qF "uninstaller: could not remove $stuck: $reason" "$work/stderr" ||
+    fail "standard error does not list $stuck"
+  grep -qF "uninstaller: could not remove $prefix: Directory not empty" "$work/stderr" ||
+    fail "standard error does not list the installation folder"
+  # The extra line sits below texts 15 and 16 (page y 175 and on); after a complete removal that
+  # area is empty.
+  line_area() { convert "$1" -crop 490x50+5+180 +repage "$2"; }
+  line_area "$artifacts/4-final.png" "$work/complete-line.png"
+  line_area "$artifacts/4-final-partial.png" "$work/partial-line.png"
+  written=$(compare -metric AE -fuzz 10% "$work/complete-line.png" "$work/partial-line.png" null: 2>&1 || true)
+  [ "${written%%.*}" -gt 100 ] 2>/dev/null || fail "no extra line on the final page ($written pixels differ)"
+  [ -e "$stuck" ] || fail "$stuck went after all"
+  if [ -n "$immutable" ]; then chattr -i "$immutable"; immutable=""; fi
+  chmod -R u+rwx "$prefix"
+fi
+[ ! -e "$HOME/.fltk" ] || fail "the uninstaller left ~/.fltk behind"
 echo "uninstall_e2e: passed"

@@ -1,0 +1,12 @@
+// What the final page and standard error say when the removal left something in place. The
+// uninstall data has no text for this, so the uninstaller carries the line in three languages.
+#pragma once
+
+#include "uninstaller/safe_remove.hpp"
+
+#include <string>
+
+// "N items could not be removed, for example PATH" in German (7), Hungarian (14), else English
+std::string left_in_place_line(int language, size_t count, const std::string& example);
+// one line per path: "uninstaller: could not remove PATH: REASON\n"; "" for an empty list
+std::string left_in_place_report(const LeftList& left);
