@@ -59,6 +59,8 @@ bool wildcard_match(const std::u16string& name, const std::u16string& pattern) {
 
 int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
     if (listing < -1) return 0;
+    // A failed opening leaves the number empty, as every failed creation does.
+    if (listing >= 0) close_folder_listing(listing);
     // A folder part inside the pattern belongs to the folder.
     std::string path = folder.empty() ? "." : folder;
     std::string name_pattern = pattern;
