@@ -7,12 +7,14 @@
 #include "platform/pack/compressed_pack.h"
 
 #include "platform/pack/brieflz.h"
+#include "platform/util/files.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -68,8 +70,13 @@ bool parse_stream_header(const std::vector<uint8_t>& data, uint64_t member_size,
 } // namespace
 
 bool compressed_pack_open(const std::string& path, CompressedPack& pack) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    int descriptor = open_regular_file(path);
+    if (descriptor < 0) return false;
+    std::FILE* f = fdopen(descriptor, "rb");
+    if (!f) {
+        close(descriptor);
+        return false;
+    }
     uint8_t sig[4];
     bool is_new = false, is_old = false;
     if (std::fread(sig, 1, 4, f) == 4) {

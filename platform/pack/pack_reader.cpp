@@ -25,7 +25,7 @@ struct Pack {
     // Enumeration state: kind 4 walks the directory, kind 1 keeps a libarchive reader.
     bool examining = false;
     long long index = -1;
-    archive* zip_reader = nullptr;
+    ZipReader* zip_reader = nullptr;
     std::string entry_name;
     bool entry_is_folder = false;
     bool has_entry = false;

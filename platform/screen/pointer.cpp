@@ -2,24 +2,38 @@
 #include "platform/screen/pointer_file.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/util/files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A cursor file holds a few small pictures; anything far larger is not one.
-constexpr std::streamoff max_pointer_file_size = 4 * 1024 * 1024;
+constexpr off_t max_pointer_file_size = 4 * 1024 * 1024;
 
+// The whole file when it is a regular file of a cursor file's size; a FIFO is refused, not
+// waited on.
 bool read_small_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size <= 0 || size > max_pointer_file_size) return false;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+    int descriptor = open_regular_file(path);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    bool ok =
+        fstat(descriptor, &info) == 0 && info.st_size > 0 && info.st_size <= max_pointer_file_size;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            ssize_t n = read(descriptor, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+    }
+    close(descriptor);
+    return ok;
 }
 
 SDL_Cursor* known_pointer(intptr_t pointer) {

@@ -2,18 +2,22 @@
 // packer, hand-made containers for the damaged cases, and ZIP archives written with libarchive.
 
 #include "platform/pack/pack.h"
+#include "tests/platform/child_process.h"
 #include "tools/pack/pack_writer.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -259,14 +263,19 @@ TEST_F(PackTest, EnumeratesCompressedMembers) {
     EXPECT_EQ(next_pack_entry(pack), 0);
 }
 
+// Names are written in UTF-8 with the ZIP's UTF-8 flag, as common archivers write them.
 void write_zip(const fs::path& path,
                const std::vector<std::pair<std::string, std::string>>& entries) {
+    locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(0));
+    ASSERT_NE(utf8, locale_t(0));
+    locale_t previous = uselocale(utf8);
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);
+    archive_write_set_options(a, "hdrcharset=UTF-8");
     ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
     for (const auto& [name, data] : entries) {
         archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_pathname_utf8(e, name.c_str());
         bool folder = !name.empty() && name.back() == '/';
         archive_entry_set_filetype(e, folder ? AE_IFDIR : AE_IFREG);
         archive_entry_set_perm(e, folder ? 0755 : 0644);
@@ -277,6 +286,8 @@ void write_zip(const fs::path& path,
     }
     archive_write_close(a);
     archive_write_free(a);
+    uselocale(previous);
+    freelocale(utf8);
 }
 
 TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
@@ -305,6 +316,29 @@ TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
     EXPECT_EQ(fs::file_size(dir / "big.out"), big.size());
     EXPECT_EQ(unpack_to_file(pack, dir / "none.out", "nothing"), -1);
     EXPECT_FALSE(fs::exists(dir / "none.out"));
+}
+
+// Only regular files open as packs: a FIFO (which would block the open until a writer comes),
+// a device or a folder under the pack's name gives 0 at once.
+TEST_F(PackTest, OnlyRegularFilesOpen) {
+    ASSERT_EQ(mkfifo((dir / "fifo.pack").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.pack");
+    const fs::path refused[] = {dir / "fifo.pack", "/dev/null", dir / "folder.pack"};
+    for (const fs::path& path : refused) {
+        for (int kind : {PackCompressed, PackZip}) {
+            int status = run_in_child([&] { return open_pack(-1, path, kind) == 0 ? 0 : 1; });
+            EXPECT_EQ(status, 0) << path << " kind " << kind << (status < 0 ? ": blocked" : "");
+            // A failed opening on a number in use leaves it empty.
+            EXPECT_EQ(run_in_child([&] {
+                          if (open_pack(5, make_pack("x.pack", {{"a", bytes_of("1")}}),
+                                        PackCompressed) == 0)
+                              return 2;
+                          return open_pack(5, path, kind) == 0 && examine_pack(5) == 0 ? 0 : 1;
+                      }),
+                      0)
+                << path;
+        }
+    }
 }
 
 } // namespace
