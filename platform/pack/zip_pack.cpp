@@ -8,6 +8,7 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <clocale>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -17,6 +18,25 @@ namespace {
 
 constexpr size_t PieceSize = size_t(2) << 20;
 constexpr size_t ReadBlock = 65536;
+
+// libarchive converts member names to the locale's character set, and in the C locale (the
+// program never sets one) a non-ASCII name does not convert and reads as no name at all. While
+// one lives, this thread's locale is C.UTF-8, so names arrive in their UTF-8 form.
+class Utf8Names {
+  public:
+    Utf8Names() {
+        static const locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(0));
+        if (utf8 != locale_t(0)) previous_ = uselocale(utf8);
+    }
+    ~Utf8Names() {
+        if (previous_ != locale_t(0)) uselocale(previous_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+  private:
+    locale_t previous_ = locale_t(0);
+};
 
 } // namespace
 
@@ -80,9 +100,10 @@ ZipReader* open_reader(const std::string& path) {
 
 using Reader = std::unique_ptr<ZipReader>;
 
-// The entry's name; "" when it has none.
+// The entry's name as UTF-8 whatever the locale; "" when it has none.
 std::string entry_name_of(archive_entry* entry) {
-    const char* name = archive_entry_pathname(entry);
+    const char* name = archive_entry_pathname_utf8(entry);
+    if (!name) name = archive_entry_pathname(entry);
     return name ? name : "";
 }
 
@@ -101,6 +122,7 @@ bool seek_entry(archive* a, const std::string& name) {
 } // namespace
 
 bool zip_pack_readable(const std::string& path) {
+    Utf8Names names;
     Reader reader(open_reader(path));
     if (!reader) return false;
     archive_entry* entry = nullptr;
@@ -110,6 +132,7 @@ bool zip_pack_readable(const std::string& path) {
 
 int64_t zip_member_to_memory(const std::string& path, const std::string& name, void* buffer,
                              int64_t size) {
+    Utf8Names names;
     Reader reader(open_reader(path));
     if (!reader || !seek_entry(reader->a, name)) return -1;
     uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -124,6 +147,7 @@ int64_t zip_member_to_memory(const std::string& path, const std::string& name, v
 }
 
 int64_t zip_member_to_stream(const std::string& path, const std::string& name, std::FILE* out) {
+    Utf8Names names;
     Reader reader(open_reader(path));
     if (!reader || !seek_entry(reader->a, name)) return -1;
     std::vector<uint8_t> piece;
@@ -143,11 +167,13 @@ int64_t zip_member_to_stream(const std::string& path, const std::string& name, s
 }
 
 ZipReader* zip_enumeration_open(const std::string& path) {
+    Utf8Names names;
     return open_reader(path);
 }
 
 int zip_enumeration_next(ZipReader* reader, std::string& name, bool& is_folder) {
     if (!reader) return 0;
+    Utf8Names names;
     archive_entry* entry = nullptr;
     int r = archive_read_next_header(reader->a, &entry);
     if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return 0;

@@ -318,6 +318,25 @@ TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
     EXPECT_FALSE(fs::exists(dir / "none.out"));
 }
 
+TEST_F(PackTest, ZipMemberNamesOutsideAsciiKeepTheirUtf8Form) {
+    // The program runs in whatever locale it is given; names must not depend on it.
+    const std::vector<std::string> names = {"Tür.language", "日本語.language", "ελληνικά/ß.txt"};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : names) entries.push_back({name, "content of " + name});
+    write_zip(dir / "names.pack", entries);
+    int pack = open_pack(-1, dir / "names.pack", PackZip);
+    ASSERT_NE(pack, 0);
+    ASSERT_NE(examine_pack(pack), 0);
+    std::vector<std::string> seen;
+    while (next_pack_entry(pack)) seen.push_back(pack_entry_name(pack));
+    EXPECT_EQ(seen, names);
+    for (const std::string& name : names) {
+        char buffer[64] = {};
+        int64_t n = unpack_to_memory(pack, buffer, sizeof buffer, name);
+        EXPECT_EQ(std::string(buffer, size_t(std::max<int64_t>(n, 0))), "content of " + name);
+    }
+}
+
 // Only regular files open as packs: a FIFO (which would block the open until a writer comes),
 // a device or a folder under the pack's name gives 0 at once.
 TEST_F(PackTest, OnlyRegularFilesOpen) {
