@@ -146,6 +146,36 @@ TEST_F(SpriteTest, PointSamplingRepeatsTexelsAndBilinearMixesThem) {
     EXPECT_LT(channel(smooth[4], 0), 255);
 }
 
+// Filtering set before an opening, with a screen open or none, does not survive the opening.
+TEST_F(SpriteTest, EveryOpeningStartsWithPointSampling) {
+    struct Case {
+        const char* name;
+        bool close_first; // set the filtering while no screen is open
+        bool full_screen;
+    };
+    const Case cases[] = {
+        {"window surface opened over the open one", false, false},
+        {"window surface opened after closing", true, false},
+        {"full screen opened over the window surface", false, true},
+        {"full screen opened after closing", true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.close_first) close_screen();
+        set_sprite_filtering(1);
+        int opened = c.full_screen
+                         ? open_full_screen(width, height, 32, "test", 0)
+                         : open_window_screen(window_handle(0), 0, 0, width, height, 0, 0, 0, 0);
+        ASSERT_NE(opened, 0) << c.name << ": " << SDL_GetError();
+        ASSERT_EQ(sprite_from_pixels(1, 2, 1, {colour(0, 0, 0), colour(255, 255, 255)}), 1);
+        zoom_sprite(1, 8, 1);
+        draw_sprite(1, 0, 0);
+        std::vector<uint32_t> px = grab(0, 0, 8, 1);
+        ASSERT_EQ(px.size(), 8u) << c.name;
+        for (int x = 0; x < 8; ++x)
+            expect_rgb_near(px[x], x < 4 ? colour(0, 0, 0) : colour(255, 255, 255), 0, c.name);
+    }
+}
+
 TEST_F(SpriteTest, SpriteAtMinusWidthDrawsNothingAndOneMoreShowsTheLastColumn) {
     std::vector<uint32_t> pixels(16, colour(0, 0, 255));
     for (int y = 0; y < 4; ++y) pixels[y * 4 + 3] = colour(255, 0, 0);
