@@ -37,6 +37,7 @@ struct ScaledCopy {
     SDL_Rect clip{0, 0, 0, 0};
     int width = 0, height = 0;
     bool bilinear = false;
+    bool by_alpha = false; // bilinear weighed by alpha (blended draws)
     std::vector<uint32_t> pixels;
 };
 

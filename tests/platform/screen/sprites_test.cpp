@@ -176,6 +176,35 @@ TEST_F(SpriteTest, EveryOpeningStartsWithPointSampling) {
     }
 }
 
+// An opaque draw ignores alpha also where it zooms with bilinear filtering: transparent texels
+// show their colour, on the compositor as on an SDL renderer.
+TEST_F(SpriteTest, ZoomedOpaqueDrawIgnoresAlphaWhateverTheSampling) {
+    const uint32_t rgb = colour(200, 100, 50) & 0xFFFFFFu;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> alphas; // of the 2 x 2 texels
+    };
+    const Case cases[] = {
+        {"alpha 0 everywhere (mode 8, never keyed)", {0, 0, 0, 0}},
+        {"one transparent texel", {255, 0, 255, 255}},
+        {"mixed alphas", {0, 128, 255, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t a : c.alphas) pixels.push_back(rgb | a << 24);
+        ASSERT_EQ(sprite_from_pixels(1, 2, 2, pixels), 1) << c.name;
+        zoom_sprite(1, 12, 12);
+        for (int bilinear : {0, 1}) {
+            fill_screen(colour(9, 9, 9));
+            set_sprite_filtering(bilinear);
+            draw_sprite(1, 1, 1);
+            std::vector<uint32_t> px = grab(1, 1, 12, 12);
+            ASSERT_EQ(px.size(), 144u);
+            for (uint32_t p : px) expect_rgb_near(p, rgb, 1, c.name);
+        }
+    }
+}
+
 TEST_F(SpriteTest, SpriteAtMinusWidthDrawsNothingAndOneMoreShowsTheLastColumn) {
     std::vector<uint32_t> pixels(16, colour(0, 0, 255));
     for (int y = 0; y < 4; ++y) pixels[y * 4 + 3] = colour(255, 0, 0);
