@@ -99,13 +99,19 @@ struct Area {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// The rectangle x0..x1 by y0..y1 cut to the clip box (cx0 < cx1, cy0 < cy1, inside the image).
+// Every edge is clamped to the box before it becomes an integer, so a cursor far beyond the int
+// range, or not a number, gives an empty area instead of an overflow.
 Area clip_area(double x0, double y0, double x1, double y1, double cx0, double cy0, double cx1,
                double cy1) {
+    auto inside = [](double v, double low, double high) {
+        return std::isnan(v) ? low : std::clamp(v, low, high);
+    };
     Area a;
-    a.x0 = int(std::floor(std::max(x0, cx0)));
-    a.y0 = int(std::floor(std::max(y0, cy0)));
-    a.x1 = int(std::ceil(std::min(x1, cx1)));
-    a.y1 = int(std::ceil(std::min(y1, cy1)));
+    a.x0 = int(std::floor(inside(x0, cx0, cx1)));
+    a.y0 = int(std::floor(inside(y0, cy0, cy1)));
+    a.x1 = int(std::ceil(inside(x1, cx0, cx1)));
+    a.y1 = int(std::ceil(inside(y1, cy0, cy1)));
     return a;
 }
 
@@ -161,6 +167,7 @@ void render_layout(PangoLayout* layout, double x, double y, double bx0, double b
     by0 = std::max(by0, 0.0);
     bx1 = std::min(bx1, double(picture->width));
     by1 = std::min(by1, double(picture->height));
+    if (!(bx0 < bx1) || !(by0 < by1)) return; // also a box at a cursor that is not a number
     Area area = clip_area(x0, y0, x1, y1, bx0, by0, bx1, by1);
     if (area.empty()) return;
     cairo_surface_t* surface =

@@ -116,6 +116,30 @@ TEST_F(VectorText, DrawingAdvancesTheCursorByTheWidth) {
     EXPECT_EQ(changed_in(3, 0, 0, 100, 40), 0);
 }
 
+// A cursor far outside the image, beyond the int range or not a number, draws nothing there and
+// touches no pixel.
+TEST_F(VectorText, CursorsFarOutsideTheImageDrawNothing) {
+    const double huge = 3e9, inf = HUGE_VAL, nan = std::nan("");
+    const double cursors[][2] = {{huge, 0},  {-huge, 0},   {0, huge},  {0, -huge},
+                                 {1e300, 5}, {-inf, 5},    {5, inf},   {nan, 5},
+                                 {5, nan},   {huge, huge}, {-1e18, 10}};
+    for (const auto& c : cursors) {
+        start(1, 120, 60, 1);
+        move_vector_cursor(c[0], c[1]);
+        draw_vector_text("SETTINGS");
+        move_vector_cursor(c[0], c[1]);
+        draw_vector_paragraph("Do you really want to quit?", 100, 50, ParagraphCentre);
+        end_vector_drawing();
+        EXPECT_EQ(changed_in(1, 0, 0, 120, 60), 0) << c[0] << ", " << c[1];
+    }
+    start(2, 120, 60, 1);
+    move_vector_cursor(huge, 7);
+    draw_vector_text("OK");
+    draw_vector_text("OK");
+    end_vector_drawing();
+    EXPECT_EQ(changed_in(2, 0, 0, 120, 60), 0);
+}
+
 TEST_F(VectorText, TextSitsInItsLayoutBoxAtTheCursor) {
     start(1, 300, 100, 0);
     move_vector_cursor(20, 30);
