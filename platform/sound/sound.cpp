@@ -69,8 +69,10 @@ std::unique_ptr<Voice> decode_voice(const uint8_t* bytes, size_t size, int rate)
     auto voice = std::make_unique<Voice>();
     try {
         Pcm decoded, converted;
-        if (decode_sound(bytes, size, decoded) &&
-            convert_to_stereo(std::move(decoded), rate, converted))
+        if (!decode_sound(bytes, size, decoded)) return voice;
+        // A long stream keeps what fits the cap at the device's rate; the rest is dropped.
+        cut_to_stereo_cap(decoded, rate);
+        if (convert_to_stereo(std::move(decoded), rate, converted))
             voice->samples = std::move(converted.samples);
     } catch (const std::bad_alloc&) {
         voice->samples.clear();
@@ -206,6 +208,9 @@ int load_sound(int sound, const void* bytes, size_t size) {
     if (ogg && decode_later(number, b, size)) return result;
     Pcm decoded, converted;
     if (!decode_sound(b, size, decoded)) return 0;
+    // The cap holds for the sound as it is kept: a low rate or mono grows in the conversion
+    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB), and such a sound is refused.
+    if (stereo_bytes_at(decoded, sound_state.rate) > MaxPcmBytes) return 0;
     if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
     auto voice = std::make_unique<Voice>();
     voice->samples = std::move(converted.samples);

@@ -77,6 +77,23 @@ void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
 
 } // namespace
 
+size_t converted_frames(size_t frames, int from, int to) {
+    if (from == to || from <= 0 || to <= 0) return frames;
+    return size_t(double(frames) * to / from);
+}
+
+uint64_t stereo_bytes_at(const Pcm& in, int rate) {
+    return uint64_t(converted_frames(in.frames(), in.rate, rate)) * 4;
+}
+
+void cut_to_stereo_cap(Pcm& pcm, int rate) {
+    if (pcm.channels <= 0 || stereo_bytes_at(pcm, rate) <= MaxPcmBytes) return;
+    const size_t cap = MaxPcmBytes / 4;
+    size_t frames = pcm.rate > 0 && rate > 0 ? size_t(double(cap) * pcm.rate / rate) : cap;
+    while (frames > 0 && converted_frames(frames, pcm.rate, rate) > cap) --frames;
+    pcm.samples.resize(frames * size_t(pcm.channels));
+}
+
 bool decode_sound(const void* bytes, size_t size, Pcm& out) {
     out = Pcm{};
     if (!bytes) return false;
@@ -128,7 +145,7 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     // The stream keeps back up to a block of its input even when flushed, so silence is fed
     // after the sound and the result cut to the sound's exact length at the new rate.
     const std::vector<int16_t> silence(size_t(in.rate) / 4 * 2, 0);
-    size_t frames = size_t(double(count / 2) * rate / in.rate);
+    size_t frames = converted_frames(count / 2, in.rate, rate);
     for (int round = 0; ok && out.samples.size() < frames * 2; ++round) {
         if (round == 8) ok = false; // the stream gives nothing back: give up, do not spin
         if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) != 0 ||

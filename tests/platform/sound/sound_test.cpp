@@ -275,6 +275,38 @@ TEST(WavDecode, LongSoundsAreCut) {
     EXPECT_EQ(pcm.frames(), 16000000u);
 }
 
+// The cap holds for the converted sound too: a stream is cut to what fits at the device's rate.
+TEST(Convert, CutToTheCapOnceConverted) {
+    struct Case {
+        int rate, channels;
+        size_t frames;
+        bool cut;
+    };
+    const Case cases[] = {
+        {1000, 1, 500000, true},     // grows 88-fold: 176 MB converted
+        {8000, 2, 3000000, true},    // 66 MB converted
+        {22050, 1, 7999999, false},  // just under 64,000,000 bytes converted
+        {48000, 6, 4800, false},     // shrinks
+        {44100, 2, 16000000, false}, // exactly the cap, at the device's rate already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Pcm pcm;
+        pcm.rate = c.rate;
+        pcm.channels = c.channels;
+        pcm.samples.assign(c.frames * size_t(c.channels), 7);
+        cut_to_stereo_cap(pcm, 44100);
+        EXPECT_LE(stereo_bytes_at(pcm, 44100), MaxPcmBytes);
+        if (!c.cut) {
+            EXPECT_EQ(pcm.frames(), c.frames);
+            continue;
+        }
+        EXPECT_LT(pcm.frames(), c.frames);
+        // Not a frame more than fits.
+        EXPECT_GT(uint64_t(converted_frames(pcm.frames() + 1, c.rate, 44100)) * 4, MaxPcmBytes);
+    }
+}
+
 TEST(OggDecode, RoundTripKeepsLengthRateAndChannels) {
     struct Case {
         int rate, channels;
@@ -500,6 +532,30 @@ TEST_F(SoundDevice, StateMachine) {
     // Play again restarts and takes the new loop flag.
     EXPECT_NE(play_sound(1, 0), 0);
     EXPECT_TRUE(wait_for([] { return sound_status(1) == SoundStopped; }));
+}
+
+// A WAV larger than the cap once converted to the device's stereo at 44.1 kHz is refused (a
+// 14 MB WAV at 1 kHz mono grew to 2.5 GB and ended the program), and the number stays empty.
+TEST_F(SoundDevice, WavBeyondTheCapOnceConvertedIsRefused) {
+    struct Case {
+        const char* name;
+        size_t frames; // at 1 kHz mono
+        bool loads;
+    };
+    const Case cases[] = {
+        {"fits: 15,999,965 frames converted", 362811, true},
+        {"one frame more: 16,000,009 frames", 362812, false},
+        {"14 MB", 7000000, false},
+    };
+    const Bytes blip = make_wav(44100, 2, 16, 1, 100);
+    for (const Case& c : cases) {
+        ASSERT_NE(load_sound(3, blip.data(), blip.size()), 0);
+        Bytes wav = make_wav(1000, 1, 16, 1, c.frames);
+        EXPECT_EQ(load_sound(3, wav.data(), wav.size()) != 0, c.loads) << c.name;
+        EXPECT_EQ(play_sound(3, 0) != 0, c.loads) << c.name;
+        EXPECT_EQ(sound_status(3), c.loads ? SoundPlaying : SoundStopped) << c.name;
+        free_sound(3);
+    }
 }
 
 TEST_F(SoundDevice, NumbersAndBadBytes) {
