@@ -43,6 +43,8 @@ void close_folder_listing(int listing);
 int create_text_file(int file, const std::string& path);
 // Appends the text in UTF-8 and CR LF through a 4096-byte buffer written out when full.
 void write_text_line(int file, const std::string& text);
+// Non-zero when the buffered lines reached the file now; 0 for an empty number or a failure.
+int flush_text_file(int file);
 // Non-zero when everything reached the file and it closed; 0 for an empty number or a failure.
 int close_text_file(int file);
 // Closes every open text file, writing out their buffers; also runs at program end.

@@ -112,6 +112,13 @@ void write_text_line(int file, const std::string& text) {
     append(*found, "\r\n", 2);
 }
 
+int flush_text_file(int file) {
+    TextFile* found = find_file(file);
+    if (found == nullptr) return 0;
+    flush(*found);
+    return found->failed ? 0 : 1;
+}
+
 int close_text_file(int file) {
     auto& files = text_files().files;
     auto at = files.find(file);
