@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -34,9 +35,14 @@ int claim_number(int image) {
 }
 
 // Stores a finished picture; the result is what the creating operations return: the new
-// number when the caller asked for one, else 1.
+// number when the caller asked for one, else 1; 0 when memory runs out.
 int store(int requested, int number, Picture&& picture) {
-    state.images[number] = std::make_unique<Picture>(std::move(picture));
+    try {
+        state.images[number] = std::make_unique<Picture>(std::move(picture));
+    } catch (const std::bad_alloc&) {
+        state.images.erase(number);
+        return 0;
+    }
     return requested == -1 ? number : 1;
 }
 
@@ -71,7 +77,11 @@ int create_image(int image, int width, int height, int depth, int64_t background
     picture.width = width;
     picture.height = height;
     picture.depth = depth;
-    picture.pixels.assign(size_t(width) * size_t(height), fill);
+    try {
+        picture.pixels.assign(size_t(width) * size_t(height), fill);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return store(image, number, std::move(picture));
 }
 
@@ -97,13 +107,19 @@ int grab_image(int source, int target, int x, int y, int width, int height) {
     const Picture* src = find_image(source);
     // Copy out before claiming the target, which may be the source itself.
     Picture part;
-    bool inside = src && width > 0 && height > 0 && x >= 0 && y >= 0 &&
-                  int64_t(x) + width <= src->width && int64_t(y) + height <= src->height;
-    if (inside) {
+    bool made = src && width > 0 && height > 0 && x >= 0 && y >= 0 &&
+                int64_t(x) + width <= src->width && int64_t(y) + height <= src->height;
+    if (made) {
         part.width = width;
         part.height = height;
         part.depth = src->depth;
-        part.pixels.resize(size_t(width) * size_t(height));
+        try {
+            part.pixels.resize(size_t(width) * size_t(height));
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+    }
+    if (made) {
         for (int row = 0; row < height; ++row) {
             const uint32_t* from =
                 src->pixels.data() + size_t(y + row) * size_t(src->width) + size_t(x);
@@ -111,7 +127,7 @@ int grab_image(int source, int target, int x, int y, int width, int height) {
         }
     }
     int number = claim_number(target);
-    if (number < 0 || !inside) return 0;
+    if (number < 0 || !made) return 0;
     return store(target, number, std::move(part));
 }
 
@@ -122,7 +138,13 @@ int resize_image(int image, int width, int height, int mode) {
     if (height == KeepSize) height = p->height;
     if (!valid_size(width, height)) return 0;
     if (width == p->width && height == p->height) return 1;
-    *p = resize_picture(*p, width, height, mode);
+    // The image changes only once the resized picture is whole; without the memory for it the
+    // image stays as it was.
+    try {
+        *p = resize_picture(*p, width, height, mode);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return 1;
 }
 

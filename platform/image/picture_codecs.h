@@ -1,5 +1,6 @@
 // The picture decoders behind decode_picture, one per format, each safe on any input: it never
-// reads past size and returns false (out left empty) for bytes it cannot decode.
+// reads past size and returns false (out left empty) for bytes it cannot decode. When memory
+// runs out they may throw std::bad_alloc, which decode_picture turns into false.
 #pragma once
 
 #include "platform/image/picture.h"

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -203,17 +204,8 @@ int claim_number(int font) {
     return text_state.next_id++;
 }
 
-const Font* font_at_handle(intptr_t handle) {
-    for (auto& [number, font] : text_state.fonts)
-        if (reinterpret_cast<intptr_t>(font.get()) == handle) return font.get();
-    return nullptr;
-}
-
-} // namespace
-
-int load_font(int font, const std::string& face, int points, int flags) {
-    int number = claim_number(font);
-    if (number < 0 || points <= 0 || points > 4096) return 0;
+// Makes the font under the claimed number; the result of load_font.
+int make_font(int font, int number, const std::string& face, int points, int flags) {
     auto record = std::make_unique<Font>();
     record->flags = flags;
     record->pixels = int(std::lround(points * FontDpi / 72.0));
@@ -228,6 +220,25 @@ int load_font(int font, const std::string& face, int points, int flags) {
     pango_font_description_set_absolute_size(record->description, record->pixels * PANGO_SCALE);
     text_state.fonts[number] = std::move(record);
     return font == -1 ? number : 1;
+}
+
+const Font* font_at_handle(intptr_t handle) {
+    for (auto& [number, font] : text_state.fonts)
+        if (reinterpret_cast<intptr_t>(font.get()) == handle) return font.get();
+    return nullptr;
+}
+
+} // namespace
+
+int load_font(int font, const std::string& face, int points, int flags) {
+    int number = claim_number(font);
+    if (number < 0 || points <= 0 || points > 4096) return 0;
+    try {
+        return make_font(font, number, face, points, flags);
+    } catch (const std::bad_alloc&) {
+        text_state.fonts.erase(number);
+        return 0;
+    }
 }
 
 intptr_t font_handle(int font) {
