@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -371,10 +372,15 @@ bool open_software_frame(ScreenRecord& screen) {
     f.surface = surface;
     f.surface_width = surface->w;
     f.surface_height = surface->h;
-    place_canvas(screen, surface);
-    f.tiles_x = (screen.width + tile_size - 1) / tile_size;
-    f.tiles_y = (screen.height + tile_size - 1) / tile_size;
-    f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
+    try {
+        place_canvas(screen, surface);
+        f.tiles_x = (screen.width + tile_size - 1) / tile_size;
+        f.tiles_y = (screen.height + tile_size - 1) / tile_size;
+        f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
+    } catch (const std::bad_alloc&) {
+        f = SoftwareFrame{};
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,13 @@ bool read_small_file(const std::string& path, std::vector<uint8_t>& bytes) {
     bool ok =
         fstat(descriptor, &info) == 0 && info.st_size > 0 && info.st_size <= max_pointer_file_size;
     if (ok) {
-        bytes.resize(static_cast<size_t>(info.st_size));
+        try {
+            bytes.resize(static_cast<size_t>(info.st_size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (ok) {
         size_t done = 0;
         while (ok && done < bytes.size()) {
             ssize_t n = read(descriptor, bytes.data() + done, bytes.size() - done);
@@ -56,8 +63,13 @@ intptr_t load_pointer_file(const std::string& path) {
     if (!screen_state().ready) return 0;
     std::vector<uint8_t> bytes;
     PointerPicture picture;
-    if (!read_small_file(path, bytes) || !parse_pointer_file(bytes.data(), bytes.size(), picture))
+    try {
+        if (!read_small_file(path, bytes) ||
+            !parse_pointer_file(bytes.data(), bytes.size(), picture))
+            return 0;
+    } catch (const std::bad_alloc&) {
         return 0;
+    }
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
@@ -66,7 +78,12 @@ intptr_t load_pointer_file(const std::string& path) {
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hot_x, picture.hot_y);
     SDL_FreeSurface(surface);
     if (!cursor) return 0;
-    screen_state().pointers.push_back(cursor);
+    try {
+        screen_state().pointers.push_back(cursor);
+    } catch (const std::bad_alloc&) {
+        SDL_FreeCursor(cursor);
+        return 0;
+    }
     return reinterpret_cast<intptr_t>(cursor);
 }
 

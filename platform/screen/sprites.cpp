@@ -6,6 +6,7 @@
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -44,10 +45,17 @@ void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
 }
 
 // Puts the sprite under the number (made by the caller before freeing the old one so that a
-// failure leaves the number empty); returns the result of the making operation.
+// failure leaves the number empty); returns the result of the making operation, 0 also when
+// memory runs out.
 int store_sprite(int requested, int number, int width, int height, std::vector<uint32_t> pixels) {
     ScreenState& s = screen_state();
-    auto sprite = std::make_unique<SpriteRecord>();
+    std::unique_ptr<SpriteRecord> sprite;
+    try {
+        if (number >= static_cast<int>(table().size())) table().resize(number + 1);
+        sprite = std::make_unique<SpriteRecord>();
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     if (s.screen.renderer) {
         sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
@@ -64,7 +72,6 @@ int store_sprite(int requested, int number, int width, int height, std::vector<u
         if (sprite->texture) SDL_DestroyTexture(sprite->texture);
         return 0;
     }
-    if (number >= static_cast<int>(table().size())) table().resize(number + 1);
     table()[number] = std::move(sprite);
     return requested == -1 ? number : 1;
 }
@@ -118,7 +125,12 @@ bool upload_sprite(SpriteRecord& sprite) {
     if (!sprite.texture) return true;
     // The texture keeps the renderer's native word order (alpha, red, green, blue), which the
     // software renderer blits fastest; the pixels in memory keep red in the low byte.
-    std::vector<uint32_t> words(sprite.pixels.size());
+    std::vector<uint32_t> words;
+    try {
+        words.resize(sprite.pixels.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     std::transform(sprite.pixels.begin(), sprite.pixels.end(), words.begin(), [](uint32_t p) {
         return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     });
@@ -155,7 +167,12 @@ void free_sprite(int slot) {
 int create_sprite(int slot, int width, int height, int mode) {
     int number = prepare_slot(slot);
     if (number < 0 || !valid_size(width, height)) return 0;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0u);
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.assign(static_cast<size_t>(width) * height, 0u);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     if (!(mode & sprite_mode_alpha)) key_pixels(pixels, screen_state().default_key);
     return store_sprite(slot, number, width, height, std::move(pixels));
 }
@@ -181,7 +198,13 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
         return 0;
     int number = resolve_number(slot);
     if (number < 0) return 0;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    // Without the memory for the copy the slot stays as it was, as for a rectangle outside.
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     SDL_Rect rect{x, y, width, height};
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
     if (!screen.renderer)

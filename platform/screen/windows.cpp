@@ -4,6 +4,7 @@
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -153,13 +154,19 @@ int open_window(int window, int x, int y, int width, int height, const std::stri
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), 0, 0, width, height, sdl_flags);
     if (!sdl) return 0;
 
-    auto record = std::make_unique<WindowRecord>();
+    std::unique_ptr<WindowRecord> record;
+    try {
+        if (number >= static_cast<int>(state.windows.size())) state.windows.resize(number + 1);
+        record = std::make_unique<WindowRecord>();
+    } catch (const std::bad_alloc&) {
+        SDL_DestroyWindow(sdl);
+        return 0;
+    }
     record->sdl = sdl;
     record->flags = flags;
     record->client_width = width;
     record->client_height = height;
     record->centred = (flags & (window_flag_centre_screen | window_flag_centre_window)) != 0;
-    if (number >= static_cast<int>(state.windows.size())) state.windows.resize(number + 1);
     state.windows[number] = std::move(record);
     WindowRecord& w = *state.windows[number];
     place_window(w, x, y);

@@ -1,5 +1,6 @@
 // Sprites on a software-rendered window surface: clip and zoom, opaque and blended drawing read
 // back from the frame, colour keys, decoding, drawing into sprites and edge placement.
+#include "tests/platform/child_process.h"
 #include "tests/platform/screen/screen_test_support.h"
 
 #include "platform/image/image.h"
@@ -301,6 +302,25 @@ TEST_F(SpriteTest, NumbersEmptySlotsAndClosingTheScreen) {
     close_screen();
     EXPECT_EQ(sprite_width(0), 0) << "closing the screen frees every sprite";
     EXPECT_EQ(create_sprite(0, 2, 2), 0) << "no screen, no sprite";
+}
+
+// When memory runs out a creation returns 0 and leaves the number empty; what fits still works.
+TEST_F(SpriteTest, CreatingReturnsZeroWhenMemoryRunsOut) {
+    if (!memory_limit_possible) GTEST_SKIP() << "AddressSanitizer cannot run under a low limit";
+    int status = run_with_memory_limit(
+        [] {
+            for (int mode : {sprite_mode_keyed, sprite_mode_alpha}) {
+                if (create_sprite(1, 2, 2) != 1) return 1;
+                if (create_sprite(1, 8192, 8192, mode) != 0) return 2;
+                if (sprite_width(1) != 0 || find_sprite(1) != nullptr) return 3;
+            }
+            if (create_sprite(-1, 8192, 8192) != 0) return 4;
+            if (create_sprite(2, 16, 16, sprite_mode_alpha) != 1) return 5;
+            draw_sprite(2, 0, 0);
+            return grab_screen_to_sprite(3, 0, 0, 16, 16) == 1 ? 0 : 6;
+        },
+        48 << 20);
+    EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
 }
 
 TEST_F(SpriteTest, GrabFailsOutsideTheScreenAndKeepsTheSlot) {
