@@ -170,7 +170,8 @@ int init_sound() {
 namespace {
 
 // Starts decoding an Ogg sound on a helper thread into the number's voice; false when no
-// thread can be had. The helper decodes its own copy, so the caller may release its bytes.
+// thread or memory can be had. The helper decodes its own copy, so the caller may release its
+// bytes.
 bool decode_later(int number, const uint8_t* bytes, size_t size) {
     try {
         auto copy = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
@@ -182,18 +183,14 @@ bool decode_later(int number, const uint8_t* bytes, size_t size) {
     } catch (const std::system_error&) {
         sound_state.pending.erase(number);
         return false;
+    } catch (const std::bad_alloc&) {
+        sound_state.pending.erase(number);
+        return false;
     }
 }
 
-} // namespace
-
-// Ogg Vorbis is decoded on a helper thread once its headers and first samples have shown that
-// it decodes: long music then costs the caller only that check, and the decoding runs beside
-// whatever the caller does next. WAV, a plain copy, is converted at once.
-int load_sound(int sound, const void* bytes, size_t size) {
-    if (sound < -1) return 0;
-    if (sound >= 0) free_sound(sound);
-    if (!sound_state.device || !bytes) return 0;
+// load_sound past its checks; may throw std::bad_alloc before the voice is in place.
+int load_decoded(int sound, const void* bytes, size_t size) {
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     const bool ogg = size >= 4 && std::memcmp(b, "OggS", 4) == 0;
     if (ogg && !ogg_decodes(b, size)) return 0;
@@ -209,13 +206,34 @@ int load_sound(int sound, const void* bytes, size_t size) {
     Pcm decoded, converted;
     if (!decode_sound(b, size, decoded)) return 0;
     // The cap holds for the sound as it is kept: a low rate or mono grows in the conversion
-    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB), and such a sound is refused.
-    if (stereo_bytes_at(decoded, sound_state.rate) > MaxPcmBytes) return 0;
+    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB). Such a WAV is refused; an Ogg stream
+    // decoded here, without a helper thread, drops its rest as on the helper.
+    if (ogg)
+        cut_to_stereo_cap(decoded, sound_state.rate);
+    else if (stereo_bytes_at(decoded, sound_state.rate) > MaxPcmBytes)
+        return 0;
     if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
     auto voice = std::make_unique<Voice>();
     voice->samples = std::move(converted.samples);
     put_voice(number, std::move(voice));
     return result;
+}
+
+} // namespace
+
+// Ogg Vorbis is decoded on a helper thread once its headers and first samples have shown that
+// it decodes: long music then costs the caller only that check, and the decoding runs beside
+// whatever the caller does next. WAV, a plain copy, is converted at once.
+int load_sound(int sound, const void* bytes, size_t size) {
+    if (sound < -1) return 0;
+    if (sound >= 0) free_sound(sound);
+    if (!sound_state.device || !bytes) return 0;
+    // Without the memory for the whole sound nothing is kept: the number stays empty.
+    try {
+        return load_decoded(sound, bytes, size);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 int play_sound(int sound, int flags) {

@@ -51,16 +51,17 @@ inline size_t address_space_in_use() {
     return static_cast<size_t>(pages) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Limits this process's address space to what it holds plus headroom bytes; false on failure.
+// For a child process only.
+inline bool limit_address_space(size_t headroom) {
+    size_t in_use = address_space_in_use();
+    if (in_use == 0) return false;
+    rlimit limit{in_use + headroom, in_use + headroom};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // As run_in_child, with the child's address space limited to what it holds plus headroom bytes.
 inline int run_with_memory_limit(const std::function<int()>& body, size_t headroom,
                                  unsigned seconds = 30) {
-    return run_in_child(
-        [&] {
-            size_t in_use = address_space_in_use();
-            if (in_use == 0) return 100;
-            rlimit limit{in_use + headroom, in_use + headroom};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) return 101;
-            return body();
-        },
-        seconds);
+    return run_in_child([&] { return limit_address_space(headroom) ? body() : 100; }, seconds);
 }

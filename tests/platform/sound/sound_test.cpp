@@ -5,6 +5,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "tests/platform/child_process.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -630,6 +631,28 @@ TEST_F(SoundDevice, OggDecodedBesideTheCaller) {
     ASSERT_NE(load_sound(3, ogg.data(), ogg.size()), 0);
     release_sound();
     EXPECT_EQ(play_sound(3, 0), 0);
+}
+
+// When memory runs out a sound is refused (0) and its number left empty, instead of
+// std::bad_alloc ending the program. The device is opened in the child, after the fork, so no
+// audio thread of the parent holds a lock the child would need.
+TEST(SoundMemory, LoadingReturnsZeroWhenMemoryRunsOut) {
+    if (!memory_limit_possible) GTEST_SKIP() << "AddressSanitizer cannot run under a low limit";
+    const Bytes blip = make_wav(44100, 2, 16, 1, 100);
+    // 4 MB at 8 kHz mono, 44 MB once converted: within the cap, beyond the child's memory.
+    const Bytes wav = make_wav(8000, 1, 16, 1, 2000000);
+    int status = run_in_child([&] {
+        if (init_sound() == 0) return 1;
+        if (!limit_address_space(24 << 20)) return 2;
+        if (load_sound(3, blip.data(), blip.size()) != 1) return 3;
+        if (load_sound(3, wav.data(), wav.size()) != 0) return 4;
+        if (sound_status(3) != SoundStopped || play_sound(3, 0) != 0) return 5;
+        if (load_sound(-1, wav.data(), wav.size()) != 0) return 6;
+        if (load_sound(4, blip.data(), blip.size()) != 1 || play_sound(4, 0) != 1) return 7;
+        release_sound();
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
 }
 
 TEST(SoundWithoutDevice, LoadNeedsTheDevice) {
