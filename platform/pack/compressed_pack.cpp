@@ -114,10 +114,15 @@ void compressed_pack_walk(CompressedPack& pack) {
         size_t name_length = size_t(read_le(header + 16, 2));
         uint64_t name_at = pos + header_size;
         if (pack.file_size - name_at < name_length) break;
-        e.name.resize(name_length);
-        if (name_length && !read_at(pack.file, name_at, e.name.data(), name_length)) break;
-        e.data_offset = name_at + name_length;
-        pack.entries.push_back(std::move(e));
+        // Without the memory for another entry the walk ends there, as at a cut header.
+        try {
+            e.name.resize(name_length);
+            if (name_length && !read_at(pack.file, name_at, e.name.data(), name_length)) break;
+            e.data_offset = name_at + name_length;
+            pack.entries.push_back(std::move(e));
+        } catch (const std::bad_alloc&) {
+            break;
+        }
         const CompressedEntry& last = pack.entries.back();
         if (last.stored > pack.file_size - last.data_offset) break; // data runs past the end
         pos = last.data_offset + last.stored;

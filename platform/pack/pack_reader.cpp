@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -56,11 +57,8 @@ std::string temporary_name_for(const std::string& destination) {
     return destination + ".part" + std::to_string(getpid());
 }
 
-} // namespace
-
-int open_pack(int pack, const std::string& path, int kind) {
-    if (pack < -1) return 0;
-    if (pack >= 0) close_pack(pack);
+// open_pack past its first checks; may throw std::bad_alloc before the pack is in place.
+int make_pack(int pack, const std::string& path, int kind) {
     auto p = std::make_unique<Pack>();
     p->kind = kind;
     p->path = path;
@@ -74,6 +72,18 @@ int open_pack(int pack, const std::string& path, int kind) {
     int id = pack == -1 ? free_id() : pack;
     state.packs[id] = std::move(p);
     return pack == -1 ? id : 1;
+}
+
+} // namespace
+
+int open_pack(int pack, const std::string& path, int kind) {
+    if (pack < -1) return 0;
+    if (pack >= 0) close_pack(pack);
+    try {
+        return make_pack(pack, path, kind);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 void close_pack(int pack) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -55,12 +57,9 @@ bool wildcard_match(const std::u16string& name, const std::u16string& pattern) {
     return p == pattern.size();
 }
 
-} // namespace
-
-int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
-    if (listing < -1) return 0;
-    // A failed opening leaves the number empty, as every failed creation does.
-    if (listing >= 0) close_folder_listing(listing);
+// open_folder_listing past its first checks; may throw std::bad_alloc before the listing is in
+// place.
+int make_listing(int listing, const std::string& folder, const std::string& pattern) {
     // A folder part inside the pattern belongs to the folder.
     std::string path = folder.empty() ? "." : folder;
     std::string name_pattern = pattern;
@@ -70,11 +69,12 @@ int open_folder_listing(int listing, const std::string& folder, const std::strin
         path += pattern.substr(0, slash);
         name_pattern = pattern.substr(slash + 1);
     }
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) return 0;
+    // Closed also when memory runs out on the way.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    if (!dir) return 0;
     FolderListing result;
     std::u16string units = utf16_units(name_pattern);
-    while (dirent* entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!name_pattern.empty() && !wildcard_match(utf16_units(name), units)) continue;
@@ -86,12 +86,25 @@ int open_folder_listing(int listing, const std::string& folder, const std::strin
         }
         result.entries.push_back({name, is_folder});
     }
-    closedir(dir);
+    dir.reset();
     std::sort(result.entries.begin(), result.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     int number = listing == -1 ? free_object_number(listings()) : listing;
     listings()[number] = std::move(result);
     return listing == -1 ? number : 1;
+}
+
+} // namespace
+
+int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
+    if (listing < -1) return 0;
+    // A failed opening leaves the number empty, as every failed creation does.
+    if (listing >= 0) close_folder_listing(listing);
+    try {
+        return make_listing(listing, folder, pattern);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 int next_folder_entry(int listing) {

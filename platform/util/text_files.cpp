@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -101,7 +102,12 @@ int create_text_file(int file, const std::string& path) {
     TextFiles& state = text_files();
     if (!state.exit_hook) state.exit_hook = std::atexit(close_all_at_exit) == 0;
     int number = file == -1 ? free_object_number(state.files) : file;
-    state.files[number].descriptor = descriptor;
+    try {
+        state.files[number].descriptor = descriptor;
+    } catch (const std::bad_alloc&) {
+        close(descriptor);
+        return 0;
+    }
     return file == -1 ? number : 1;
 }
 
