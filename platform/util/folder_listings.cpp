@@ -3,7 +3,7 @@
 // game's content names were made on a system that does.
 #include "platform/util/files.h"
 
-#include "platform/util/object_numbers.h"
+#include "platform/util/numbered_table.h"
 #include "platform/util/text_utils.h"
 
 #include <algorithm>
@@ -25,14 +25,13 @@ struct FolderListing {
     int current = -1;
 };
 
-std::map<int, FolderListing>& listings() {
-    static std::map<int, FolderListing> table;
+NumberedTable<FolderListing>& listings() {
+    static NumberedTable<FolderListing> table;
     return table;
 }
 
 FolderListing* find_listing(int listing) {
-    auto at = listings().find(listing);
-    return at == listings().end() ? nullptr : &at->second;
+    return listings().find(listing);
 }
 
 char16_t fold(char16_t unit) {
@@ -59,7 +58,7 @@ bool wildcard_match(const std::u16string& name, const std::u16string& pattern) {
 
 // open_folder_listing past its first checks; may throw std::bad_alloc before the listing is in
 // place.
-int make_listing(int listing, const std::string& folder, const std::string& pattern) {
+int make_listing(int listing, int number, const std::string& folder, const std::string& pattern) {
     // A folder part inside the pattern belongs to the folder.
     std::string path = folder.empty() ? "." : folder;
     std::string name_pattern = pattern;
@@ -89,19 +88,17 @@ int make_listing(int listing, const std::string& folder, const std::string& patt
     dir.reset();
     std::sort(result.entries.begin(), result.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-    int number = listing == -1 ? free_object_number(listings()) : listing;
-    listings()[number] = std::move(result);
-    return listing == -1 ? number : 1;
+    return listings().put(listing, number, std::make_unique<FolderListing>(std::move(result)));
 }
 
 } // namespace
 
 int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
-    if (listing < -1) return 0;
-    // A failed opening leaves the number empty, as every failed creation does.
-    if (listing >= 0) close_folder_listing(listing);
+    int number = listings().pick(listing);
+    if (number < 0) return 0;
+    close_folder_listing(number);
     try {
-        return make_listing(listing, folder, pattern);
+        return make_listing(listing, number, folder, pattern);
     } catch (const std::bad_alloc&) {
         return 0;
     }
