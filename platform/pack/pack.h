@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int PackZip = 1;        // an ordinary ZIP archive
-constexpr int PackCompressed = 4; // the layer's own container ("2zlp", or the older "1zlp")
+constexpr int pack_zip = 1;        // an ordinary ZIP archive
+constexpr int pack_compressed = 4; // the layer's own container ("2zlp", or the older "1zlp")
 
 // Opens the archive at path as the given kind; the pack number (the new one for -1), or 0 when the
 // file cannot be opened, is not a regular file (a FIFO is refused without waiting for a writer)

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr size_t PieceSize = size_t(2) << 20;
-constexpr size_t ReadBlock = 65536;
+constexpr size_t piece_size = size_t(2) << 20;
+constexpr size_t read_block_size = 65536;
 
 // libarchive converts member names to the locale's character set, and in the C locale (the
 // program never sets one) a non-ASCII name does not convert and reads as no name at all. While
@@ -82,7 +82,7 @@ ZipReader* open_reader(const std::string& path) {
         auto reader = std::make_unique<ZipReader>();
         reader->descriptor = open_regular_file(path);
         if (reader->descriptor < 0) return nullptr;
-        reader->block.resize(ReadBlock);
+        reader->block.resize(read_block_size);
         reader->a = archive_read_new();
         if (!reader->a) return nullptr;
         archive* a = reader->a;
@@ -152,7 +152,7 @@ int64_t zip_member_to_stream(const std::string& path, const std::string& name, s
     if (!reader || !seek_entry(reader->a, name)) return -1;
     std::vector<uint8_t> piece;
     try {
-        piece.resize(PieceSize);
+        piece.resize(piece_size);
     } catch (const std::bad_alloc&) {
         return -1;
     }

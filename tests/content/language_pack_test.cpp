@@ -35,7 +35,7 @@ std::vector<std::string> required_keys() {
 class LanguagePack : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const int pack = open_pack(-1, dist_file("QuilloraLanguages.pack"), PackZip);
+        const int pack = open_pack(-1, dist_file("QuilloraLanguages.pack"), pack_zip);
         ASSERT_NE(pack, 0) << "QuilloraLanguages.pack does not open as a ZIP archive";
         TemporaryFolder temporary;
         std::vector<std::string> members;

@@ -82,7 +82,7 @@ TEST_F(PackTest, RawAndCompressedMembersUnpackIdentically) {
     fs::path packed = make_pack("packed.pack", {{"music.ogg", data}});
     EXPECT_LT(fs::file_size(packed), fs::file_size(raw) / 4) << "the compressed form is kept";
     for (const fs::path& p : {raw, packed}) {
-        int pack = open_pack(-1, p, PackCompressed);
+        int pack = open_pack(-1, p, pack_compressed);
         ASSERT_NE(pack, 0);
         int64_t n = 0;
         EXPECT_EQ(unpack(pack, "music.ogg", data.size(), &n), data) << p;
@@ -101,7 +101,7 @@ TEST_F(PackTest, LooksUpMembersByExactName) {
                                           {"Card01.png", bytes_of("upper")},
                                           {"card01.png", bytes_of("second")},
                                           {"empty", {}}});
-    ASSERT_NE(open_pack(3, p, PackCompressed), 0);
+    ASSERT_NE(open_pack(3, p, pack_compressed), 0);
     int64_t n = 0;
     EXPECT_EQ(unpack(3, "card01.png", 100, &n), bytes_of("lower")) << "the first match wins";
     EXPECT_EQ(unpack(3, "Card01.png", 100, &n), bytes_of("upper")) << "letter case counts";
@@ -115,10 +115,10 @@ TEST_F(PackTest, LooksUpMembersByExactName) {
 TEST_F(PackTest, OpenRejectsWhatIsNotAPack) {
     write_file(dir / "text.pack", bytes_of("not a pack at all"));
     write_file(dir / "short.pack", bytes_of("2z"));
-    EXPECT_EQ(open_pack(-1, dir / "missing.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "text.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "short.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "text.pack", PackZip), 0);
+    EXPECT_EQ(open_pack(-1, dir / "missing.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "text.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "short.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "text.pack", pack_zip), 0);
     EXPECT_EQ(open_pack(-1, dir / "text.pack", 2), 0) << "an unknown kind";
 }
 
@@ -134,7 +134,7 @@ TEST_F(PackTest, ReadsTheOlderContainerForm) {
         f.insert(f.end(), data.begin(), data.end());
     }
     write_file(dir / "old.pack", f);
-    int pack = open_pack(-1, dir / "old.pack", PackCompressed);
+    int pack = open_pack(-1, dir / "old.pack", pack_compressed);
     ASSERT_NE(pack, 0);
     int64_t n = 0;
     EXPECT_EQ(unpack(pack, "b.txt", 100, &n), bytes_of("contents of b.txt"));
@@ -149,7 +149,7 @@ TEST_F(PackTest, TruncatedPackKeepsTheMembersBeforeTheCut) {
     for (size_t cut : {size_t(4 + 18 + 5 + 3 + 18 + 6 + 10), whole.size() - 5 - 5 - 4}) {
         std::vector<uint8_t> part(whole.begin(), whole.begin() + long(cut));
         write_file(dir / "cut.pack", part);
-        int pack = open_pack(-1, dir / "cut.pack", PackCompressed);
+        int pack = open_pack(-1, dir / "cut.pack", pack_compressed);
         ASSERT_NE(pack, 0);
         int64_t n = 0;
         EXPECT_EQ(unpack(pack, "first", 10, &n), bytes_of("one")) << "cut at " << cut;
@@ -210,7 +210,7 @@ TEST_F(PackTest, DamagedStreamsAreRejected) {
     };
     for (const Case& c : cases) {
         write_file(dir / "damaged.pack", container_with_stream(c.member_size, c.stream));
-        int pack = open_pack(-1, dir / "damaged.pack", PackCompressed);
+        int pack = open_pack(-1, dir / "damaged.pack", pack_compressed);
         ASSERT_NE(pack, 0) << c.what;
         std::vector<uint8_t> buffer(64);
         int64_t n = unpack_to_memory(pack, buffer.data(), int64_t(buffer.size()), "m");
@@ -233,7 +233,7 @@ TEST_F(PackTest, DamagedStreamsAreRejected) {
 TEST_F(PackTest, UnpackToFileWritesWholeMembersOnly) {
     std::vector<uint8_t> data = compressible(300000);
     fs::path p = make_pack("files.pack", {{"data.bin", data}, {"empty", {}}});
-    int pack = open_pack(-1, p, PackCompressed);
+    int pack = open_pack(-1, p, pack_compressed);
     ASSERT_NE(pack, 0);
     EXPECT_EQ(unpack_to_file(pack, dir / "data.bin", "data.bin"), int64_t(data.size()));
     EXPECT_EQ(read_file(dir / "data.bin"), data);
@@ -251,7 +251,7 @@ TEST_F(PackTest, UnpackToFileWritesWholeMembersOnly) {
 
 TEST_F(PackTest, EnumeratesCompressedMembers) {
     fs::path p = make_pack("list.pack", {{"a", bytes_of("1")}, {"dir/b", bytes_of("2")}});
-    int pack = open_pack(-1, p, PackCompressed);
+    int pack = open_pack(-1, p, pack_compressed);
     EXPECT_EQ(pack_entry_is_folder(pack), -1);
     ASSERT_NE(examine_pack(pack), 0);
     std::vector<std::string> names;
@@ -296,7 +296,7 @@ TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
                                   {"langs/en_GB.language", "English"},
                                   {"big.bin", big},
                                   {"Langs/EN_GB.language", "other"}});
-    int pack = open_pack(-1, dir / "lang.pack", PackZip);
+    int pack = open_pack(-1, dir / "lang.pack", pack_zip);
     ASSERT_NE(pack, 0);
     ASSERT_NE(examine_pack(pack), 0);
     std::vector<std::pair<std::string, int>> seen;
@@ -324,7 +324,7 @@ TEST_F(PackTest, ZipMemberNamesOutsideAsciiKeepTheirUtf8Form) {
     std::vector<std::pair<std::string, std::string>> entries;
     for (const std::string& name : names) entries.push_back({name, "content of " + name});
     write_zip(dir / "names.pack", entries);
-    int pack = open_pack(-1, dir / "names.pack", PackZip);
+    int pack = open_pack(-1, dir / "names.pack", pack_zip);
     ASSERT_NE(pack, 0);
     ASSERT_NE(examine_pack(pack), 0);
     std::vector<std::string> seen;
@@ -344,13 +344,13 @@ TEST_F(PackTest, OnlyRegularFilesOpen) {
     fs::create_directory(dir / "folder.pack");
     const fs::path refused[] = {dir / "fifo.pack", "/dev/null", dir / "folder.pack"};
     for (const fs::path& path : refused) {
-        for (int kind : {PackCompressed, PackZip}) {
+        for (int kind : {pack_compressed, pack_zip}) {
             int status = run_in_child([&] { return open_pack(-1, path, kind) == 0 ? 0 : 1; });
             EXPECT_EQ(status, 0) << path << " kind " << kind << (status < 0 ? ": blocked" : "");
             // A failed opening on a number in use leaves it empty.
             EXPECT_EQ(run_in_child([&] {
                           if (open_pack(5, make_pack("x.pack", {{"a", bytes_of("1")}}),
-                                        PackCompressed) == 0)
+                                        pack_compressed) == 0)
                               return 2;
                           return open_pack(5, path, kind) == 0 && examine_pack(5) == 0 ? 0 : 1;
                       }),
