@@ -81,7 +81,7 @@ bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers) {
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_calc_output_dimensions(&info);
     if (info.output_width == 0 || info.output_height == 0 ||
-        uint64_t(info.output_width) * info.output_height > MaxPicturePixels) {
+        uint64_t(info.output_width) * info.output_height > max_picture_pixels) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // Largest picture accepted by any decoder, in pixels (a 16384 x 4096 picture, 256 MiB decoded).
-constexpr uint64_t MaxPicturePixels = uint64_t(1) << 26;
+constexpr uint64_t max_picture_pixels = uint64_t(1) << 26;
 
 // True when the bytes start like a PNG file.
 bool is_png(const uint8_t* bytes, size_t size);

@@ -22,7 +22,7 @@ bool decode_png(const uint8_t* bytes, size_t size, Picture& out) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, size)) return false;
-    if (uint64_t(image.width) * image.height > MaxPicturePixels || image.width == 0 ||
+    if (uint64_t(image.width) * image.height > max_picture_pixels || image.width == 0 ||
         image.height == 0) {
         png_image_free(&image);
         return false;
