@@ -6,9 +6,9 @@
 #include <cstddef>
 
 // Sound states reported by sound_status.
-constexpr int SoundStopped = 0;
-constexpr int SoundPlaying = 1;
-constexpr int SoundPaused = 2;
+constexpr int sound_stopped = 0;
+constexpr int sound_playing = 1;
+constexpr int sound_paused = 2;
 
 // Non-zero when the audio device (16-bit stereo) is open, 0 when it cannot be used.
 int init_sound();
