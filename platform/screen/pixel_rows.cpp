@@ -3,6 +3,7 @@
 // eight with AVX2 where the processor has it, and keep a plain loop for the tail and for other
 // processors.
 #include "platform/screen/pixel_rows.h"
+#include "platform/util/text_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 #endif
 
 namespace {
-
-constexpr uint32_t alpha_mask = 0xFF000000u;
 
 // x / 255 rounded to nearest, exact for x up to 255 x 255.
 inline uint32_t div255(uint32_t x) {

@@ -4,33 +4,19 @@
 #include "platform/image/picture.h"
 #include "platform/screen/compositor.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/util/text_utils.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
 
-// Numbers picked for -1 start here, clear of the small numbers callers choose themselves.
-constexpr int first_picked_number = 4096;
-
 // Largest sprite accepted: a side and a pixel count that fit any monitor of today.
 constexpr int max_sprite_side = 16384;
 constexpr long long max_sprite_pixels = 64LL * 1024 * 1024;
 
-constexpr uint32_t rgb_mask = 0x00FFFFFFu;
-constexpr uint32_t alpha_mask = 0xFF000000u;
-
-std::vector<std::unique_ptr<SpriteRecord>>& table() {
+NumberedTable<SpriteRecord>& table() {
     return screen_state().sprites;
-}
-
-int resolve_number(int slot) {
-    if (slot == -1) {
-        for (int n = first_picked_number; n <= max_object_number; ++n)
-            if (!find_sprite(n)) return n;
-        return -1;
-    }
-    return slot >= 0 && slot <= max_object_number ? slot : -1;
 }
 
 bool valid_size(int width, int height) {
@@ -49,13 +35,8 @@ void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
 // memory runs out.
 int store_sprite(int requested, int number, int width, int height, std::vector<uint32_t> pixels) {
     ScreenState& s = screen_state();
-    std::unique_ptr<SpriteRecord> sprite;
-    try {
-        if (number >= static_cast<int>(table().size())) table().resize(number + 1);
-        sprite = std::make_unique<SpriteRecord>();
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    std::unique_ptr<SpriteRecord> sprite(new (std::nothrow) SpriteRecord);
+    if (!sprite) return 0;
     if (s.screen.renderer) {
         sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
@@ -72,8 +53,10 @@ int store_sprite(int requested, int number, int width, int height, std::vector<u
         if (sprite->texture) SDL_DestroyTexture(sprite->texture);
         return 0;
     }
-    table()[number] = std::move(sprite);
-    return requested == -1 ? number : 1;
+    SDL_Texture* texture = sprite->texture;
+    int result = table().put(requested, number, std::move(sprite));
+    if (result == 0 && texture) SDL_DestroyTexture(texture);
+    return result;
 }
 
 // The number a making operation works on, with the old sprite there freed; -1 when unusable.
@@ -82,7 +65,7 @@ int prepare_slot(int slot) {
         free_sprite(slot);
         return -1;
     }
-    int number = resolve_number(slot);
+    int number = table().pick(slot);
     if (number >= 0) free_sprite(number);
     return number;
 }
@@ -109,8 +92,7 @@ void draw(int slot, int x, int y, bool blended, int intensity) {
 } // namespace
 
 SpriteRecord* find_sprite(int slot) {
-    if (slot < 0 || slot >= static_cast<int>(table().size())) return nullptr;
-    return table()[slot].get();
+    return table().find(slot);
 }
 
 SpriteRecord* find_sprite_by_serial(uint64_t serial) {
@@ -160,7 +142,7 @@ void free_sprite(int slot) {
     if (!s) return;
     sprite_changing(*s);
     if (s->texture) SDL_DestroyTexture(s->texture);
-    table()[slot].reset();
+    table().erase(slot);
 }
 
 // A new sprite of black pixels, keyed with the default key unless mode 8 keeps alpha 0.
@@ -196,7 +178,7 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
     if (!screen.open || width <= 0 || height <= 0 || x < 0 || y < 0 || width > screen.width - x ||
         height > screen.height - y)
         return 0;
-    int number = resolve_number(slot);
+    int number = table().pick(slot);
     if (number < 0) return 0;
     // Without the memory for the copy the slot stays as it was, as for a rectangle outside.
     std::vector<uint32_t> pixels;

@@ -8,6 +8,8 @@
 // makes the object and hands it to put(). Not part of the game's API.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -23,12 +25,26 @@ template <class T> class NumberedTable {
     // number() tells whose it is.
     class Iterator {
       public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::unique_ptr<T>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::unique_ptr<T>*;
+        using reference = std::unique_ptr<T>&;
+
+        Iterator() = default;
         explicit Iterator(typename Map::iterator at) : at_(at) {}
         std::unique_ptr<T>& operator*() const { return at_->second; }
+        std::unique_ptr<T>* operator->() const { return &at_->second; }
         Iterator& operator++() {
             ++at_;
             return *this;
         }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
         bool operator!=(const Iterator& other) const { return at_ != other.at_; }
         int number() const { return at_->first; }
 
