@@ -73,7 +73,7 @@ std::vector<PackMember> shipped_members() {
     const char* dist = std::getenv("QUILLORA_DIST_DIR");
     fs::path path = fs::path(dist ? dist : "build/dist") / "QuilloraData.pack";
     std::vector<PackMember> members;
-    int pack = open_pack(-1, path, PackCompressed);
+    int pack = open_pack(-1, path, pack_compressed);
     if (!pack || !examine_pack(pack)) return members;
     std::vector<std::string> names;
     while (next_pack_entry(pack)) names.push_back(pack_entry_name(pack));
@@ -143,7 +143,7 @@ Fixture& fixture(bool bitmaps) {
 void BM_PackUnpack(benchmark::State& state) {
     Fixture& f = fixture(state.range(0) != 0);
     std::vector<uint8_t> buffer(64 << 20);
-    int pack = open_pack(-1, f.pack_path, PackCompressed);
+    int pack = open_pack(-1, f.pack_path, pack_compressed);
     for (auto _ : state) {
         for (const PackMember& m : f.members) {
             int64_t n = unpack_to_memory(pack, buffer.data(), int64_t(buffer.size()), m.name);

@@ -26,7 +26,7 @@ std::string data_pack_path() {
 // The member's bytes, or an empty vector when the pack or member cannot be read.
 std::vector<uint8_t> member(const std::string& name) {
     std::vector<uint8_t> bytes;
-    int pack = open_pack(-1, data_pack_path(), PackCompressed);
+    int pack = open_pack(-1, data_pack_path(), pack_compressed);
     if (!pack) return bytes;
     bytes.resize(16u << 20);
     int64_t size = unpack_to_memory(pack, bytes.data(), int64_t(bytes.size()), name);

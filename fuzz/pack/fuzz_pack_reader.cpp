@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    int pack = open_pack(-1, pack_path, PackCompressed);
+    int pack = open_pack(-1, pack_path, pack_compressed);
     if (pack && examine_pack(pack)) {
         std::vector<std::string> names;
         while (next_pack_entry(pack) && names.size() < 64) names.push_back(pack_entry_name(pack));

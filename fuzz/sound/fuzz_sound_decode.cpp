@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (pcm.channels < 1 || pcm.channels > 8 || pcm.rate <= 0 ||
-        pcm.samples.size() % size_t(pcm.channels) != 0 || pcm.samples.size() * 2 > MaxPcmBytes)
+        pcm.samples.size() % size_t(pcm.channels) != 0 || pcm.samples.size() * 2 > max_pcm_bytes)
         std::abort();
     // Short sounds only: converting long ones would spend the run on resampling.
     if (pcm.frames() <= 1 << 16) {

@@ -1,6 +1,8 @@
 // The diagnostic log: opened in save_dir when the first program parameter is "/LOG", then fed
 // line by line through log_line. The file itself is a platform text file (UTF-8, CR LF, a
 // 4096-byte buffer, held exclusively while open) that the platform writes out at program end.
+// A line that ends a step (a result, OK or FAILED, or the blank line that closes a section) is
+// written out at once, so a program that dies still leaves its log up to its last step.
 #include "game/config/diagnostic_log.h"
 
 #include <string>
@@ -76,6 +78,16 @@ void write_header() {
     log_line(log_value("Language:", current_language));
 }
 
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether the line closes a step or a section: a result value or a blank line.
+bool ends_a_step(const std::string& text) {
+    return text.empty() || ends_with(text, "\tOK") || ends_with(text, "\tFAILED");
+}
+
 // Removes every double quote, as a quoted switch on the command line still counts.
 std::string without_quotes(const std::string& text) {
     std::string result;
@@ -91,6 +103,7 @@ bool open_log(const std::string& path, const std::string& first_line) {
     if (!file) return false;
     log_file = file;
     write_text_line(log_file, first_line);
+    flush_text_file(log_file);
     return true;
 }
 
@@ -105,6 +118,7 @@ void log_line(const std::string& text) {
         return;
     }
     write_text_line(log_file, text);
+    if (ends_a_step(text)) flush_text_file(log_file);
 }
 
 std::string log_indent(int n) {

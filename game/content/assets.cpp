@@ -158,7 +158,7 @@ std::string card_member(int n) {
 } // namespace
 
 void load_music() {
-    int pack = open_pack(-1, game_dir + DataPackName, PackCompressed);
+    int pack = open_pack(-1, game_dir + DataPackName, pack_compressed);
     if (!pack) asset_failure(MusicMember);
     Block block;
     int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
@@ -173,7 +173,7 @@ void load_music() {
 }
 
 void load_pictures() {
-    int pack = open_pack(-1, game_dir + DataPackName, PackCompressed);
+    int pack = open_pack(-1, game_dir + DataPackName, pack_compressed);
     if (!pack) asset_failure("");
     // Keyed sprites take black as their transparent colour whatever was set before.
     set_sprite_colour_key(-1, 0);

@@ -75,7 +75,7 @@ void find_in_folder(const std::string& folder) {
 }
 
 void find_in_zip(const std::string& path) {
-    int pack = open_pack(-1, path, PackZip);
+    int pack = open_pack(-1, path, pack_zip);
     if (!pack) return;
     std::vector<std::string> members;
     if (examine_pack(pack)) {
@@ -139,7 +139,7 @@ bool load_language(const std::string& path, const std::string& code) {
     if (size == -2) return read_language_texts(path + "/" + code + LanguageExtension);
     if (size <= 0) return false;
 
-    int pack = open_pack(-1, path, PackZip);
+    int pack = open_pack(-1, path, pack_zip);
     if (!pack) return false;
     bool ok = false;
     std::string folder = make_private_folder();

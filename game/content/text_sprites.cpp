@@ -124,7 +124,7 @@ void make_paragraph_sprite(int slot, const std::string& key) {
     if (!make_picture(QuestionWidth, QuestionHeight)) return;
     if (begin_text(FontButton, TextNormal)) {
         move_vector_cursor(0, 0);
-        draw_vector_paragraph(text(key), QuestionWidth, QuestionHeight, ParagraphCentre);
+        draw_vector_paragraph(text(key), QuestionWidth, QuestionHeight, paragraph_centre);
         end_vector_drawing();
     }
     picture_to_sprite(slot, QuestionWidth, QuestionHeight);
@@ -223,10 +223,10 @@ int load_fonts() {
     const struct {
         int points;
         int flags;
-    } fonts[] = {{40, FontBold + FontHighQuality},
-                 {14, FontHighQuality},
-                 {11, FontHighQuality},
-                 {20, FontHighQuality}};
+    } fonts[] = {{40, font_bold + font_high_quality},
+                 {14, font_high_quality},
+                 {11, font_high_quality},
+                 {20, font_high_quality}};
     int loaded = 0;
     for (int font = 0; font < 4; font++)
         if (load_font(font, FontFace, fonts[font].points, fonts[font].flags)) loaded++;

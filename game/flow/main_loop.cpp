@@ -39,11 +39,11 @@ bool in_window() {
 }
 
 void pause_playing_music() {
-    if (sound_status(MusicSound) == SoundPlaying) pause_sound(MusicSound);
+    if (sound_status(MusicSound) == sound_playing) pause_sound(MusicSound);
 }
 
 void resume_paused_music() {
-    if (sound_status(MusicSound) == SoundPaused) resume_sound(MusicSound);
+    if (sound_status(MusicSound) == sound_paused) resume_sound(MusicSound);
 }
 
 // The click of the current game state at a screen position; true when it was OK of the

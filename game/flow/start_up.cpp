@@ -151,7 +151,7 @@ void start_up() {
 void shut_down() {
     save_preferences(save_dir);
     // Only a playing music fades; a paused or stopped one is left as it is.
-    if (sound_status(MusicSound) == SoundPlaying) {
+    if (sound_status(MusicSound) == sound_playing) {
         for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);
         stop_sound(MusicSound);
     }

@@ -2,41 +2,35 @@
 // bit-field masks, RLE4/RLE8 compression, bottom-up and top-down row order, and embedded PNG or
 // JPEG data. Every read is checked against the buffer's end; malformed files give false.
 #include "platform/image/picture_codecs.h"
+#include "platform/util/little_endian.h"
 
 #include <bit>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t CompressionRgb = 0;
-constexpr uint32_t CompressionRle8 = 1;
-constexpr uint32_t CompressionRle4 = 2;
-constexpr uint32_t CompressionBitFields = 3;
-constexpr uint32_t CompressionJpeg = 4;
-constexpr uint32_t CompressionPng = 5;
-constexpr uint32_t CompressionAlphaBitFields = 6;
-constexpr size_t FileHeaderSize = 14;
+constexpr uint32_t compression_rgb = 0;
+constexpr uint32_t compression_rle8 = 1;
+constexpr uint32_t compression_rle4 = 2;
+constexpr uint32_t compression_bit_fields = 3;
+constexpr uint32_t compression_jpeg = 4;
+constexpr uint32_t compression_png = 5;
+constexpr uint32_t compression_alpha_bit_fields = 6;
+constexpr size_t file_header_size = 14;
 // Run-length pictures up to this size are accepted whatever their data's length; larger ones
-// need at least one byte of data per RlePixelsPerByte pixels.
-constexpr uint64_t RleFreePixels = uint64_t(1) << 20;
-constexpr uint64_t RlePixelsPerByte = 1024;
+// need at least one byte of data per rle_pixels_per_byte pixels.
+constexpr uint64_t rle_free_pixels = uint64_t(1) << 20;
+constexpr uint64_t rle_pixels_per_byte = 1024;
 
 struct BmpLayout {
     int64_t width = 0, height = 0;
     bool top_down = false;
     int bits = 0;
-    uint32_t compression = CompressionRgb;
+    uint32_t compression = compression_rgb;
     uint32_t masks[4] = {0, 0, 0, 0}; // red, green, blue, alpha
     std::vector<uint32_t> palette;    // colour words, opaque
     size_t pixel_offset = 0;
 };
-
-uint16_t read16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // One channel of a bit-field pixel, scaled to 0..255; an empty mask reads as `empty`.
 struct Channel {
@@ -61,11 +55,11 @@ uint32_t channel_value(const Channel& c, uint32_t pixel, uint32_t empty) {
 }
 
 bool parse_layout(const uint8_t* d, size_t size, BmpLayout& bmp) {
-    if (size < FileHeaderSize + 12) return false;
+    if (size < file_header_size + 12) return false;
     uint32_t header_size = read32(d + 14);
-    if (header_size < 12 || header_size > size - FileHeaderSize) return false;
+    if (header_size < 12 || header_size > size - file_header_size) return false;
     bmp.pixel_offset = read32(d + 10);
-    const uint8_t* h = d + FileHeaderSize;
+    const uint8_t* h = d + file_header_size;
     size_t palette_entry = 4;
     size_t palette_count = 0;
     bool os2_v2 = false;
@@ -86,18 +80,18 @@ bool parse_layout(const uint8_t* d, size_t size, BmpLayout& bmp) {
         bmp.bits = read16(full + 14);
         bmp.compression = read32(full + 16);
         palette_count = read32(full + 32);
-        if (os2_v2 && bmp.compression != CompressionRgb && bmp.compression != CompressionRle8 &&
-            bmp.compression != CompressionRle4)
+        if (os2_v2 && bmp.compression != compression_rgb && bmp.compression != compression_rle8 &&
+            bmp.compression != compression_rle4)
             return false; // OS/2 reuses 3 and 4 for Huffman and RLE24, which we do not read
-        if (bmp.compression == CompressionBitFields ||
-            bmp.compression == CompressionAlphaBitFields) {
-            int count = bmp.compression == CompressionAlphaBitFields ? 4 : 3;
+        if (bmp.compression == compression_bit_fields ||
+            bmp.compression == compression_alpha_bit_fields) {
+            int count = bmp.compression == compression_alpha_bit_fields ? 4 : 3;
             if (header_size >= 52) {
                 for (int i = 0; i < 4; ++i) bmp.masks[i] = read32(full + 40 + 4 * i);
                 if (header_size < 56 && count == 3) bmp.masks[3] = 0;
             } else {
                 // Masks follow a short header and precede the palette.
-                size_t at = FileHeaderSize + header_size;
+                size_t at = file_header_size + header_size;
                 if (size - at < size_t(4 * count)) return false;
                 for (int i = 0; i < count; ++i) bmp.masks[i] = read32(d + at + 4 * i);
                 header_size += 4 * count;
@@ -109,27 +103,27 @@ bool parse_layout(const uint8_t* d, size_t size, BmpLayout& bmp) {
         bmp.top_down = true;
         bmp.height = -bmp.height;
     }
-    if (uint64_t(bmp.width) * uint64_t(bmp.height) > MaxPicturePixels) return false;
+    if (uint64_t(bmp.width) * uint64_t(bmp.height) > max_picture_pixels) return false;
     if (bmp.pixel_offset >= size) return false;
 
     switch (bmp.compression) {
-    case CompressionRgb:
+    case compression_rgb:
         if (bmp.bits != 1 && bmp.bits != 2 && bmp.bits != 4 && bmp.bits != 8 && bmp.bits != 16 &&
             bmp.bits != 24 && bmp.bits != 32)
             return false;
         break;
-    case CompressionRle8:
+    case compression_rle8:
         if (bmp.bits != 8 || bmp.top_down) return false;
         break;
-    case CompressionRle4:
+    case compression_rle4:
         if (bmp.bits != 4 || bmp.top_down) return false;
         break;
-    case CompressionBitFields:
-    case CompressionAlphaBitFields:
+    case compression_bit_fields:
+    case compression_alpha_bit_fields:
         if (bmp.bits != 16 && bmp.bits != 32) return false;
         break;
-    case CompressionJpeg:
-    case CompressionPng:
+    case compression_jpeg:
+    case compression_png:
         return true;
     default:
         return false;
@@ -138,7 +132,7 @@ bool parse_layout(const uint8_t* d, size_t size, BmpLayout& bmp) {
     if (bmp.bits <= 8) {
         size_t limit = size_t(1) << bmp.bits;
         if (palette_count == 0 || palette_count > limit) palette_count = limit;
-        size_t at = FileHeaderSize + header_size;
+        size_t at = file_header_size + header_size;
         bmp.palette.assign(limit, 0xFF000000u);
         for (size_t i = 0; i < palette_count; ++i) {
             size_t entry = at + i * palette_entry;
@@ -147,7 +141,7 @@ bool parse_layout(const uint8_t* d, size_t size, BmpLayout& bmp) {
             bmp.palette[i] =
                 uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | 0xFF000000u;
         }
-    } else if (bmp.compression == CompressionRgb) {
+    } else if (bmp.compression == compression_rgb) {
         if (bmp.bits == 16) {
             bmp.masks[0] = 0x7C00;
             bmp.masks[1] = 0x03E0;
@@ -237,10 +231,10 @@ bool read_rle(const uint8_t* d, size_t size, const BmpLayout& bmp, Picture& out)
     // describe that way is refused before its pixels are allocated.
     uint64_t data = size - bmp.pixel_offset;
     uint64_t pixels = uint64_t(bmp.width) * uint64_t(bmp.height);
-    if (pixels > RleFreePixels && pixels > data * RlePixelsPerByte) return false;
+    if (pixels > rle_free_pixels && pixels > data * rle_pixels_per_byte) return false;
     start_picture(bmp, out);
     for (uint32_t& p : out.pixels) p = bmp.palette[0];
-    bool four = bmp.compression == CompressionRle4;
+    bool four = bmp.compression == compression_rle4;
     size_t pos = bmp.pixel_offset;
     int64_t x = 0, y = 0;
     auto put = [&](uint32_t index) {
@@ -292,13 +286,13 @@ bool decode_bmp(const uint8_t* bytes, size_t size, Picture& out) {
     BmpLayout bmp;
     if (!is_bmp(bytes, size) || !parse_layout(bytes, size, bmp)) return false;
     bool ok = false;
-    if (bmp.compression == CompressionPng || bmp.compression == CompressionJpeg) {
+    if (bmp.compression == compression_png || bmp.compression == compression_jpeg) {
         const uint8_t* inner = bytes + bmp.pixel_offset;
         size_t inner_size = size - bmp.pixel_offset;
-        ok = bmp.compression == CompressionPng
+        ok = bmp.compression == compression_png
                  ? is_png(inner, inner_size) && decode_png(inner, inner_size, out)
                  : is_jpeg(inner, inner_size) && decode_jpeg(inner, inner_size, out);
-    } else if (bmp.compression == CompressionRle4 || bmp.compression == CompressionRle8) {
+    } else if (bmp.compression == compression_rle4 || bmp.compression == compression_rle8) {
         ok = read_rle(bytes, size, bmp, out);
     } else {
         ok = read_uncompressed(bytes, size, bmp, out);

@@ -4,58 +4,49 @@
 #include "platform/image/image_table.h"
 #include "platform/image/picture_codecs.h"
 #include "platform/image/resize.h"
+#include "platform/util/numbered_table.h"
+#include "platform/util/text_utils.h"
 
-#include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
-// Numbers handed out for -1 start high, clear of the small numbers callers choose themselves.
-constexpr int FirstFreeId = 100000;
-constexpr int KeepSize = -65535;
+constexpr int keep_size = -65535;
 
-struct ImageState {
-    std::map<int, std::unique_ptr<Picture>> images;
-    int next_id = FirstFreeId;
-};
+NumberedTable<Picture> images;
 
-ImageState state;
-
-// Resolves the number a creating call stores under: the caller's own, or a new one for -1.
-// Returns -1 for a number no image may have.
+// The number a creating call stores under, with the image it held freed; -1 for a number no
+// image may have.
 int claim_number(int image) {
-    if (image >= 0) {
-        state.images.erase(image);
-        return image;
-    }
-    if (image != -1) return -1;
-    while (state.images.count(state.next_id)) ++state.next_id;
-    return state.next_id++;
+    int number = images.pick(image);
+    if (number >= 0) images.erase(number);
+    return number;
 }
 
 // Stores a finished picture; the result is what the creating operations return: the new
-// number when the caller asked for one, else 1.
+// number when the caller asked for one, else 1; 0 when memory runs out.
 int store(int requested, int number, Picture&& picture) {
-    state.images[number] = std::make_unique<Picture>(std::move(picture));
-    return requested == -1 ? number : 1;
+    std::unique_ptr<Picture> held(new (std::nothrow) Picture);
+    if (!held) return 0;
+    *held = std::move(picture);
+    return images.put(requested, number, std::move(held));
 }
 
 bool valid_size(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= MaxPicturePixels;
+    return width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= max_picture_pixels;
 }
 
 } // namespace
 
 Picture* find_image(int image) {
-    auto it = state.images.find(image);
-    return it == state.images.end() ? nullptr : it->second.get();
+    return images.find(image);
 }
 
 Picture* image_at_handle(intptr_t handle) {
     if (handle == 0) return nullptr;
-    for (auto& [number, picture] : state.images)
-        if (reinterpret_cast<intptr_t>(picture.get()) == handle) return picture.get();
-    return nullptr;
+    Picture* picture = reinterpret_cast<Picture*>(handle);
+    return images.number_of(picture) >= 0 ? picture : nullptr;
 }
 
 const Picture* image_from_handle(intptr_t handle) {
@@ -65,13 +56,17 @@ const Picture* image_from_handle(intptr_t handle) {
 int create_image(int image, int width, int height, int depth, int64_t background) {
     int number = claim_number(image);
     if (number < 0 || (depth != 24 && depth != 32) || !valid_size(width, height)) return 0;
-    uint32_t fill = 0xFF000000u | (uint32_t(background) & 0xFFFFFFu);
-    if (background == -1) fill = depth == 32 ? 0u : 0xFF000000u;
+    uint32_t fill = alpha_mask | (uint32_t(background) & rgb_mask);
+    if (background == -1) fill = depth == 32 ? 0u : alpha_mask;
     Picture picture;
     picture.width = width;
     picture.height = height;
     picture.depth = depth;
-    picture.pixels.assign(size_t(width) * size_t(height), fill);
+    try {
+        picture.pixels.assign(size_t(width) * size_t(height), fill);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return store(image, number, std::move(picture));
 }
 
@@ -97,13 +92,19 @@ int grab_image(int source, int target, int x, int y, int width, int height) {
     const Picture* src = find_image(source);
     // Copy out before claiming the target, which may be the source itself.
     Picture part;
-    bool inside = src && width > 0 && height > 0 && x >= 0 && y >= 0 &&
-                  int64_t(x) + width <= src->width && int64_t(y) + height <= src->height;
-    if (inside) {
+    bool made = src && width > 0 && height > 0 && x >= 0 && y >= 0 &&
+                int64_t(x) + width <= src->width && int64_t(y) + height <= src->height;
+    if (made) {
         part.width = width;
         part.height = height;
         part.depth = src->depth;
-        part.pixels.resize(size_t(width) * size_t(height));
+        try {
+            part.pixels.resize(size_t(width) * size_t(height));
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+    }
+    if (made) {
         for (int row = 0; row < height; ++row) {
             const uint32_t* from =
                 src->pixels.data() + size_t(y + row) * size_t(src->width) + size_t(x);
@@ -111,18 +112,24 @@ int grab_image(int source, int target, int x, int y, int width, int height) {
         }
     }
     int number = claim_number(target);
-    if (number < 0 || !inside) return 0;
+    if (number < 0 || !made) return 0;
     return store(target, number, std::move(part));
 }
 
 int resize_image(int image, int width, int height, int mode) {
     Picture* p = find_image(image);
     if (!p || (mode != 0 && mode != 1)) return 0;
-    if (width == KeepSize) width = p->width;
-    if (height == KeepSize) height = p->height;
+    if (width == keep_size) width = p->width;
+    if (height == keep_size) height = p->height;
     if (!valid_size(width, height)) return 0;
     if (width == p->width && height == p->height) return 1;
-    *p = resize_picture(*p, width, height, mode);
+    // The image changes only once the resized picture is whole; without the memory for it the
+    // image stays as it was.
+    try {
+        *p = resize_picture(*p, width, height, mode);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return 1;
 }
 
@@ -131,7 +138,7 @@ intptr_t image_handle(int image) {
 }
 
 void free_image(int image) {
-    state.images.erase(image);
+    images.erase(image);
 }
 
 intptr_t image_vector_target(int image, int unit) {
@@ -140,5 +147,5 @@ intptr_t image_vector_target(int image, int unit) {
 }
 
 void release_images() {
-    state.images.clear();
+    images.clear();
 }

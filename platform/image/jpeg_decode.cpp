@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <new>
 
 namespace {
 
@@ -25,6 +26,19 @@ struct JpegBuffers {
     std::vector<uint32_t> pixels;
     size_t width = 0;
 };
+
+// Sizes the buffers for a width x height picture; false when memory runs out. Kept out of
+// run_decoder, whose frame a longjmp may cross.
+bool size_buffers(JpegBuffers& buffers, size_t width, size_t height) noexcept {
+    try {
+        buffers.width = width;
+        buffers.pixels.resize(width * height);
+        buffers.row.resize(width * 4);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers);
 
@@ -67,15 +81,16 @@ bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers) {
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_calc_output_dimensions(&info);
     if (info.output_width == 0 || info.output_height == 0 ||
-        uint64_t(info.output_width) * info.output_height > MaxPicturePixels) {
+        uint64_t(info.output_width) * info.output_height > max_picture_pixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    size_t width = info.output_width;
+    if (!size_buffers(buffers, width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_start_decompress(&info);
-    size_t width = info.output_width;
-    buffers.width = width;
-    buffers.pixels.resize(width * info.output_height);
-    buffers.row.resize(width * 4);
     while (info.output_scanline < info.output_height) {
         size_t y = info.output_scanline;
         JSAMPROW rows[1] = {buffers.row.data()};

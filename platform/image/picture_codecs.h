@@ -1,5 +1,6 @@
 // The picture decoders behind decode_picture, one per format, each safe on any input: it never
-// reads past size and returns false (out left empty) for bytes it cannot decode.
+// reads past size and returns false (out left empty) for bytes it cannot decode. When memory
+// runs out they may throw std::bad_alloc, which decode_picture turns into false.
 #pragma once
 
 #include "platform/image/picture.h"
@@ -8,7 +9,7 @@
 #include <cstdint>
 
 // Largest picture accepted by any decoder, in pixels (a 16384 x 4096 picture, 256 MiB decoded).
-constexpr uint64_t MaxPicturePixels = uint64_t(1) << 26;
+constexpr uint64_t max_picture_pixels = uint64_t(1) << 26;
 
 // True when the bytes start like a PNG file.
 bool is_png(const uint8_t* bytes, size_t size);

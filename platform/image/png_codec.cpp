@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <png.h>
 
 static_assert(std::endian::native == std::endian::little,
@@ -24,14 +25,20 @@ bool decode_png(const uint8_t* bytes, size_t size, Picture& out) {
     // A 16-bit picture without gamma information is taken as sRGB, as 8-bit ones are: libpng
     // would otherwise take it as linear light and brighten every mid tone.
     image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    if (uint64_t(image.width) * image.height > MaxPicturePixels || image.width == 0 ||
+    if (uint64_t(image.width) * image.height > max_picture_pixels || image.width == 0 ||
         image.height == 0) {
         png_image_free(&image);
         return false;
     }
     bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGBA;
-    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(size_t(image.width) * image.height);
+    } catch (const std::bad_alloc&) {
+        png_image_free(&image);
+        return false;
+    }
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;

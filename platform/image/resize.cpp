@@ -24,7 +24,7 @@ struct AxisWeights {
     std::vector<double> weights;
 };
 
-constexpr double FilterRadius = 2.0;
+constexpr double filter_radius = 2.0;
 
 // Cubic taps along one axis from `from` to `to` pixels; shrinking widens the filter by 1 / scale.
 AxisWeights cubic_weights(int from, int to) {
@@ -32,7 +32,7 @@ AxisWeights cubic_weights(int from, int to) {
     axis.taps.resize(size_t(to));
     double scale = double(to) / double(from);
     double stretch = scale < 1.0 ? scale : 1.0;
-    double radius = FilterRadius / stretch;
+    double radius = filter_radius / stretch;
     std::vector<double> row;
     for (int i = 0; i < to; ++i) {
         double centre = (i + 0.5) / scale - 0.5;

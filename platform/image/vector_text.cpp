@@ -4,18 +4,18 @@
 // exact values. Glyph positions and metrics are unhinted, so widths are the typographic advances.
 #include "platform/image/vector_text.h"
 #include "platform/image/image_table.h"
+#include "platform/util/numbered_table.h"
 
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
-constexpr int FirstFreeId = 100000;
-constexpr double FontDpi = 96.0;
+constexpr double font_dpi = 96.0;
 
 struct Font {
     PangoFontDescription* description = nullptr;
@@ -37,8 +37,7 @@ struct VectorState {
 };
 
 struct TextState {
-    std::map<int, std::unique_ptr<Font>> fonts;
-    int next_id = FirstFreeId;
+    NumberedTable<Font> fonts;
     PangoContext* smooth = nullptr; // grey-scale anti-aliasing
     PangoContext* sharp = nullptr;  // no anti-aliasing, for fonts without the quality flag
     VectorState vector;
@@ -55,13 +54,13 @@ PangoContext* make_context(cairo_antialias_t antialias) {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context, FontDpi);
+    pango_cairo_context_set_resolution(context, font_dpi);
     pango_context_set_round_glyph_positions(context, FALSE);
     return context;
 }
 
 PangoContext* context_for(const Font& font) {
-    bool smooth = font.flags & FontHighQuality;
+    bool smooth = font.flags & font_high_quality;
     PangoContext*& context = smooth ? text_state.smooth : text_state.sharp;
     if (!context) context = make_context(smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     return context;
@@ -74,11 +73,11 @@ PangoLayout* make_layout(const Font& font, const std::string& text, bool single_
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, font.description);
     pango_layout_set_single_paragraph_mode(layout, single_line);
-    if (font.flags & (FontUnderline | FontStrikeOut)) {
+    if (font.flags & (font_underline | font_strike_out)) {
         PangoAttrList* attributes = pango_attr_list_new();
-        if (font.flags & FontUnderline)
+        if (font.flags & font_underline)
             pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (font.flags & FontStrikeOut)
+        if (font.flags & font_strike_out)
             pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
@@ -99,13 +98,19 @@ struct Area {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// The rectangle x0..x1 by y0..y1 cut to the clip box (cx0 < cx1, cy0 < cy1, inside the image).
+// Every edge is clamped to the box before it becomes an integer, so a cursor far beyond the int
+// range, or not a number, gives an empty area instead of an overflow.
 Area clip_area(double x0, double y0, double x1, double y1, double cx0, double cy0, double cx1,
                double cy1) {
+    auto inside = [](double v, double low, double high) {
+        return std::isnan(v) ? low : std::clamp(v, low, high);
+    };
     Area a;
-    a.x0 = int(std::floor(std::max(x0, cx0)));
-    a.y0 = int(std::floor(std::max(y0, cy0)));
-    a.x1 = int(std::ceil(std::min(x1, cx1)));
-    a.y1 = int(std::ceil(std::min(y1, cy1)));
+    a.x0 = int(std::floor(inside(x0, cx0, cx1)));
+    a.y0 = int(std::floor(inside(y0, cy0, cy1)));
+    a.x1 = int(std::ceil(inside(x1, cx0, cx1)));
+    a.y1 = int(std::ceil(inside(y1, cy0, cy1)));
     return a;
 }
 
@@ -161,6 +166,7 @@ void render_layout(PangoLayout* layout, double x, double y, double bx0, double b
     by0 = std::max(by0, 0.0);
     bx1 = std::min(bx1, double(picture->width));
     by1 = std::min(by1, double(picture->height));
+    if (!(bx0 < bx1) || !(by0 < by1)) return; // also a box at a cursor that is not a number
     Area area = clip_area(x0, y0, x1, y1, bx0, by0, bx1, by1);
     if (area.empty()) return;
     cairo_surface_t* surface =
@@ -184,22 +190,37 @@ void render_layout(PangoLayout* layout, double x, double y, double bx0, double b
     cairo_surface_destroy(surface);
 }
 
+// The number a loading call stores under, with the font it held freed (and no longer current);
+// -1 for a number no font may have.
 int claim_number(int font) {
-    if (font >= 0) {
-        if (text_state.vector.font == text_state.fonts[font].get())
-            text_state.vector.font = nullptr;
-        text_state.fonts.erase(font);
-        return font;
-    }
-    if (font != -1) return -1;
-    while (text_state.fonts.count(text_state.next_id)) ++text_state.next_id;
-    return text_state.next_id++;
+    int number = text_state.fonts.pick(font);
+    if (number < 0) return -1;
+    if (text_state.vector.font && text_state.vector.font == text_state.fonts.find(number))
+        text_state.vector.font = nullptr;
+    text_state.fonts.erase(number);
+    return number;
+}
+
+// Makes the font under the claimed number; the result of load_font.
+int make_font(int font, int number, const std::string& face, int points, int flags) {
+    auto record = std::make_unique<Font>();
+    record->flags = flags;
+    record->pixels = int(std::lround(points * font_dpi / 72.0));
+    record->description = pango_font_description_new();
+    if (!record->description) return 0;
+    // Fontconfig picks the closest installed face when this one is missing.
+    pango_font_description_set_family(record->description, face.empty() ? "Sans" : face.c_str());
+    pango_font_description_set_weight(record->description,
+                                      flags & font_bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(record->description,
+                                     flags & font_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(record->description, record->pixels * PANGO_SCALE);
+    return text_state.fonts.put(font, number, std::move(record));
 }
 
 const Font* font_at_handle(intptr_t handle) {
-    for (auto& [number, font] : text_state.fonts)
-        if (reinterpret_cast<intptr_t>(font.get()) == handle) return font.get();
-    return nullptr;
+    const Font* font = reinterpret_cast<const Font*>(handle);
+    return handle != 0 && text_state.fonts.number_of(font) >= 0 ? font : nullptr;
 }
 
 } // namespace
@@ -207,30 +228,20 @@ const Font* font_at_handle(intptr_t handle) {
 int load_font(int font, const std::string& face, int points, int flags) {
     int number = claim_number(font);
     if (number < 0 || points <= 0 || points > 4096) return 0;
-    auto record = std::make_unique<Font>();
-    record->flags = flags;
-    record->pixels = int(std::lround(points * FontDpi / 72.0));
-    record->description = pango_font_description_new();
-    if (!record->description) return 0;
-    // Fontconfig picks the closest installed face when this one is missing.
-    pango_font_description_set_family(record->description, face.empty() ? "Sans" : face.c_str());
-    pango_font_description_set_weight(record->description,
-                                      flags & FontBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(record->description,
-                                     flags & FontItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(record->description, record->pixels * PANGO_SCALE);
-    text_state.fonts[number] = std::move(record);
-    return font == -1 ? number : 1;
+    try {
+        return make_font(font, number, face, points, flags);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 intptr_t font_handle(int font) {
-    auto it = text_state.fonts.find(font);
-    return it == text_state.fonts.end() ? 0 : reinterpret_cast<intptr_t>(it->second.get());
+    return reinterpret_cast<intptr_t>(text_state.fonts.find(font));
 }
 
 int font_pixel_size(int font) {
-    auto it = text_state.fonts.find(font);
-    return it == text_state.fonts.end() ? 0 : it->second->pixels;
+    const Font* found = text_state.fonts.find(font);
+    return found ? found->pixels : 0;
 }
 
 int begin_vector_drawing(intptr_t target) {
@@ -286,9 +297,9 @@ void draw_vector_paragraph(const std::string& text, double width, double height,
     if (!layout) return;
     pango_layout_set_width(layout, int(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout, flags & ParagraphCentre  ? PANGO_ALIGN_CENTER
-                                       : flags & ParagraphRight ? PANGO_ALIGN_RIGHT
-                                                                : PANGO_ALIGN_LEFT);
+    pango_layout_set_alignment(layout, flags & paragraph_centre  ? PANGO_ALIGN_CENTER
+                                       : flags & paragraph_right ? PANGO_ALIGN_RIGHT
+                                                                 : PANGO_ALIGN_LEFT);
     render_layout(layout, v.x, v.y, v.x, v.y, v.x + width, v.y + height);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);

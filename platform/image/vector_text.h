@@ -7,14 +7,14 @@
 #include <string>
 
 // Font style flags, combined by addition.
-constexpr int FontUnderline = 4;
-constexpr int FontStrikeOut = 8;
-constexpr int FontHighQuality = 16;
-constexpr int FontBold = 256;
-constexpr int FontItalic = 512;
+constexpr int font_underline = 4;
+constexpr int font_strike_out = 8;
+constexpr int font_high_quality = 16;
+constexpr int font_bold = 256;
+constexpr int font_italic = 512;
 // Paragraph alignment flags; neither means left aligned.
-constexpr int ParagraphRight = 2;
-constexpr int ParagraphCentre = 4;
+constexpr int paragraph_right = 2;
+constexpr int paragraph_centre = 4;
 
 // Non-zero (the new id for -1), 0 on failure. A face the system lacks falls back to the
 // closest installed match; the em height in pixels is round(points x 96 / 72).

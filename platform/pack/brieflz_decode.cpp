@@ -16,9 +16,9 @@
 namespace {
 
 // Anything above this cannot be a real length or offset and would overflow the arithmetic.
-constexpr uint64_t GammaLimit = uint64_t(1) << 40;
+constexpr uint64_t gamma_limit = uint64_t(1) << 40;
 // Matches are copied in 8-byte steps when this much room is left in the output.
-constexpr size_t CopySlack = 16;
+constexpr size_t copy_slack = 16;
 
 } // namespace
 
@@ -52,7 +52,7 @@ int64_t brieflz_decode(const uint8_t* src, size_t src_size, uint8_t* dst, size_t
         do {                                                                                       \
             NEXT_BIT(bit_);                                                                        \
             (g) = 2 * (g) + bit_;                                                                  \
-            if ((g) >= GammaLimit) return -1;                                                      \
+            if ((g) >= gamma_limit) return -1;                                                     \
             NEXT_BIT(more_);                                                                       \
         } while (more_);                                                                           \
     } while (0)
@@ -88,7 +88,7 @@ int64_t brieflz_decode(const uint8_t* src, size_t src_size, uint8_t* dst, size_t
         if (offset > out || length > out_size - out) return -1;
         uint8_t* to = dst + out;
         const uint8_t* from = to - offset;
-        if (out_size - out >= length + CopySlack) {
+        if (out_size - out >= length + copy_slack) {
             // Whole 8-byte steps may run past the match by up to 7 bytes, which the slack
             // allows; the bytes beyond are overwritten by what follows. A source closer than 8
             // bytes (a repeated pixel, say) is first laid out byte by byte until the copy can

@@ -7,28 +7,25 @@
 #include "platform/pack/compressed_pack.h"
 
 #include "platform/pack/brieflz.h"
+#include "platform/util/files.h"
+#include "platform/util/little_endian.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
-constexpr uint8_t SignatureNew[4] = {'2', 'z', 'l', 'p'};
-constexpr uint8_t SignatureOld[4] = {'1', 'z', 'l', 'p'};
-constexpr uint8_t StreamSignature[4] = {'1', 'z', 'l', 'b'};
-constexpr size_t StreamHeaderSize = 24;
+constexpr uint8_t signature_new[4] = {'2', 'z', 'l', 'p'};
+constexpr uint8_t signature_old[4] = {'1', 'z', 'l', 'p'};
+constexpr uint8_t stream_signature[4] = {'1', 'z', 'l', 'b'};
+constexpr size_t stream_header_size = 24;
 // Unpacking into a file decodes one chunk at a time; a chunk larger than this is refused rather
 // than allocated (the layer's own packer writes chunks of 256 KiB).
-constexpr uint64_t MaxFileChunk = uint64_t(256) << 20;
-
-uint64_t read_le(const uint8_t* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-    return v;
-}
+constexpr uint64_t max_file_chunk = uint64_t(256) << 20;
 
 bool read_at(std::FILE* f, uint64_t offset, void* to, size_t size) {
     if (fseeko(f, off_t(offset), SEEK_SET) != 0) return false;
@@ -56,10 +53,10 @@ struct StreamHeader {
 };
 
 bool parse_stream_header(const std::vector<uint8_t>& data, uint64_t member_size, StreamHeader& h) {
-    if (data.size() < StreamHeaderSize || std::memcmp(data.data(), StreamSignature, 4) != 0)
+    if (data.size() < stream_header_size || std::memcmp(data.data(), stream_signature, 4) != 0)
         return false;
-    h.size = read_le(data.data() + 8, 8);
-    h.chunk = read_le(data.data() + 16, 8);
+    h.size = read64(data.data() + 8);
+    h.chunk = read64(data.data() + 16);
     // A stream that disagrees with its member header is damaged; so is a zero chunk size,
     // which could never make progress.
     return h.size == member_size && (h.chunk > 0 || h.size == 0);
@@ -68,13 +65,18 @@ bool parse_stream_header(const std::vector<uint8_t>& data, uint64_t member_size,
 } // namespace
 
 bool compressed_pack_open(const std::string& path, CompressedPack& pack) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    int descriptor = open_regular_file(path);
+    if (descriptor < 0) return false;
+    std::FILE* f = fdopen(descriptor, "rb");
+    if (!f) {
+        close(descriptor);
+        return false;
+    }
     uint8_t sig[4];
     bool is_new = false, is_old = false;
     if (std::fread(sig, 1, 4, f) == 4) {
-        is_new = std::memcmp(sig, SignatureNew, 4) == 0;
-        is_old = std::memcmp(sig, SignatureOld, 4) == 0;
+        is_new = std::memcmp(sig, signature_new, 4) == 0;
+        is_old = std::memcmp(sig, signature_old, 4) == 0;
     }
     if ((!is_new && !is_old) || fseeko(f, 0, SEEK_END) != 0) {
         std::fclose(f);
@@ -102,15 +104,20 @@ void compressed_pack_walk(CompressedPack& pack) {
     while (pos < pack.file_size && pack.file_size - pos >= header_size) {
         if (!read_at(pack.file, pos, header, header_size)) break;
         CompressedEntry e;
-        e.size = read_le(header, 8);
-        e.stored = read_le(header + 8, 8);
-        size_t name_length = size_t(read_le(header + 16, 2));
+        e.size = read64(header);
+        e.stored = read64(header + 8);
+        size_t name_length = read16(header + 16);
         uint64_t name_at = pos + header_size;
         if (pack.file_size - name_at < name_length) break;
-        e.name.resize(name_length);
-        if (name_length && !read_at(pack.file, name_at, e.name.data(), name_length)) break;
-        e.data_offset = name_at + name_length;
-        pack.entries.push_back(std::move(e));
+        // Without the memory for another entry the walk ends there, as at a cut header.
+        try {
+            e.name.resize(name_length);
+            if (name_length && !read_at(pack.file, name_at, e.name.data(), name_length)) break;
+            e.data_offset = name_at + name_length;
+            pack.entries.push_back(std::move(e));
+        } catch (const std::bad_alloc&) {
+            break;
+        }
         const CompressedEntry& last = pack.entries.back();
         if (last.stored > pack.file_size - last.data_offset) break; // data runs past the end
         pos = last.data_offset + last.stored;
@@ -138,7 +145,7 @@ int64_t compressed_member_to_memory(CompressedPack& pack, const CompressedEntry&
     if (!read_stored(pack, entry) || !parse_stream_header(pack.stored, entry.size, h)) return -1;
     const std::vector<uint8_t>& data = pack.stored;
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    size_t in = StreamHeaderSize;
+    size_t in = stream_header_size;
     uint64_t done = 0;
     while (done < h.size) {
         uint64_t piece = std::min(h.chunk, h.size - done);
@@ -166,12 +173,12 @@ int64_t compressed_member_to_stream(CompressedPack& pack, const CompressedEntry&
     // Chunks are independent, so one chunk-sized buffer is enough whatever the member's size.
     std::unique_ptr<uint8_t[]> piece_buffer;
     uint64_t buffer_size = std::min(h.chunk, h.size);
-    if (buffer_size > MaxFileChunk) return -1;
+    if (buffer_size > max_file_chunk) return -1;
     if (buffer_size) {
         piece_buffer.reset(new (std::nothrow) uint8_t[size_t(buffer_size)]);
         if (!piece_buffer) return -1;
     }
-    size_t in = StreamHeaderSize;
+    size_t in = stream_header_size;
     uint64_t done = 0;
     while (done < h.size) {
         uint64_t piece = std::min(h.chunk, h.size - done);

@@ -23,7 +23,8 @@ struct CompressedPack {
     std::vector<uint8_t> stored; // stored bytes of the member being unpacked, reused
 };
 
-// Opens path and checks its signature; true on success, false (nothing left open) otherwise.
+// Opens path (a regular file only, never blocking) and checks its signature; true on success,
+// false (nothing left open) otherwise.
 bool compressed_pack_open(const std::string& path, CompressedPack& pack);
 // Closes the file; safe to call twice.
 void compressed_pack_close(CompressedPack& pack);

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
-constexpr int PackZip = 1;        // an ordinary ZIP archive
-constexpr int PackCompressed = 4; // the layer's own container ("2zlp", or the older "1zlp")
+constexpr int pack_zip = 1;        // an ordinary ZIP archive
+constexpr int pack_compressed = 4; // the layer's own container ("2zlp", or the older "1zlp")
 
 // Opens the archive at path as the given kind; the pack number (the new one for -1), or 0 when the
-// file cannot be opened or, for kind 4, does not start with a container signature.
+// file cannot be opened, is not a regular file (a FIFO is refused without waiting for a writer)
+// or, for kind 4, does not start with a container signature.
 int open_pack(int pack, const std::string& path, int kind);
 // Closes the pack and frees its number; does nothing for an empty number.
 void close_pack(int pack);

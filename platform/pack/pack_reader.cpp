@@ -7,16 +7,14 @@
 
 #include "platform/pack/compressed_pack.h"
 #include "platform/pack/zip_pack.h"
+#include "platform/util/numbered_table.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace {
-
-// Identifiers handed out for -1 start high so they never meet the small numbers callers choose.
-constexpr int FirstDynamicId = 0x10000;
 
 struct Pack {
     int kind = 0;
@@ -25,7 +23,7 @@ struct Pack {
     // Enumeration state: kind 4 walks the directory, kind 1 keeps a libarchive reader.
     bool examining = false;
     long long index = -1;
-    archive* zip_reader = nullptr;
+    ZipReader* zip_reader = nullptr;
     std::string entry_name;
     bool entry_is_folder = false;
     bool has_entry = false;
@@ -36,58 +34,56 @@ struct Pack {
     }
 };
 
-struct PackState {
-    std::map<int, std::unique_ptr<Pack>> packs;
-};
-PackState state;
+NumberedTable<Pack> packs;
 
 Pack* find_pack(int pack) {
-    auto it = state.packs.find(pack);
-    return it == state.packs.end() ? nullptr : it->second.get();
-}
-
-int free_id() {
-    int id = FirstDynamicId;
-    while (state.packs.count(id)) ++id;
-    return id;
+    return packs.find(pack);
 }
 
 std::string temporary_name_for(const std::string& destination) {
     return destination + ".part" + std::to_string(getpid());
 }
 
-} // namespace
-
-int open_pack(int pack, const std::string& path, int kind) {
-    if (pack < -1) return 0;
-    if (pack >= 0) close_pack(pack);
+// open_pack past its first checks; may throw std::bad_alloc before the pack is in place.
+int make_pack(int pack, int number, const std::string& path, int kind) {
     auto p = std::make_unique<Pack>();
     p->kind = kind;
     p->path = path;
-    if (kind == PackCompressed) {
+    if (kind == pack_compressed) {
         if (!compressed_pack_open(path, p->compressed)) return 0;
-    } else if (kind == PackZip) {
+    } else if (kind == pack_zip) {
         if (!zip_pack_readable(path)) return 0;
     } else {
         return 0;
     }
-    int id = pack == -1 ? free_id() : pack;
-    state.packs[id] = std::move(p);
-    return pack == -1 ? id : 1;
+    return packs.put(pack, number, std::move(p));
+}
+
+} // namespace
+
+int open_pack(int pack, const std::string& path, int kind) {
+    int number = packs.pick(pack);
+    if (number < 0) return 0;
+    close_pack(number);
+    try {
+        return make_pack(pack, number, path, kind);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 void close_pack(int pack) {
-    state.packs.erase(pack);
+    packs.erase(pack);
 }
 
 void close_all_packs() {
-    state.packs.clear();
+    packs.clear();
 }
 
 int64_t unpack_to_memory(int pack, void* buffer, int64_t size, const std::string& name) {
     Pack* p = find_pack(pack);
     if (!p || (!buffer && size > 0) || size < 0) return -1;
-    if (p->kind == PackZip) return zip_member_to_memory(p->path, name, buffer, size);
+    if (p->kind == pack_zip) return zip_member_to_memory(p->path, name, buffer, size);
     const CompressedEntry* e = compressed_pack_find(p->compressed, name);
     if (!e) return -1;
     return compressed_member_to_memory(p->compressed, *e, buffer, size);
@@ -97,15 +93,15 @@ int64_t unpack_to_file(int pack, const std::string& destination, const std::stri
     Pack* p = find_pack(pack);
     if (!p) return -1;
     const CompressedEntry* e = nullptr;
-    if (p->kind == PackCompressed) {
+    if (p->kind == pack_compressed) {
         e = compressed_pack_find(p->compressed, name);
         if (!e) return -1;
     }
     std::string temporary = temporary_name_for(destination);
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
     if (!out) return -1;
-    int64_t written = p->kind == PackZip ? zip_member_to_stream(p->path, name, out)
-                                         : compressed_member_to_stream(p->compressed, *e, out);
+    int64_t written = p->kind == pack_zip ? zip_member_to_stream(p->path, name, out)
+                                          : compressed_member_to_stream(p->compressed, *e, out);
     bool closed = std::fclose(out) == 0;
     if (written < 0 || !closed || std::rename(temporary.c_str(), destination.c_str()) != 0) {
         std::remove(temporary.c_str());
@@ -119,7 +115,7 @@ int examine_pack(int pack) {
     if (!p) return 0;
     p->has_entry = false;
     p->index = -1;
-    if (p->kind == PackZip) {
+    if (p->kind == pack_zip) {
         zip_enumeration_close(p->zip_reader);
         p->zip_reader = zip_enumeration_open(p->path);
         p->examining = p->zip_reader != nullptr;
@@ -133,7 +129,7 @@ int examine_pack(int pack) {
 int next_pack_entry(int pack) {
     Pack* p = find_pack(pack);
     if (!p || !p->examining) return 0;
-    if (p->kind == PackZip) {
+    if (p->kind == pack_zip) {
         p->has_entry = zip_enumeration_next(p->zip_reader, p->entry_name, p->entry_is_folder) == 1;
         if (!p->has_entry) {
             zip_enumeration_close(p->zip_reader);

@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <string>
 
-struct archive;
+// An open libarchive reader on a ZIP file, for an enumeration.
+struct ZipReader;
 
-// True when libarchive can read path as a ZIP archive.
+// True when libarchive can read path as a ZIP archive (a regular file only).
 bool zip_pack_readable(const std::string& path);
 // Unpacks the first entry named exactly name into buffer; bytes written (at most size), or -1
 // when there is no such entry or it cannot be read.
@@ -17,8 +18,8 @@ int64_t zip_member_to_memory(const std::string& path, const std::string& name, v
 // Writes the entry into out in pieces of 2 MiB; bytes written, or -1 when missing or unreadable.
 int64_t zip_member_to_stream(const std::string& path, const std::string& name, std::FILE* out);
 // Opens a reader for an enumeration; nullptr on failure.
-archive* zip_enumeration_open(const std::string& path);
-// Steps to the next entry; 1 with name and folder flag filled, 0 at the end or on an error.
-int zip_enumeration_next(archive* reader, std::string& name, bool& is_folder);
+ZipReader* zip_enumeration_open(const std::string& path);
+// Steps to the next entry; 1 with name (UTF-8) and folder flag filled, 0 at the end or on an error.
+int zip_enumeration_next(ZipReader* reader, std::string& name, bool& is_folder);
 // Frees the reader; accepts nullptr.
-void zip_enumeration_close(archive* reader);
+void zip_enumeration_close(ZipReader* reader);

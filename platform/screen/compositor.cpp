@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace {
 
@@ -108,18 +109,21 @@ size_t mark_changes(SoftwareFrame& f, int width, int height) {
 // then scales row by row for the visible part only.
 const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
     ScaledCopy& copy = c.sprite->scaled;
+    const bool by_alpha = c.intensity != opaque_copy;
     if (copy.stamp == c.stamp && same_rect(copy.clip, c.clip) && copy.width == c.place.w &&
-        copy.height == c.place.h && copy.bilinear == c.bilinear)
+        copy.height == c.place.h && copy.bilinear == c.bilinear && copy.by_alpha == by_alpha)
         return copy.pixels.data();
     if (static_cast<long long>(c.place.w) * c.place.h > screen_pixels) return nullptr;
     copy.pixels.resize(static_cast<size_t>(c.place.w) * c.place.h);
     scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w, c.place.h,
-                  c.bilinear, SDL_Rect{0, 0, c.place.w, c.place.h}, copy.pixels.data(), c.place.w);
+                  c.bilinear, SDL_Rect{0, 0, c.place.w, c.place.h}, copy.pixels.data(), c.place.w,
+                  by_alpha);
     copy.stamp = c.stamp;
     copy.clip = c.clip;
     copy.width = c.place.w;
     copy.height = c.place.h;
     copy.bilinear = c.bilinear;
+    copy.by_alpha = by_alpha;
     return copy.pixels.data();
 }
 
@@ -169,7 +173,8 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
     std::vector<uint32_t> line(d.w);
     for (int row = 0; row < d.h; ++row) {
         scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w,
-                      c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w);
+                      c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w,
+                      c.intensity != opaque_copy);
         put_row(canvas_row(d.y + row), under_row(d.y + row), line.data(), d.w, c.intensity,
                 f.swapped);
     }
@@ -367,10 +372,15 @@ bool open_software_frame(ScreenRecord& screen) {
     f.surface = surface;
     f.surface_width = surface->w;
     f.surface_height = surface->h;
-    place_canvas(screen, surface);
-    f.tiles_x = (screen.width + tile_size - 1) / tile_size;
-    f.tiles_y = (screen.height + tile_size - 1) / tile_size;
-    f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
+    try {
+        place_canvas(screen, surface);
+        f.tiles_x = (screen.width + tile_size - 1) / tile_size;
+        f.tiles_y = (screen.height + tile_size - 1) / tile_size;
+        f.dirty.assign(static_cast<size_t>(f.tiles_x) * f.tiles_y, 1);
+    } catch (const std::bad_alloc&) {
+        f = SoftwareFrame{};
+        return false;
+    }
     return true;
 }
 

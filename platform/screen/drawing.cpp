@@ -3,12 +3,11 @@
 #include "platform/image/picture.h"
 #include "platform/screen/screen_internal.h"
 #include "platform/screen/sprites.h"
+#include "platform/util/text_utils.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t rgb_mask = 0x00FFFFFFu;
 
 SpriteRecord* target_sprite() {
     return find_sprite_by_serial(screen_state().drawing_serial);

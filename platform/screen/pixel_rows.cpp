@@ -3,6 +3,7 @@
 // eight with AVX2 where the processor has it, and keep a plain loop for the tail and for other
 // processors.
 #include "platform/screen/pixel_rows.h"
+#include "platform/util/text_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 #endif
 
 namespace {
-
-constexpr uint32_t alpha_mask = 0xFF000000u;
 
 // x / 255 rounded to nearest, exact for x up to 255 x 255.
 inline uint32_t div255(uint32_t x) {
@@ -252,6 +251,18 @@ std::vector<Taps> bilinear_taps(int from, int to, int first, int count) {
     return taps;
 }
 
+// Mixes four texels by their weights alone, alpha included.
+uint32_t mix_four_plain(const uint32_t texel[4], const int weight[4]) {
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        uint64_t sum = 0;
+        for (int k = 0; k < 4; ++k)
+            sum += ((texel[k] >> (8 * c)) & 0xFF) * static_cast<uint64_t>(weight[k]);
+        out |= static_cast<uint32_t>((sum + 32768) >> 16) << (8 * c);
+    }
+    return out;
+}
+
 // Mixes four texels weighted by their alpha, so a transparent neighbour adds no colour.
 uint32_t mix_four(const uint32_t texel[4], const int weight[4]) {
     uint64_t alpha = 0, channel[3] = {0, 0, 0};
@@ -271,7 +282,8 @@ uint32_t mix_four(const uint32_t texel[4], const int weight[4]) {
 } // namespace
 
 void scale_picture(const uint32_t* picture, int stride, SDL_Rect clip, int out_width,
-                   int out_height, bool bilinear, SDL_Rect part, uint32_t* out, int out_stride) {
+                   int out_height, bool bilinear, SDL_Rect part, uint32_t* out, int out_stride,
+                   bool by_alpha) {
     const uint32_t* origin = picture + static_cast<size_t>(clip.y) * stride + clip.x;
     if (!bilinear) {
         std::vector<int> columns = point_positions(clip.w, out_width, part.x, part.w);
@@ -296,7 +308,7 @@ void scale_picture(const uint32_t* picture, int stride, SDL_Rect clip, int out_w
                                        bottom[c.second]};
             const int weight[4] = {(256 - c.weight) * (256 - wy), c.weight * (256 - wy),
                                    (256 - c.weight) * wy, c.weight * wy};
-            to[x] = mix_four(texel, weight);
+            to[x] = by_alpha ? mix_four(texel, weight) : mix_four_plain(texel, weight);
         }
     }
 }

@@ -23,7 +23,9 @@ void swap_red_blue_row(uint32_t* dst, const uint32_t* src, int n);
 
 // Scales the clip of a picture with `stride` words a row to out_width x out_height, by point
 // sampling or bilinear filtering, and writes the part `part` of the result to out (out_stride
-// words a row). Bilinear weighs colours by their alpha, so transparent pixels leave no dark
-// fringe.
+// words a row). For a blended draw (by_alpha) bilinear weighs colours by their alpha, so
+// transparent pixels leave no dark fringe; an opaque draw ignores alpha and mixes the colours
+// alone, as its pixels all show.
 void scale_picture(const uint32_t* picture, int stride, SDL_Rect clip, int out_width,
-                   int out_height, bool bilinear, SDL_Rect part, uint32_t* out, int out_stride);
+                   int out_height, bool bilinear, SDL_Rect part, uint32_t* out, int out_stride,
+                   bool by_alpha = true);

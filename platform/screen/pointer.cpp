@@ -2,24 +2,45 @@
 #include "platform/screen/pointer_file.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/util/files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A cursor file holds a few small pictures; anything far larger is not one.
-constexpr std::streamoff max_pointer_file_size = 4 * 1024 * 1024;
+constexpr off_t max_pointer_file_size = 4 * 1024 * 1024;
 
+// The whole file when it is a regular file of a cursor file's size; a FIFO is refused, not
+// waited on.
 bool read_small_file(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size <= 0 || size > max_pointer_file_size) return false;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+    int descriptor = open_regular_file(path);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    bool ok =
+        fstat(descriptor, &info) == 0 && info.st_size > 0 && info.st_size <= max_pointer_file_size;
+    if (ok) {
+        try {
+            bytes.resize(static_cast<size_t>(info.st_size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (ok) {
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            ssize_t n = read(descriptor, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+    }
+    close(descriptor);
+    return ok;
 }
 
 SDL_Cursor* known_pointer(intptr_t pointer) {
@@ -42,8 +63,13 @@ intptr_t load_pointer_file(const std::string& path) {
     if (!screen_state().ready) return 0;
     std::vector<uint8_t> bytes;
     PointerPicture picture;
-    if (!read_small_file(path, bytes) || !parse_pointer_file(bytes.data(), bytes.size(), picture))
+    try {
+        if (!read_small_file(path, bytes) ||
+            !parse_pointer_file(bytes.data(), bytes.size(), picture))
+            return 0;
+    } catch (const std::bad_alloc&) {
         return 0;
+    }
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
@@ -52,7 +78,12 @@ intptr_t load_pointer_file(const std::string& path) {
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, picture.hot_x, picture.hot_y);
     SDL_FreeSurface(surface);
     if (!cursor) return 0;
-    screen_state().pointers.push_back(cursor);
+    try {
+        screen_state().pointers.push_back(cursor);
+    } catch (const std::bad_alloc&) {
+        SDL_FreeCursor(cursor);
+        return 0;
+    }
     return reinterpret_cast<intptr_t>(cursor);
 }
 

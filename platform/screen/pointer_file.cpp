@@ -2,6 +2,7 @@
 // bitmap (colour bits then a one-bit AND mask, the height counting both) or a whole PNG file.
 #include "platform/screen/pointer_file.h"
 #include "platform/image/picture.h"
+#include "platform/util/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,11 +24,8 @@ struct Bytes {
 
     bool has(size_t offset, size_t count) const { return offset <= size && count <= size - offset; }
     uint32_t u8(size_t offset) const { return data[offset]; }
-    uint32_t u16(size_t offset) const { return data[offset] | (data[offset + 1] << 8); }
-    uint32_t u32(size_t offset) const {
-        return data[offset] | (data[offset + 1] << 8) | (data[offset + 2] << 16) |
-               (static_cast<uint32_t>(data[offset + 3]) << 24);
-    }
+    uint32_t u16(size_t offset) const { return read16(data + offset); }
+    uint32_t u32(size_t offset) const { return read32(data + offset); }
 };
 
 struct Entry {

@@ -103,6 +103,8 @@ uint64_t frame_wait_ticks(const FramePacing& pacing, uint64_t now) {
 int open_full_screen(int width, int height, int depth, const std::string& title, int flip_mode) {
     ScreenState& s = screen_state();
     close_screen();
+    // Sampling set while no screen was open does not outlive the opening either.
+    s.screen.bilinear = false;
     if (!s.ready || width <= 0 || height <= 0 || depth <= 0) return 0;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                           SDL_WINDOWPOS_CENTERED_DISPLAY(0), width, height,
@@ -158,6 +160,8 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
                        int flip_mode) {
     ScreenState& s = screen_state();
     close_screen();
+    // Sampling set while no screen was open does not outlive the opening either.
+    s.screen.bilinear = false;
     if (!s.ready || width <= 0 || height <= 0 || window <= 0 || window > UINT32_MAX) return 0;
     int number = window_number_from_id(static_cast<uint32_t>(window));
     WindowRecord* w = find_window(number);

@@ -2,6 +2,8 @@
 // and read by the input service. Not part of the game's API.
 #pragma once
 
+#include "platform/util/numbered_table.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -9,9 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Highest object number accepted, so a stray number cannot make a table grow without bound.
-inline constexpr int max_object_number = 65535;
 
 // One top-level window of the window service; lives from open_window to close_window.
 struct WindowRecord {
@@ -37,6 +36,7 @@ struct ScaledCopy {
     SDL_Rect clip{0, 0, 0, 0};
     int width = 0, height = 0;
     bool bilinear = false;
+    bool by_alpha = false; // bilinear weighed by alpha (blended draws)
     std::vector<uint32_t> pixels;
 };
 
@@ -122,12 +122,12 @@ struct RawInput {
 
 struct ScreenState {
     bool ready = false;
-    std::vector<std::unique_ptr<WindowRecord>> windows;
+    NumberedTable<WindowRecord> windows;
     std::deque<WindowEvent> events;
     int last_event_window = -1;
     ScreenRecord screen;
     FramePacing pacing;
-    std::vector<std::unique_ptr<SpriteRecord>> sprites;
+    NumberedTable<SpriteRecord> sprites;
     uint64_t next_sprite_serial = 1;
     uint64_t next_stamp = 1;
     uint32_t default_key = 0;

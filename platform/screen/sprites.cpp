@@ -4,32 +4,19 @@
 #include "platform/image/picture.h"
 #include "platform/screen/compositor.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/util/text_utils.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
-
-// Numbers picked for -1 start here, clear of the small numbers callers choose themselves.
-constexpr int first_picked_number = 4096;
 
 // Largest sprite accepted: a side and a pixel count that fit any monitor of today.
 constexpr int max_sprite_side = 16384;
 constexpr long long max_sprite_pixels = 64LL * 1024 * 1024;
 
-constexpr uint32_t rgb_mask = 0x00FFFFFFu;
-constexpr uint32_t alpha_mask = 0xFF000000u;
-
-std::vector<std::unique_ptr<SpriteRecord>>& table() {
+NumberedTable<SpriteRecord>& table() {
     return screen_state().sprites;
-}
-
-int resolve_number(int slot) {
-    if (slot == -1) {
-        for (int n = first_picked_number; n <= max_object_number; ++n)
-            if (!find_sprite(n)) return n;
-        return -1;
-    }
-    return slot >= 0 && slot <= max_object_number ? slot : -1;
 }
 
 bool valid_size(int width, int height) {
@@ -44,10 +31,12 @@ void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
 }
 
 // Puts the sprite under the number (made by the caller before freeing the old one so that a
-// failure leaves the number empty); returns the result of the making operation.
+// failure leaves the number empty); returns the result of the making operation, 0 also when
+// memory runs out.
 int store_sprite(int requested, int number, int width, int height, std::vector<uint32_t> pixels) {
     ScreenState& s = screen_state();
-    auto sprite = std::make_unique<SpriteRecord>();
+    std::unique_ptr<SpriteRecord> sprite(new (std::nothrow) SpriteRecord);
+    if (!sprite) return 0;
     if (s.screen.renderer) {
         sprite->texture = SDL_CreateTexture(s.screen.renderer, SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_STATIC, width, height);
@@ -64,9 +53,10 @@ int store_sprite(int requested, int number, int width, int height, std::vector<u
         if (sprite->texture) SDL_DestroyTexture(sprite->texture);
         return 0;
     }
-    if (number >= static_cast<int>(table().size())) table().resize(number + 1);
-    table()[number] = std::move(sprite);
-    return requested == -1 ? number : 1;
+    SDL_Texture* texture = sprite->texture;
+    int result = table().put(requested, number, std::move(sprite));
+    if (result == 0 && texture) SDL_DestroyTexture(texture);
+    return result;
 }
 
 // The number a making operation works on, with the old sprite there freed; -1 when unusable.
@@ -75,7 +65,7 @@ int prepare_slot(int slot) {
         free_sprite(slot);
         return -1;
     }
-    int number = resolve_number(slot);
+    int number = table().pick(slot);
     if (number >= 0) free_sprite(number);
     return number;
 }
@@ -102,8 +92,7 @@ void draw(int slot, int x, int y, bool blended, int intensity) {
 } // namespace
 
 SpriteRecord* find_sprite(int slot) {
-    if (slot < 0 || slot >= static_cast<int>(table().size())) return nullptr;
-    return table()[slot].get();
+    return table().find(slot);
 }
 
 SpriteRecord* find_sprite_by_serial(uint64_t serial) {
@@ -118,7 +107,12 @@ bool upload_sprite(SpriteRecord& sprite) {
     if (!sprite.texture) return true;
     // The texture keeps the renderer's native word order (alpha, red, green, blue), which the
     // software renderer blits fastest; the pixels in memory keep red in the low byte.
-    std::vector<uint32_t> words(sprite.pixels.size());
+    std::vector<uint32_t> words;
+    try {
+        words.resize(sprite.pixels.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     std::transform(sprite.pixels.begin(), sprite.pixels.end(), words.begin(), [](uint32_t p) {
         return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     });
@@ -148,14 +142,19 @@ void free_sprite(int slot) {
     if (!s) return;
     sprite_changing(*s);
     if (s->texture) SDL_DestroyTexture(s->texture);
-    table()[slot].reset();
+    table().erase(slot);
 }
 
 // A new sprite of black pixels, keyed with the default key unless mode 8 keeps alpha 0.
 int create_sprite(int slot, int width, int height, int mode) {
     int number = prepare_slot(slot);
     if (number < 0 || !valid_size(width, height)) return 0;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0u);
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.assign(static_cast<size_t>(width) * height, 0u);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     if (!(mode & sprite_mode_alpha)) key_pixels(pixels, screen_state().default_key);
     return store_sprite(slot, number, width, height, std::move(pixels));
 }
@@ -179,9 +178,15 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
     if (!screen.open || width <= 0 || height <= 0 || x < 0 || y < 0 || width > screen.width - x ||
         height > screen.height - y)
         return 0;
-    int number = resolve_number(slot);
+    int number = table().pick(slot);
     if (number < 0) return 0;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    // Without the memory for the copy the slot stays as it was, as for a rectangle outside.
+    std::vector<uint32_t> pixels;
+    try {
+        pixels.resize(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     SDL_Rect rect{x, y, width, height};
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
     if (!screen.renderer)

@@ -4,14 +4,12 @@
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
 // The service's state, from init_sprites to release_sprites.
 ScreenState state;
-
-// Numbers picked for -1 start here, clear of the small numbers callers choose themselves.
-constexpr int first_picked_number = 4096;
 
 // How long activation waits for the window system to confirm the focus (SDL itself holds a
 // focus change back for 200 ms), and how often it asks again meanwhile.
@@ -31,15 +29,6 @@ Borders window_borders(SDL_Window* window) {
     Borders b;
     if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) b = Borders{};
     return b;
-}
-
-int resolve_number(int window) {
-    if (window == -1) {
-        for (int n = first_picked_number; n <= max_object_number; ++n)
-            if (!find_window(n)) return n;
-        return -1;
-    }
-    return window >= 0 && window <= max_object_number ? window : -1;
 }
 
 WindowRecord* focused_window_other_than(const WindowRecord* self) {
@@ -94,15 +83,13 @@ ScreenState& screen_state() {
 }
 
 WindowRecord* find_window(int window) {
-    if (window < 0 || window >= static_cast<int>(state.windows.size())) return nullptr;
-    return state.windows[window].get();
+    return state.windows.find(window);
 }
 
 int window_number_from_id(uint32_t id) {
     if (id == 0) return -1;
-    for (size_t n = 0; n < state.windows.size(); ++n)
-        if (state.windows[n] && SDL_GetWindowID(state.windows[n]->sdl) == id)
-            return static_cast<int>(n);
+    for (auto w = state.windows.begin(); w != state.windows.end(); ++w)
+        if (SDL_GetWindowID((*w)->sdl) == id) return w.number();
     return -1;
 }
 
@@ -123,9 +110,8 @@ int init_sprites() {
 void release_sprites() {
     if (!state.ready) return;
     close_screen();
-    for (size_t n = 0; n < state.windows.size(); ++n)
-        if (state.windows[n]) close_window(static_cast<int>(n));
-    state.windows.clear();
+    while (state.windows.begin() != state.windows.end())
+        close_window(state.windows.begin().number());
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (SDL_Cursor* c : state.pointers) SDL_FreeCursor(c);
     state.pointers.clear();
@@ -140,7 +126,7 @@ void release_sprites() {
 int open_window(int window, int x, int y, int width, int height, const std::string& title,
                 uint32_t flags) {
     if (!state.ready || width <= 0 || height <= 0) return 0;
-    int number = resolve_number(window);
+    int number = state.windows.pick(window);
     if (number < 0) return 0;
     close_window(number);
 
@@ -153,15 +139,22 @@ int open_window(int window, int x, int y, int width, int height, const std::stri
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), 0, 0, width, height, sdl_flags);
     if (!sdl) return 0;
 
-    auto record = std::make_unique<WindowRecord>();
+    std::unique_ptr<WindowRecord> record(new (std::nothrow) WindowRecord);
+    if (!record) {
+        SDL_DestroyWindow(sdl);
+        return 0;
+    }
     record->sdl = sdl;
     record->flags = flags;
     record->client_width = width;
     record->client_height = height;
     record->centred = (flags & (window_flag_centre_screen | window_flag_centre_window)) != 0;
-    if (number >= static_cast<int>(state.windows.size())) state.windows.resize(number + 1);
-    state.windows[number] = std::move(record);
-    WindowRecord& w = *state.windows[number];
+    const int result = state.windows.put(window, number, std::move(record));
+    if (result == 0) {
+        SDL_DestroyWindow(sdl);
+        return 0;
+    }
+    WindowRecord& w = *state.windows.find(number);
     place_window(w, x, y);
     if (!(flags & window_flag_hidden)) show_window(w);
     if (flags & window_flag_maximized) SDL_MaximizeWindow(sdl);
@@ -169,7 +162,7 @@ int open_window(int window, int x, int y, int width, int height, const std::stri
         SDL_MinimizeWindow(sdl);
         w.minimized = true;
     }
-    return window == -1 ? number : 1;
+    return result;
 }
 
 // The SDL window id: never 0 for a live window, and checked again wherever it comes back.
@@ -224,7 +217,7 @@ void close_window(int window) {
     if (state.screen.open && !state.screen.full_screen && state.screen.window_number == window)
         close_screen();
     SDL_DestroyWindow(w->sdl);
-    state.windows[window].reset();
+    state.windows.erase(window);
     drop_window_events(window);
     if (state.last_event_window == window) state.last_event_window = -1;
 }

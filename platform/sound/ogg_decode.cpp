@@ -62,7 +62,7 @@ bool decode_ogg_up_to(const uint8_t* bytes, size_t size, Pcm& out, size_t max_by
     // explicit seek to the first sample makes decoding begin with the first. Only there: the
     // seek makes the decoding after it measurably slower.
     if (ov_seekable(&file) && ov_streams(&file) > 1) ov_pcm_seek(&file, 0);
-    constexpr size_t Piece = 16384; // bytes asked of the decoder at a time
+    constexpr size_t piece_bytes = 16384; // bytes asked of the decoder at a time
     // The stream's own length sizes the samples once: growing them step by step would copy
     // and fault in fresh memory at every step, which costs more than the decoding on some
     // machines. A length that lies only changes how much is reserved; the limit still holds.
@@ -70,13 +70,13 @@ bool decode_ogg_up_to(const uint8_t* bytes, size_t size, Pcm& out, size_t max_by
     ogg_int64_t total = ov_seekable(&file) ? ov_pcm_total(&file, -1) : OV_EINVAL;
     if (total > 0) {
         size_t frames = uint64_t(total) < limit / frame_bytes ? size_t(total) : limit / frame_bytes;
-        out.samples.reserve((frames * frame_bytes + Piece) / 2);
+        out.samples.reserve((frames * frame_bytes + piece_bytes) / 2);
     }
     bool failed = false;
     while (out.samples.size() * 2 < limit) {
         // Decoded straight into the samples' end, the room cut back to what was decoded.
         size_t held = out.samples.size();
-        size_t room = std::min(Piece, limit - held * 2);
+        size_t room = std::min(piece_bytes, limit - held * 2);
         out.samples.resize(held + room / 2);
         int link = 0;
         long got = ov_read(&file, reinterpret_cast<char*>(out.samples.data() + held), int(room), 0,
@@ -109,7 +109,7 @@ bool decode_ogg_up_to(const uint8_t* bytes, size_t size, Pcm& out, size_t max_by
 } // namespace
 
 bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out) {
-    return decode_ogg_up_to(bytes, size, out, MaxPcmBytes);
+    return decode_ogg_up_to(bytes, size, out, max_pcm_bytes);
 }
 
 bool ogg_decodes(const uint8_t* bytes, size_t size) {

@@ -4,6 +4,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/util/numbered_table.h"
 
 #include <SDL.h>
 
@@ -17,19 +18,19 @@
 
 namespace {
 
-constexpr int DeviceRate = 44100;
-constexpr int DeviceFrames = 2048; // about 46 ms per callback
-constexpr int FirstFreeId = 100000;
-constexpr int Silence = -10000;
+constexpr int device_rate = 44100;
+constexpr int device_frames = 2048; // about 46 ms per callback
+constexpr int silence_attenuation = -10000;
 
 struct SoundState {
     SDL_AudioDeviceID device = 0;
-    int rate = DeviceRate;
-    std::map<int, std::unique_ptr<Voice>> voices; // read by the audio thread: lock to change
-    std::vector<int32_t> mix;                     // audio thread only
+    int rate = device_rate;
+    // Read by the audio thread: lock to change. A sound still being decoded holds a silent
+    // voice, so its number is taken from the start.
+    NumberedTable<Voice> voices;
+    std::vector<int32_t> mix; // audio thread only
     // Ogg sounds still being decoded on a helper thread, by number; game thread only.
     std::map<int, std::future<std::unique_ptr<Voice>>> pending;
-    int next_id = FirstFreeId;
 
     // A program that ends without release_sound (exit from a fatal path) must stop the audio
     // thread before the voices it reads are destroyed; a decode still running is waited for.
@@ -57,7 +58,7 @@ void mix_callback(void*, Uint8* stream, int length) {
     size_t frames = size_t(length) / 4;
     std::vector<int32_t>& acc = sound_state.mix;
     acc.assign(frames * 2, 0);
-    for (auto& [number, voice] : sound_state.voices) mix_voice(*voice, acc.data(), frames);
+    for (auto& voice : sound_state.voices) mix_voice(*voice, acc.data(), frames);
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = int16_t(acc[i] < -32768 ? -32768 : acc[i] > 32767 ? 32767 : acc[i]);
@@ -69,8 +70,10 @@ std::unique_ptr<Voice> decode_voice(const uint8_t* bytes, size_t size, int rate)
     auto voice = std::make_unique<Voice>();
     try {
         Pcm decoded, converted;
-        if (decode_sound(bytes, size, decoded) &&
-            convert_to_stereo(std::move(decoded), rate, converted))
+        if (!decode_sound(bytes, size, decoded)) return voice;
+        // A long stream keeps what fits the cap at the device's rate; the rest is dropped.
+        cut_to_stereo_cap(decoded, rate);
+        if (convert_to_stereo(std::move(decoded), rate, converted))
             voice->samples = std::move(converted.samples);
     } catch (const std::bad_alloc&) {
         voice->samples.clear();
@@ -78,9 +81,10 @@ std::unique_ptr<Voice> decode_voice(const uint8_t* bytes, size_t size, int rate)
     return voice;
 }
 
-void put_voice(int sound, std::unique_ptr<Voice> voice) {
+// Puts the voice under the number; the result of the loading call that asked for requested.
+int put_voice(int requested, int number, std::unique_ptr<Voice> voice) {
     AudioLock lock;
-    sound_state.voices[sound] = std::move(voice);
+    return sound_state.voices.put(requested, number, std::move(voice));
 }
 
 // Waits for a decode still running for the sound and puts its voice in place, so every
@@ -90,26 +94,26 @@ void settle(int sound) {
     if (it == sound_state.pending.end()) return;
     std::unique_ptr<Voice> voice = it->second.get();
     sound_state.pending.erase(it);
-    put_voice(sound, std::move(voice));
+    // Replaces the silent voice that held the number, so no memory is needed.
+    put_voice(sound, sound, std::move(voice));
 }
 
 Voice* find_voice(int sound) {
-    auto it = sound_state.voices.find(sound);
-    return it == sound_state.voices.end() ? nullptr : it->second.get();
+    return sound_state.voices.find(sound);
 }
 
 } // namespace
 
 int volume_attenuation(int volume) {
     if (volume >= 100) return 0;
-    if (volume <= 0) return Silence;
+    if (volume <= 0) return silence_attenuation;
     // The small nudge keeps exact powers of ten (10 gives 2000 x 4) from truncating one low.
     return int(std::floor(2000.0 * std::log10(1000.0 * volume) + 1e-9)) - 10000;
 }
 
 float volume_gain(int volume) {
     int attenuation = volume_attenuation(volume);
-    if (attenuation <= Silence) return 0.0f;
+    if (attenuation <= silence_attenuation) return 0.0f;
     return float(std::pow(10.0, attenuation / 2000.0));
 }
 
@@ -146,10 +150,10 @@ int init_sound() {
     if (sound_state.device) return 1;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
-    want.freq = DeviceRate;
+    want.freq = device_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = DeviceFrames;
+    want.samples = device_frames;
     want.callback = mix_callback;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
@@ -168,7 +172,8 @@ int init_sound() {
 namespace {
 
 // Starts decoding an Ogg sound on a helper thread into the number's voice; false when no
-// thread can be had. The helper decodes its own copy, so the caller may release its bytes.
+// thread or memory can be had. The helper decodes its own copy, so the caller may release its
+// bytes.
 bool decode_later(int number, const uint8_t* bytes, size_t size) {
     try {
         auto copy = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
@@ -180,7 +185,37 @@ bool decode_later(int number, const uint8_t* bytes, size_t size) {
     } catch (const std::system_error&) {
         sound_state.pending.erase(number);
         return false;
+    } catch (const std::bad_alloc&) {
+        sound_state.pending.erase(number);
+        return false;
     }
+}
+
+// load_sound past its checks, for the number picked for sound; may throw std::bad_alloc before
+// the voice is in place.
+int load_decoded(int sound, int number, const void* bytes, size_t size) {
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    const bool ogg = size >= 4 && std::memcmp(b, "OggS", 4) == 0;
+    if (ogg && !ogg_decodes(b, size)) return 0;
+    if (ogg) {
+        int result = put_voice(sound, number, std::make_unique<Voice>());
+        if (result == 0) return 0;
+        if (decode_later(number, b, size)) return result;
+        free_sound(number);
+    }
+    Pcm decoded, converted;
+    if (!decode_sound(b, size, decoded)) return 0;
+    // The cap holds for the sound as it is kept: a low rate or mono grows in the conversion
+    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB). Such a WAV is refused; an Ogg stream
+    // decoded here, without a helper thread, drops its rest as on the helper.
+    if (ogg)
+        cut_to_stereo_cap(decoded, sound_state.rate);
+    else if (stereo_bytes_at(decoded, sound_state.rate) > max_pcm_bytes)
+        return 0;
+    if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
+    auto voice = std::make_unique<Voice>();
+    voice->samples = std::move(converted.samples);
+    return put_voice(sound, number, std::move(voice));
 }
 
 } // namespace
@@ -189,28 +224,17 @@ bool decode_later(int number, const uint8_t* bytes, size_t size) {
 // it decodes: long music then costs the caller only that check, and the decoding runs beside
 // whatever the caller does next. WAV, a plain copy, is converted at once.
 int load_sound(int sound, const void* bytes, size_t size) {
-    if (sound < -1) return 0;
-    if (sound >= 0) free_sound(sound);
+    int number = sound_state.voices.pick(sound);
+    if (number < 0) return 0;
+    free_sound(number);
     if (!sound_state.device || !bytes) return 0;
-    const uint8_t* b = static_cast<const uint8_t*>(bytes);
-    const bool ogg = size >= 4 && std::memcmp(b, "OggS", 4) == 0;
-    if (ogg && !ogg_decodes(b, size)) return 0;
-    int number = sound;
-    if (number == -1) {
-        while (sound_state.voices.count(sound_state.next_id) ||
-               sound_state.pending.count(sound_state.next_id))
-            ++sound_state.next_id;
-        number = sound_state.next_id++;
+    // Without the memory for the whole sound nothing is kept: the number stays empty.
+    try {
+        return load_decoded(sound, number, bytes, size);
+    } catch (const std::bad_alloc&) {
+        free_sound(number);
+        return 0;
     }
-    const int result = sound == -1 ? number : 1;
-    if (ogg && decode_later(number, b, size)) return result;
-    Pcm decoded, converted;
-    if (!decode_sound(b, size, decoded)) return 0;
-    if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
-    auto voice = std::make_unique<Voice>();
-    voice->samples = std::move(converted.samples);
-    put_voice(number, std::move(voice));
-    return result;
 }
 
 int play_sound(int sound, int flags) {
@@ -259,9 +283,9 @@ int sound_status(int sound) {
     settle(sound);
     AudioLock lock;
     const Voice* v = find_voice(sound);
-    if (!v) return SoundStopped;
-    if (v->playing) return SoundPlaying;
-    return v->paused ? SoundPaused : SoundStopped;
+    if (!v) return sound_stopped;
+    if (v->playing) return sound_playing;
+    return v->paused ? sound_paused : sound_stopped;
 }
 
 void set_sound_volume(int sound, int volume) {
@@ -276,10 +300,7 @@ void free_sound(int sound) {
     std::unique_ptr<Voice> gone;
     {
         AudioLock lock;
-        auto it = sound_state.voices.find(sound);
-        if (it == sound_state.voices.end()) return;
-        gone = std::move(it->second);
-        sound_state.voices.erase(it);
+        gone = sound_state.voices.take(sound);
     }
     // The samples are freed outside the lock, so the audio thread never waits on it.
 }

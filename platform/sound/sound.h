@@ -6,14 +6,15 @@
 #include <cstddef>
 
 // Sound states reported by sound_status.
-constexpr int SoundStopped = 0;
-constexpr int SoundPlaying = 1;
-constexpr int SoundPaused = 2;
+constexpr int sound_stopped = 0;
+constexpr int sound_playing = 1;
+constexpr int sound_paused = 2;
 
 // Non-zero when the audio device (16-bit stereo) is open, 0 when it cannot be used.
 int init_sound();
 // Non-zero (the new id for -1), 0 for bytes that are neither WAV nor Ogg Vorbis or with no
-// device. Decodes whole (at most 64,000,000 bytes of PCM) into the device's format.
+// device. Decodes whole into the device's format, at most 64,000,000 bytes of PCM: a WAV that
+// would be larger once converted gives 0, an Ogg Vorbis stream drops the rest.
 int load_sound(int sound, const void* bytes, size_t size);
 // Non-zero on success, 0 for an empty number. Restarts from the beginning; flag 1 loops.
 int play_sound(int sound, int flags);

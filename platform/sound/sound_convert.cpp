@@ -14,32 +14,37 @@ struct Feed {
     double left, right;
 };
 
-constexpr double Half = 0.70710678118654752; // -3 dB, a channel shared by both sides
-constexpr Feed Left{1, 0}, Right{0, 1}, Centre{Half, Half}, Lfe{0, 0};
-constexpr Feed BackLeft{Half, 0}, BackRight{0, Half}, BackCentre{Half * Half, Half*Half};
+constexpr double minus_3db = 0.70710678118654752; // -3 dB, a channel shared by both sides
+constexpr Feed feed_left{1, 0}, feed_right{0, 1}, feed_centre{minus_3db, minus_3db}, feed_lfe{0, 0};
+constexpr Feed feed_back_left{minus_3db, 0}, feed_back_right{0, minus_3db},
+    feed_back_centre{minus_3db * minus_3db, minus_3db*minus_3db};
 
 // Channel orders of 3 to 8 channels: WAV's speaker order and Vorbis's own.
-const Feed WavOrder[9][8] = {
+const Feed wav_feeds[9][8] = {
     {},
     {},
     {},
-    {Left, Right, Centre},
-    {Left, Right, BackLeft, BackRight},
-    {Left, Right, Centre, BackLeft, BackRight},
-    {Left, Right, Centre, Lfe, BackLeft, BackRight},
-    {Left, Right, Centre, Lfe, BackCentre, BackLeft, BackRight},
-    {Left, Right, Centre, Lfe, BackLeft, BackRight, BackLeft, BackRight},
+    {feed_left, feed_right, feed_centre},
+    {feed_left, feed_right, feed_back_left, feed_back_right},
+    {feed_left, feed_right, feed_centre, feed_back_left, feed_back_right},
+    {feed_left, feed_right, feed_centre, feed_lfe, feed_back_left, feed_back_right},
+    {feed_left, feed_right, feed_centre, feed_lfe, feed_back_centre, feed_back_left,
+     feed_back_right},
+    {feed_left, feed_right, feed_centre, feed_lfe, feed_back_left, feed_back_right, feed_back_left,
+     feed_back_right},
 };
-const Feed VorbisOrder[9][8] = {
+const Feed vorbis_feeds[9][8] = {
     {},
     {},
     {},
-    {Left, Centre, Right},
-    {Left, Right, BackLeft, BackRight},
-    {Left, Centre, Right, BackLeft, BackRight},
-    {Left, Centre, Right, BackLeft, BackRight, Lfe},
-    {Left, Centre, Right, BackLeft, BackRight, BackCentre, Lfe},
-    {Left, Centre, Right, BackLeft, BackRight, BackLeft, BackRight, Lfe},
+    {feed_left, feed_centre, feed_right},
+    {feed_left, feed_right, feed_back_left, feed_back_right},
+    {feed_left, feed_centre, feed_right, feed_back_left, feed_back_right},
+    {feed_left, feed_centre, feed_right, feed_back_left, feed_back_right, feed_lfe},
+    {feed_left, feed_centre, feed_right, feed_back_left, feed_back_right, feed_back_centre,
+     feed_lfe},
+    {feed_left, feed_centre, feed_right, feed_back_left, feed_back_right, feed_back_left,
+     feed_back_right, feed_lfe},
 };
 
 int16_t clamp_sample(double v) {
@@ -60,7 +65,7 @@ void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
         std::memcpy(out.data(), in.samples.data(), frames * 4);
         return;
     }
-    const Feed* feeds = (in.vorbis_order ? VorbisOrder : WavOrder)[in.channels];
+    const Feed* feeds = (in.vorbis_order ? vorbis_feeds : wav_feeds)[in.channels];
     double total = 0.0;
     for (int c = 0; c < in.channels; ++c) total += feeds[c].left;
     for (size_t f = 0; f < frames; ++f) {
@@ -76,6 +81,23 @@ void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
 }
 
 } // namespace
+
+size_t converted_frames(size_t frames, int from, int to) {
+    if (from == to || from <= 0 || to <= 0) return frames;
+    return size_t(double(frames) * to / from);
+}
+
+uint64_t stereo_bytes_at(const Pcm& in, int rate) {
+    return uint64_t(converted_frames(in.frames(), in.rate, rate)) * 4;
+}
+
+void cut_to_stereo_cap(Pcm& pcm, int rate) {
+    if (pcm.channels <= 0 || stereo_bytes_at(pcm, rate) <= max_pcm_bytes) return;
+    const size_t cap = max_pcm_bytes / 4;
+    size_t frames = pcm.rate > 0 && rate > 0 ? size_t(double(cap) * pcm.rate / rate) : cap;
+    while (frames > 0 && converted_frames(frames, pcm.rate, rate) > cap) --frames;
+    pcm.samples.resize(frames * size_t(pcm.channels));
+}
 
 bool decode_sound(const void* bytes, size_t size, Pcm& out) {
     out = Pcm{};
@@ -104,7 +126,7 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, in.rate, AUDIO_S16SYS, 2, rate);
     if (!stream) return false;
     // Fed in pieces: the stream takes int lengths, and smaller pieces keep its buffers small.
-    constexpr size_t Piece = 1 << 20;
+    constexpr size_t piece_bytes = 1 << 20;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stereo);
     size_t total = count * 2;
     bool ok = true;
@@ -120,15 +142,15 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
             out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + got / 2);
         }
     };
-    for (size_t at = 0; at < total && ok; at += Piece) {
-        size_t n = total - at < Piece ? total - at : Piece;
+    for (size_t at = 0; at < total && ok; at += piece_bytes) {
+        size_t n = total - at < piece_bytes ? total - at : piece_bytes;
         if (SDL_AudioStreamPut(stream, data + at, int(n)) != 0) ok = false;
         drain();
     }
     // The stream keeps back up to a block of its input even when flushed, so silence is fed
     // after the sound and the result cut to the sound's exact length at the new rate.
     const std::vector<int16_t> silence(size_t(in.rate) / 4 * 2, 0);
-    size_t frames = size_t(double(count / 2) * rate / in.rate);
+    size_t frames = converted_frames(count / 2, in.rate, rate);
     for (int round = 0; ok && out.samples.size() < frames * 2; ++round) {
         if (round == 8) ok = false; // the stream gives nothing back: give up, do not spin
         if (SDL_AudioStreamPut(stream, silence.data(), int(silence.size() * 2)) != 0 ||

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-// Most PCM bytes a decoded sound holds; the rest of a longer stream is dropped.
-constexpr size_t MaxPcmBytes = 64000000;
+// Most PCM bytes a sound holds, as decoded and as converted for the device.
+constexpr size_t max_pcm_bytes = 64000000;
 
 // Interleaved signed 16-bit samples.
 struct Pcm {
@@ -27,6 +27,12 @@ bool decode_ogg(const uint8_t* bytes, size_t size, Pcm& out);
 bool ogg_decodes(const uint8_t* bytes, size_t size);
 // Decodes WAV or Ogg Vorbis by their signatures; false for anything else.
 bool decode_sound(const void* bytes, size_t size, Pcm& out);
+// Sample frames a sound of `frames` frames at rate `from` has once converted to rate `to`.
+size_t converted_frames(size_t frames, int from, int to);
+// Bytes the sound holds once converted to stereo at the rate, the form kept for playing.
+uint64_t stereo_bytes_at(const Pcm& in, int rate);
+// Drops the end of the sound beyond what fits max_pcm_bytes once converted to stereo at the rate.
+void cut_to_stereo_cap(Pcm& pcm, int rate);
 // The sound as stereo at the given rate: mono is doubled, more channels are mixed down, the
 // rate is converted by SDL's resampler. False when the conversion fails.
 bool convert_to_stereo(const Pcm& in, int rate, Pcm& out);

@@ -2,23 +2,17 @@
 // signed 16-bit. A data chunk that claims more than the file holds is read as far as it goes,
 // as streaming recorders leave the length unset.
 #include "platform/sound/sound_decode.h"
+#include "platform/util/little_endian.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr uint16_t FormatPcm = 1;
-constexpr uint16_t FormatFloat = 3;
-constexpr uint16_t FormatExtensible = 0xFFFE;
-constexpr int MaxChannels = 8;
-
-uint16_t read16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t read32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+constexpr uint16_t format_pcm = 1;
+constexpr uint16_t format_float = 3;
+constexpr uint16_t format_extensible = 0xFFFE;
+constexpr int max_channels = 8;
 
 int16_t float_sample(double v) {
     if (!(v == v)) return 0; // NaN
@@ -74,9 +68,9 @@ bool decode_wav(const uint8_t* bytes, size_t size, Pcm& out) {
             block = read16(chunk + 20);
             bits = read16(chunk + 22);
             // The extensible form names the real format in the first bytes of its sub-format.
-            if (tag == FormatExtensible && length >= 40) tag = read16(chunk + 8 + 24);
-            if (tag != FormatPcm && tag != FormatFloat) return false;
-            is_float = tag == FormatFloat;
+            if (tag == format_extensible && length >= 40) tag = read16(chunk + 8 + 24);
+            if (tag != format_pcm && tag != format_float) return false;
+            is_float = tag == format_float;
             have_format = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = chunk + 8;
@@ -89,13 +83,13 @@ bool decode_wav(const uint8_t* bytes, size_t size, Pcm& out) {
     if (!have_format || !data) return false;
     bool bits_ok =
         is_float ? bits == 32 || bits == 64 : bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (!bits_ok || channels < 1 || channels > MaxChannels || rate < 1000 || rate > 384000)
+    if (!bits_ok || channels < 1 || channels > max_channels || rate < 1000 || rate > 384000)
         return false;
     size_t sample_bytes = size_t(bits) / 8;
     // The block alignment must hold one sample per channel; a larger one carries padding.
     if (block < sample_bytes * size_t(channels)) return false;
     size_t frames = data_size / block;
-    size_t max_frames = MaxPcmBytes / (2 * size_t(channels));
+    size_t max_frames = max_pcm_bytes / (2 * size_t(channels));
     if (frames > max_frames) frames = max_frames;
     out.rate = int(rate);
     out.channels = channels;

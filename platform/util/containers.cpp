@@ -9,9 +9,9 @@
 namespace {
 
 // Room in front of each memory block for its size, keeping the block maximally aligned.
-constexpr size_t BlockHeader = alignof(std::max_align_t) > sizeof(int64_t)
-                                   ? alignof(std::max_align_t)
-                                   : sizeof(int64_t);
+constexpr size_t block_header = alignof(std::max_align_t) > sizeof(int64_t)
+                                    ? alignof(std::max_align_t)
+                                    : sizeof(int64_t);
 
 } // namespace
 
@@ -44,21 +44,21 @@ void shuffle_array(void* elements, int count, int element_size) {
 }
 
 void* allocate_memory(int64_t size) {
-    if (size <= 0 || uint64_t(size) > SIZE_MAX - BlockHeader) return nullptr;
-    auto* raw = static_cast<unsigned char*>(std::calloc(1, BlockHeader + size_t(size)));
+    if (size <= 0 || uint64_t(size) > SIZE_MAX - block_header) return nullptr;
+    auto* raw = static_cast<unsigned char*>(std::calloc(1, block_header + size_t(size)));
     if (raw == nullptr) return nullptr;
     std::memcpy(raw, &size, sizeof size);
-    return raw + BlockHeader;
+    return raw + block_header;
 }
 
 int64_t memory_size(const void* block) {
     if (block == nullptr) return 0;
     int64_t size = 0;
-    std::memcpy(&size, static_cast<const unsigned char*>(block) - BlockHeader, sizeof size);
+    std::memcpy(&size, static_cast<const unsigned char*>(block) - block_header, sizeof size);
     return size;
 }
 
 void free_memory(void* block) {
     if (block == nullptr) return;
-    std::free(static_cast<unsigned char*>(block) - BlockHeader);
+    std::free(static_cast<unsigned char*>(block) - block_header);
 }

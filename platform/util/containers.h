@@ -15,12 +15,12 @@
 #include <vector>
 
 // Sort options of sort_list: ascending (0), descending (+1), letter case ignored for texts (+2).
-constexpr int SortAscending = 0;
-constexpr int SortDescending = 1;
-constexpr int SortNoCase = 2;
+constexpr int sort_ascending = 0;
+constexpr int sort_descending = 1;
+constexpr int sort_no_case = 2;
 
 // Slots of a map unless told otherwise.
-constexpr int DefaultMapSlots = 512;
+constexpr int default_map_slots = 512;
 
 // A doubly linked sequence with a current element (or none).
 template <class T> struct List {
@@ -85,7 +85,7 @@ template <class T> int list_size(const List<T>& list) {
 // Three-way comparison of two sort keys: texts over UTF-16 units, numbers by value.
 template <class K> int compare_sort_keys(const K& a, const K& b, int options) {
     if constexpr (std::is_same_v<K, std::string>) {
-        return compare_texts(a, b, (options & SortNoCase) != 0);
+        return compare_texts(a, b, (options & sort_no_case) != 0);
     } else {
         return a < b ? -1 : (b < a ? 1 : 0);
     }
@@ -94,7 +94,7 @@ template <class K> int compare_sort_keys(const K& a, const K& b, int options) {
 // Stable merge sort of a list of texts or numbers; equal elements keep their order. The current
 // element stays the same element.
 template <class T> void sort_list(List<T>& list, int options) {
-    const bool descending = (options & SortDescending) != 0;
+    const bool descending = (options & sort_descending) != 0;
     list.elements.sort([&](const T& a, const T& b) {
         int order = compare_sort_keys(a, b, options);
         return descending ? order > 0 : order < 0;
@@ -103,7 +103,7 @@ template <class T> void sort_list(List<T>& list, int options) {
 
 // Stable merge sort of a list of records by one field (a text or a number).
 template <class T, class F> void sort_list(List<T>& list, int options, F T::*field) {
-    const bool descending = (options & SortDescending) != 0;
+    const bool descending = (options & sort_descending) != 0;
     list.elements.sort([&](const T& a, const T& b) {
         int order = compare_sort_keys(a.*field, b.*field, options);
         return descending ? order > 0 : order < 0;
@@ -128,7 +128,7 @@ template <class T> struct Map {
     typename std::forward_list<Entry>::iterator at{};
     bool has_current = false;
 
-    explicit Map(int slot_count = DefaultMapSlots) : slots(slot_count < 1 ? 1 : slot_count) {}
+    explicit Map(int slot_count = default_map_slots) : slots(slot_count < 1 ? 1 : slot_count) {}
     // Copies would point their iteration into the other map.
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr int64_t SecondsPerDay = 86400;
-constexpr int64_t DaysPerEra = 146097;
+constexpr int64_t seconds_per_day = 86400;
+constexpr int64_t days_per_era = 146097;
 // Days from 0000-03-01 to 1970-01-01.
-constexpr int64_t EpochShift = 719468;
+constexpr int64_t epoch_shift = 719468;
 // Years far enough from 1970 that their dates would leave the 64-bit range are clamped here.
-constexpr int64_t YearLimit = 292000000000;
+constexpr int64_t year_limit = 292000000000;
 
 struct CivilDate {
     int64_t year;
@@ -31,9 +31,9 @@ int64_t floor_mod(int64_t a, int64_t b) {
 }
 
 CivilDate civil_from_days(int64_t days) {
-    int64_t z = days + EpochShift;
-    int64_t era = floor_div(z, DaysPerEra);
-    int64_t day_of_era = z - era * DaysPerEra;
+    int64_t z = days + epoch_shift;
+    int64_t era = floor_div(z, days_per_era);
+    int64_t day_of_era = z - era * days_per_era;
     int64_t year_of_era =
         (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
     int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
@@ -50,7 +50,7 @@ int64_t days_from_civil(int64_t year, int month, int day) {
     int64_t year_of_era = year - era * 400;
     int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * DaysPerEra + day_of_era - EpochShift;
+    return era * days_per_era + day_of_era - epoch_shift;
 }
 
 std::string two_digits(int64_t value) {
@@ -93,8 +93,8 @@ int64_t current_date() {
 }
 
 std::string format_date(const std::string& mask, int64_t date) {
-    int64_t days = floor_div(date, SecondsPerDay);
-    int64_t seconds = floor_mod(date, SecondsPerDay);
+    int64_t days = floor_div(date, seconds_per_day);
+    int64_t seconds = floor_mod(date, seconds_per_day);
     CivilDate civil = civil_from_days(days);
     std::string result;
     size_t at = 0;
@@ -127,8 +127,8 @@ std::string format_date(const std::string& mask, int64_t date) {
 int64_t make_date(int64_t year, int month, int day, int hour, int minute, int second) {
     int64_t months = int64_t(month) - 1;
     year += floor_div(months, 12);
-    if (year > YearLimit) year = YearLimit;
-    if (year < -YearLimit) year = -YearLimit;
+    if (year > year_limit) year = year_limit;
+    if (year < -year_limit) year = -year_limit;
     int64_t days = days_from_civil(year, int(floor_mod(months, 12)) + 1, 1) + (int64_t(day) - 1);
-    return days * SecondsPerDay + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
+    return days * seconds_per_day + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
 }

@@ -4,6 +4,7 @@
 #include "platform/util/files.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,20 @@ int delete_file(const std::string& path, int mode) {
     bool read_only = !S_ISLNK(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
     if (read_only && (mode & 2) == 0) return 0;
     return unlink(path.c_str()) == 0 ? 1 : 0;
+}
+
+int open_regular_file(const std::string& path) {
+    if (path.empty()) return -1;
+    // Opened without blocking, as opening a FIFO waits for a writer; reads then block again.
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) return -1;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(descriptor, F_SETFL, 0) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 std::string home_folder() {

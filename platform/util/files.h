@@ -16,14 +16,18 @@ int create_folder(const std::string& path);
 // Non-zero when the file was deleted; mode 2 deletes it also when its owner lacks write
 // permission (read-only), other modes then fail with 0. Folders are not deleted (0).
 int delete_file(const std::string& path, int mode);
+// A descriptor open for reading the file at path (the caller closes it), or -1 when the file is
+// missing, unreadable or not a regular file. Never blocks: a FIFO or a device is refused.
+int open_regular_file(const std::string& path);
 // The user's home folder ($HOME, else the password database), ending in "/".
 std::string home_folder();
 // The folder for temporary files ($TMPDIR when set, else /tmp), ending in "/".
 std::string temp_folder();
 
-// Non-zero (the new id for -1) when opened, 0 when the folder cannot be read. Lists the entries
-// whose names match pattern ("*" any run, "?" one character, ASCII letter case ignored; empty =
-// all), sorted by name, without "." and "..". A folder with no match gives an empty listing.
+// Non-zero (the new id for -1) when opened, 0 when the folder cannot be read (the number is then
+// empty). Lists the entries whose names match pattern ("*" any run, "?" one character, ASCII
+// letter case ignored; empty = all), sorted by name, without "." and "..". A folder with no
+// match gives an empty listing.
 int open_folder_listing(int listing, const std::string& folder, const std::string& pattern);
 // 1 when the listing stepped to its next entry, 0 at the end or for an empty number.
 int next_folder_entry(int listing);
@@ -39,6 +43,8 @@ void close_folder_listing(int listing);
 int create_text_file(int file, const std::string& path);
 // Appends the text in UTF-8 and CR LF through a 4096-byte buffer written out when full.
 void write_text_line(int file, const std::string& text);
+// Non-zero when the buffered lines reached the file now; 0 for an empty number or a failure.
+int flush_text_file(int file);
 // Non-zero when everything reached the file and it closed; 0 for an empty number or a failure.
 int close_text_file(int file);
 // Closes every open text file, writing out their buffers; also runs at program end.

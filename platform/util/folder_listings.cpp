@@ -3,11 +3,13 @@
 // game's content names were made on a system that does.
 #include "platform/util/files.h"
 
-#include "platform/util/object_numbers.h"
+#include "platform/util/numbered_table.h"
 #include "platform/util/text_utils.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -23,14 +25,13 @@ struct FolderListing {
     int current = -1;
 };
 
-std::map<int, FolderListing>& listings() {
-    static std::map<int, FolderListing> table;
+NumberedTable<FolderListing>& listings() {
+    static NumberedTable<FolderListing> table;
     return table;
 }
 
 FolderListing* find_listing(int listing) {
-    auto at = listings().find(listing);
-    return at == listings().end() ? nullptr : &at->second;
+    return listings().find(listing);
 }
 
 char16_t fold(char16_t unit) {
@@ -55,10 +56,9 @@ bool wildcard_match(const std::u16string& name, const std::u16string& pattern) {
     return p == pattern.size();
 }
 
-} // namespace
-
-int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
-    if (listing < -1) return 0;
+// open_folder_listing past its first checks; may throw std::bad_alloc before the listing is in
+// place.
+int make_listing(int listing, int number, const std::string& folder, const std::string& pattern) {
     // A folder part inside the pattern belongs to the folder.
     std::string path = folder.empty() ? "." : folder;
     std::string name_pattern = pattern;
@@ -68,11 +68,12 @@ int open_folder_listing(int listing, const std::string& folder, const std::strin
         path += pattern.substr(0, slash);
         name_pattern = pattern.substr(slash + 1);
     }
-    DIR* dir = opendir(path.c_str());
-    if (dir == nullptr) return 0;
+    // Closed also when memory runs out on the way.
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    if (!dir) return 0;
     FolderListing result;
     std::u16string units = utf16_units(name_pattern);
-    while (dirent* entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir.get())) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!name_pattern.empty() && !wildcard_match(utf16_units(name), units)) continue;
@@ -84,12 +85,23 @@ int open_folder_listing(int listing, const std::string& folder, const std::strin
         }
         result.entries.push_back({name, is_folder});
     }
-    closedir(dir);
+    dir.reset();
     std::sort(result.entries.begin(), result.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
-    int number = listing == -1 ? free_object_number(listings()) : listing;
-    listings()[number] = std::move(result);
-    return listing == -1 ? number : 1;
+    return listings().put(listing, number, std::make_unique<FolderListing>(std::move(result)));
+}
+
+} // namespace
+
+int open_folder_listing(int listing, const std::string& folder, const std::string& pattern) {
+    int number = listings().pick(listing);
+    if (number < 0) return 0;
+    close_folder_listing(number);
+    try {
+        return make_listing(listing, number, folder, pattern);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 int next_folder_entry(int listing) {

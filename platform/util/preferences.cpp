@@ -17,7 +17,7 @@
 namespace {
 
 // Preferences and language files are a few kilobytes; anything this large is not one.
-constexpr off_t MaxFileSize = 64 << 20;
+constexpr off_t max_file_size = 64 << 20;
 
 enum class NodeKind { Group, Comment, Key, Other };
 
@@ -126,7 +126,7 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxFileSize) {
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > max_file_size) {
         close(descriptor);
         return false;
     }
@@ -137,7 +137,7 @@ bool read_whole_file(const std::string& path, std::string& bytes) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) ok = false;
         if (got <= 0) break;
-        if (bytes.size() + size_t(got) > size_t(MaxFileSize)) {
+        if (bytes.size() + size_t(got) > size_t(max_file_size)) {
             ok = false;
             break;
         }

@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int TableSize = 17;
-constexpr uint32_t SeedMultiplier = 2891336453u;
-constexpr int DiscardedSteps = 31;
+constexpr int table_size = 17;
+constexpr uint32_t seed_multiplier = 2891336453u;
+constexpr int discarded_steps = 31;
 
 struct RandomState {
-    uint32_t a[TableSize];
-    uint32_t b[TableSize];
+    uint32_t a[table_size];
+    uint32_t b[table_size];
     int p1;
     int p2;
     bool seeded;
@@ -35,8 +35,8 @@ uint32_t step() {
     g.a[g.p1] = rotl(b, 19) + g.b[g.p2];
     g.b[g.p1] = rotl(a, 27) + g.a[g.p2];
     uint32_t x = g.a[g.p1];
-    g.p1 = g.p1 == 0 ? TableSize - 1 : g.p1 - 1;
-    g.p2 = g.p2 == 0 ? TableSize - 1 : g.p2 - 1;
+    g.p1 = g.p1 == 0 ? table_size - 1 : g.p1 - 1;
+    g.p2 = g.p2 == 0 ? table_size - 1 : g.p2 - 1;
     return x;
 }
 
@@ -54,15 +54,15 @@ uint32_t self_seed() {
 
 void seed_random(uint32_t seed) {
     RandomState& g = generator;
-    for (int k = 0; k < TableSize; ++k) {
-        seed = seed * SeedMultiplier + 1;
+    for (int k = 0; k < table_size; ++k) {
+        seed = seed * seed_multiplier + 1;
         g.b[k] = seed;
-        seed = seed * SeedMultiplier + 1;
+        seed = seed * seed_multiplier + 1;
         g.a[k] = seed;
     }
     g.p1 = 0;
     g.p2 = 10;
-    for (int i = 0; i < DiscardedSteps; ++i) step();
+    for (int i = 0; i < discarded_steps; ++i) step();
     g.seeded = true;
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int MaxCounted = 32;
-constexpr size_t BrandLength = 48;
-constexpr int LinuxCode = 200;
+constexpr int max_counted = 32;
+constexpr size_t brand_length = 48;
+constexpr int linux_code = 200;
 
 std::string without_leading_blanks(const std::string& text) {
     size_t start = text.find_first_not_of(" \t");
@@ -35,8 +35,8 @@ std::string cpuid_brand() {
         unsigned int* out = words + leaf * 4;
         __get_cpuid(0x80000002u + leaf, &out[0], &out[1], &out[2], &out[3]);
     }
-    char brand[BrandLength + 1] = {};
-    std::memcpy(brand, words, BrandLength);
+    char brand[brand_length + 1] = {};
+    std::memcpy(brand, words, brand_length);
     return brand;
 }
 #else
@@ -108,7 +108,7 @@ int64_t user_address_space() {
 std::string cpu_name() {
     std::string name = without_leading_blanks(cpuid_brand());
     if (name.empty()) name = cpuinfo_value({"model name", "Hardware", "Processor", "cpu model"});
-    if (name.size() > BrandLength) name.resize(BrandLength);
+    if (name.size() > brand_length) name.resize(brand_length);
     return name;
 }
 
@@ -122,32 +122,32 @@ int cpu_count(int kind) {
         count = sysconf(_SC_NPROCESSORS_ONLN);
     }
     if (count < 1) return 1;
-    return int(std::min<long>(count, MaxCounted));
+    return int(std::min<long>(count, max_counted));
 }
 
 int64_t memory_status(int kind) {
     int64_t value = -1;
     switch (kind) {
-    case MemoryTotalPhysical:
+    case memory_total_physical:
         value = meminfo_bytes("MemTotal");
         break;
-    case MemoryAvailablePhysical:
+    case memory_available_physical:
         value = meminfo_bytes("MemAvailable");
         if (value < 0) value = meminfo_bytes("MemFree");
         break;
-    case MemoryTotalVirtual:
+    case memory_total_virtual:
         value = user_address_space();
         break;
-    case MemoryAvailableVirtual:
+    case memory_available_virtual:
         value = std::max<int64_t>(0, user_address_space() - used_address_space());
         break;
-    case MemoryTotalPaging:
+    case memory_total_paging:
         value = meminfo_bytes("SwapTotal");
         break;
-    case MemoryAvailablePaging:
+    case memory_available_paging:
         value = meminfo_bytes("SwapFree");
         break;
-    case MemoryPageSize:
+    case memory_page_size:
         value = sysconf(_SC_PAGESIZE);
         break;
     default:
@@ -157,5 +157,5 @@ int64_t memory_status(int kind) {
 }
 
 int os_version() {
-    return LinuxCode;
+    return linux_code;
 }

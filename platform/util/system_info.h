@@ -5,13 +5,13 @@
 #include <string>
 
 // Memory kinds of memory_status.
-constexpr int MemoryTotalPhysical = 0;
-constexpr int MemoryAvailablePhysical = 1;
-constexpr int MemoryTotalVirtual = 2;
-constexpr int MemoryAvailableVirtual = 3;
-constexpr int MemoryTotalPaging = 4;
-constexpr int MemoryAvailablePaging = 5;
-constexpr int MemoryPageSize = 6;
+constexpr int memory_total_physical = 0;
+constexpr int memory_available_physical = 1;
+constexpr int memory_total_virtual = 2;
+constexpr int memory_available_virtual = 3;
+constexpr int memory_total_paging = 4;
+constexpr int memory_available_paging = 5;
+constexpr int memory_page_size = 6;
 
 // The processor's brand string (at most 48 characters) without leading blanks and tabs;
 // "" when the system cannot tell.

@@ -4,30 +4,32 @@
 // lines; open files are closed, and their buffers written, at program end.
 #include "platform/util/files.h"
 
-#include "platform/util/object_numbers.h"
+#include "platform/util/numbered_table.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t BufferSize = 4096;
+constexpr size_t buffer_size = 4096;
 
 struct TextFile {
     int descriptor = -1;
     size_t used = 0;
     // Set when a write to the disk failed; close then reports the failure.
     bool failed = false;
-    char buffer[BufferSize];
+    char buffer[buffer_size];
 };
 
 struct TextFiles {
-    std::map<int, TextFile> files;
+    NumberedTable<TextFile> files;
     bool exit_hook = false;
 };
 
@@ -37,8 +39,7 @@ TextFiles& text_files() {
 }
 
 TextFile* find_file(int file) {
-    auto at = text_files().files.find(file);
-    return at == text_files().files.end() ? nullptr : &at->second;
+    return text_files().files.find(file);
 }
 
 bool write_all(int descriptor, const char* bytes, size_t size) {
@@ -61,12 +62,12 @@ void flush(TextFile& file) {
 
 void append(TextFile& file, const char* bytes, size_t size) {
     while (size > 0) {
-        size_t part = std::min(size, BufferSize - file.used);
+        size_t part = std::min(size, buffer_size - file.used);
         std::memcpy(file.buffer + file.used, bytes, part);
         file.used += part;
         bytes += part;
         size -= part;
-        if (file.used == BufferSize) flush(file);
+        if (file.used == buffer_size) flush(file);
     }
 }
 
@@ -86,8 +87,11 @@ void close_all_at_exit() {
 } // namespace
 
 int create_text_file(int file, const std::string& path) {
-    if (file < -1 || path.empty()) return 0;
-    if (file >= 0) close_text_file(file);
+    TextFiles& state = text_files();
+    int number = state.files.pick(file);
+    if (number < 0) return 0;
+    close_text_file(number);
+    if (path.empty()) return 0;
     // Opened without truncating so that a file another process holds stays untouched, and
     // without blocking, so a pipe with no reader fails instead of hanging.
     int descriptor =
@@ -98,11 +102,16 @@ int create_text_file(int file, const std::string& path) {
         close(descriptor);
         return 0;
     }
-    TextFiles& state = text_files();
     if (!state.exit_hook) state.exit_hook = std::atexit(close_all_at_exit) == 0;
-    int number = file == -1 ? free_object_number(state.files) : file;
-    state.files[number].descriptor = descriptor;
-    return file == -1 ? number : 1;
+    std::unique_ptr<TextFile> record(new (std::nothrow) TextFile);
+    if (!record) {
+        close(descriptor);
+        return 0;
+    }
+    record->descriptor = descriptor;
+    int result = state.files.put(file, number, std::move(record));
+    if (result == 0) close(descriptor);
+    return result;
 }
 
 void write_text_line(int file, const std::string& text) {
@@ -112,18 +121,22 @@ void write_text_line(int file, const std::string& text) {
     append(*found, "\r\n", 2);
 }
 
+int flush_text_file(int file) {
+    TextFile* found = find_file(file);
+    if (found == nullptr) return 0;
+    flush(*found);
+    return found->failed ? 0 : 1;
+}
+
 int close_text_file(int file) {
-    auto& files = text_files().files;
-    auto at = files.find(file);
-    if (at == files.end()) return 0;
-    bool ok = finish(at->second);
-    files.erase(at);
-    return ok ? 1 : 0;
+    std::unique_ptr<TextFile> found = text_files().files.take(file);
+    if (!found) return 0;
+    return finish(*found) ? 1 : 0;
 }
 
 void close_all_files() {
     auto& files = text_files().files;
-    for (auto& [number, file] : files) finish(file);
+    for (auto& file : files) finish(*file);
     files.clear();
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t Replacement = 0xFFFD;
+constexpr uint32_t replacement_character = 0xFFFD;
 
 // Decodes the code point at text[at] and advances at past it; a malformed sequence yields
 // U+FFFD and consumes one byte.
@@ -31,19 +31,19 @@ uint32_t decode_at(std::string_view text, size_t& at) {
     }
     if (length == 0 || at + length > text.size()) {
         ++at;
-        return Replacement;
+        return replacement_character;
     }
     for (int i = 1; i < length; ++i) {
         uint32_t next = byte(at + i);
         if ((next & 0xC0) != 0x80) {
             ++at;
-            return Replacement;
+            return replacement_character;
         }
         code = (code << 6) | (next & 0x3F);
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         ++at;
-        return Replacement;
+        return replacement_character;
     }
     at += length;
     return code;
@@ -108,7 +108,7 @@ template <class Mapping> std::string map_characters(const std::string& text, Map
     while (at < text.size()) {
         size_t start = at;
         uint32_t code = decode_at(text, at);
-        if (code == Replacement && at - start == 1 && uint8_t(text[start]) >= 0x80) {
+        if (code == replacement_character && at - start == 1 && uint8_t(text[start]) >= 0x80) {
             result += text[start];
         } else {
             result += utf8_char(mapping(code));
@@ -254,7 +254,7 @@ std::u16string utf16_units(const std::string& text) {
 }
 
 std::string utf8_char(uint32_t code) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = Replacement;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = replacement_character;
     std::string bytes;
     if (code < 0x80) {
         bytes += char(code);

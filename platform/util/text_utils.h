@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+// The parts of a colour word: red, green and blue, and alpha.
+inline constexpr uint32_t rgb_mask = 0x00FFFFFFu;
+inline constexpr uint32_t alpha_mask = 0xFF000000u;
+
 // The colour word red + green * 256 + blue * 65536 with alpha 0; each channel is taken modulo 256.
 uint32_t rgb(int red, int green, int blue);
 // The colour word with alpha in bits 24-31; each channel is taken modulo 256.

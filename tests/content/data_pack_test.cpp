@@ -60,7 +60,7 @@ std::vector<Asset> asset_table() {
 class DataPack : public ::testing::Test {
   protected:
     void SetUp() override {
-        pack = open_pack(-1, dist_file("QuilloraData.pack"), PackCompressed);
+        pack = open_pack(-1, dist_file("QuilloraData.pack"), pack_compressed);
         ASSERT_NE(pack, 0) << "QuilloraData.pack does not open as a compressed pack";
     }
     void TearDown() override { close_pack(pack); }

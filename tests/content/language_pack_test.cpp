@@ -35,7 +35,7 @@ std::vector<std::string> required_keys() {
 class LanguagePack : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const int pack = open_pack(-1, dist_file("QuilloraLanguages.pack"), PackZip);
+        const int pack = open_pack(-1, dist_file("QuilloraLanguages.pack"), pack_zip);
         ASSERT_NE(pack, 0) << "QuilloraLanguages.pack does not open as a ZIP archive";
         TemporaryFolder temporary;
         std::vector<std::string> members;
@@ -94,10 +94,10 @@ class LanguageFit : public LanguagePack {
   protected:
     void SetUp() override {
         // The game's four fonts: face, points and flags as the text sprites use them.
-        ASSERT_NE(load_font(0, "Arial Black", 40, FontBold | FontHighQuality), 0);
-        ASSERT_NE(load_font(1, "Arial Black", 14, FontHighQuality), 0);
-        ASSERT_NE(load_font(2, "Arial Black", 11, FontHighQuality), 0);
-        ASSERT_NE(load_font(3, "Arial Black", 20, FontHighQuality), 0);
+        ASSERT_NE(load_font(0, "Arial Black", 40, font_bold | font_high_quality), 0);
+        ASSERT_NE(load_font(1, "Arial Black", 14, font_high_quality), 0);
+        ASSERT_NE(load_font(2, "Arial Black", 11, font_high_quality), 0);
+        ASSERT_NE(load_font(3, "Arial Black", 20, font_high_quality), 0);
         ASSERT_NE(create_image(1, 540, 400, 32, BoxColour), 0);
         ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
     }
@@ -146,7 +146,7 @@ TEST_F(LanguageFit, QuestionsFitTheirBoxWhenWrapped) {
             ASSERT_NE(begin_vector_drawing(image_vector_target(2, 1)), 0);
             set_vector_font(font_handle(3));
             set_vector_colour(0xFF06AB73u);
-            draw_vector_paragraph(texts.at(key), 540, 400, ParagraphCentre);
+            draw_vector_paragraph(texts.at(key), 540, 400, paragraph_centre);
             end_vector_drawing();
             const Picture& p = *image_from_handle(image_handle(2));
             int last_ink = -1;

@@ -122,7 +122,7 @@ bool read_members(const std::string& path, std::vector<PackMember>& members, std
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
-    const int pack = open_pack(-1, path, PackCompressed);
+    const int pack = open_pack(-1, path, pack_compressed);
     bool ok = pack != 0;
     for (size_t i = 0; ok && i < entries.size(); ++i) {
         PackMember member{entries[i].name, {}};

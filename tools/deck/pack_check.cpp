@@ -97,7 +97,7 @@ std::vector<std::string> check_pack(const std::string& path) {
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
-    const int pack = open_pack(-1, path, PackCompressed);
+    const int pack = open_pack(-1, path, pack_compressed);
     if (!pack) return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
 
     std::vector<std::string> problems;

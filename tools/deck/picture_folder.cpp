@@ -129,7 +129,7 @@ bool read_picture(const std::string& folder, const std::string& name, SourcePict
     out.digest = digest_of(bytes);
     if (!decode_picture(bytes.data(), bytes.size(), out.picture)) {
         error = "is not a PNG or JPEG picture, or it is damaged (or it has more than " +
-                std::to_string(MaxPicturePixels) + " pixels)";
+                std::to_string(max_picture_pixels) + " pixels)";
         return false;
     }
     out.orientation = jpeg_orientation(bytes.data(), bytes.size());

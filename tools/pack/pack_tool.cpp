@@ -92,7 +92,7 @@ int extract(int argc, char** argv) {
         return fail("no member named \"" + name + "\" in " + argv[2]);
     }
     compressed_pack_close(pack);
-    int id = open_pack(-1, argv[2], PackCompressed);
+    int id = open_pack(-1, argv[2], pack_compressed);
     if (argc == 6) {
         int64_t n = unpack_to_file(id, argv[5], name);
         close_pack(id);
@@ -119,7 +119,7 @@ int verify(int argc, char** argv) {
     if (!open_listing(argv[2], pack)) return 1;
     std::vector<CompressedEntry> entries = pack.entries;
     compressed_pack_close(pack);
-    int id = open_pack(-1, argv[2], PackCompressed);
+    int id = open_pack(-1, argv[2], pack_compressed);
     int damaged = 0;
     for (const CompressedEntry& e : entries) {
         std::vector<uint8_t> bytes;

@@ -92,7 +92,7 @@ TEST_F(AssetsTest, LoadsEverySlotInTableOrder) {
     EXPECT_EQ(image_width(51), 20);
     EXPECT_EQ(image_width(53), 20);
     EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
-    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_EQ(sound_status(0), sound_stopped);
     EXPECT_TRUE(play_sound(0, 1)) << "sound 0 holds the music";
     release_sound();
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -189,6 +190,42 @@ TEST_F(DiagnosticLog, MissingFolderMeansNoLog) {
     set_program_parameters({"/LOG"});
     EXPECT_FALSE(start_log_from_command_line());
     EXPECT_FALSE(log_on);
+}
+
+// A program that dies (no exit handlers run) leaves its log up to the last line that ended a
+// step: a result or a blank line; later lines may still sit in the buffer.
+TEST_F(DiagnosticLog, ADyingProgramLeavesTheLogUpToItsLastStep) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string on_disk;
+    };
+    const std::string ok = log_value("InitSprite:", "OK");
+    const std::string failed = log_value("Load asset (music.ogg):", "FAILED");
+    const std::string value = log_value("Screenwidth:", "1280");
+    const Case cases[] = {
+        {"a step's result", {"[STARTING GAME]", ok}, "[STARTING GAME]\r\n" + ok + "\r\n"},
+        {"a failure, then a value", {failed, value}, failed + "\r\n"},
+        {"a section's blank line", {"[PATHS]", value, ""}, "[PATHS]\r\n" + value + "\r\n\r\n"},
+        {"no step ended", {"[PATHS]", value}, ""},
+        {"OK inside a label is no result", {"OKAY", log_value("Label OK:", "1")}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp.folder() + "dying.log";
+        std::filesystem::remove(path);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (!open_log(path, "Quillora")) _exit(2);
+            start_logging();
+            for (const std::string& line : c.lines) log_line(line);
+            std::abort();
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.name;
+        EXPECT_EQ(read_bytes(path), "Quillora\r\n" + c.on_disk) << c.name;
+    }
 }
 
 TEST_F(DiagnosticLog, AFileHeldByAnotherRunCannotBeOpened) {

@@ -228,12 +228,12 @@ TEST_F(MainLoop, MSwitchesTheMusicEverywhereButInTheSettings) {
         frame_timer = 0;
         press({SDL_SCANCODE_M});
         EXPECT_EQ(current_music, acts ? 0 : 1);
-        EXPECT_EQ(sound_status(0), acts ? SoundStopped : SoundPlaying);
+        EXPECT_EQ(sound_status(0), acts ? sound_stopped : sound_playing);
         game_state = state;
         frame_timer = 0;
         press({SDL_SCANCODE_M});
         EXPECT_EQ(current_music, 1);
-        EXPECT_EQ(sound_status(0), SoundPlaying);
+        EXPECT_EQ(sound_status(0), sound_playing);
     }
 }
 
@@ -311,7 +311,7 @@ TEST_F(MainLoop, InactiveScreenStandsStillAndPausesTheMusic) {
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
     const int timer = frame_timer;
-    EXPECT_EQ(sound_status(0), SoundPaused);
+    EXPECT_EQ(sound_status(0), sound_paused);
     key(SDL_SCANCODE_ESCAPE, true);
     frames(3);
     key(SDL_SCANCODE_ESCAPE, false);
@@ -321,27 +321,27 @@ TEST_F(MainLoop, InactiveScreenStandsStillAndPausesTheMusic) {
 
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
     EXPECT_EQ(frame_timer, timer + 1);
 }
 
 TEST_F(MainLoop, MinimizeAndRestoreInTheTitledWindow) {
     window_event(SDL_WINDOWEVENT_MINIMIZED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundPaused);
+    EXPECT_EQ(sound_status(0), sound_paused);
     window_event(SDL_WINDOWEVENT_RESTORED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
 }
 
 TEST_F(MainLoop, MusicSwitchedOffStaysOffOnActivation) {
     press({SDL_SCANCODE_M});
-    ASSERT_EQ(sound_status(0), SoundStopped);
+    ASSERT_EQ(sound_status(0), sound_stopped);
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_EQ(sound_status(0), sound_stopped);
 }
 
 TEST_F(MainLoop, BorderlessFocusLossAfterAReopenIsSparedOnce) {
@@ -351,14 +351,14 @@ TEST_F(MainLoop, BorderlessFocusLossAfterAReopenIsSparedOnce) {
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
     EXPECT_FALSE(spare_next_minimize);
-    EXPECT_EQ(sound_status(0), SoundPaused);
+    EXPECT_EQ(sound_status(0), sound_paused);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
     EXPECT_FALSE(spare_next_minimize);
-    EXPECT_EQ(sound_status(0), SoundPaused);
+    EXPECT_EQ(sound_status(0), sound_paused);
 }
 
 TEST_F(MainLoop, WrongPairTurnsBackWhileTheMenuIsShown) {
@@ -385,10 +385,10 @@ TEST_F(MainLoop, FullScreenMusicPlaysOnWhenTheDisplayComesBack) {
     open(DisplayMode::Fullscreen);
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
-    ASSERT_EQ(sound_status(0), SoundPaused);
+    ASSERT_EQ(sound_status(0), sound_paused);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
 }
 
 TEST_F(MainLoop, FullScreenButtonsHeldDown) {

@@ -5,9 +5,12 @@
 #include "picture_fixtures.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
+#include "platform/image/vector_text.h"
+#include "tests/platform/child_process.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -450,6 +453,82 @@ TEST(ImageHandles, StaleHandlesAndVectorTargets) {
     ASSERT_NE(create_image(18, 2, 2, 32, -1), 0);
     release_images();
     EXPECT_EQ(image_width(18), 0);
+}
+
+// Pictures whose headers claim 8192 x 8192 pixels (256 MiB decoded), each otherwise well formed
+// enough that the decoder gets as far as allocating the pixels.
+std::vector<std::pair<const char*, Bytes>> huge_pictures() {
+    auto be32 = [](Bytes& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    // PNG: the 1 x 1 picture's IHDR widened, with its checksum made anew.
+    Bytes png = encode_png(1, 1, {0xFF0000FFu}, true);
+    be32(png, 16, 8192);
+    be32(png, 20, 8192);
+    be32(png, 29, uint32_t(crc32(0, png.data() + 12, 17)));
+    // JPEG: the frame header of a 2 x 2 picture widened; the scan then runs short.
+    Bytes jpeg = make_jpeg(2, 2, 3);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 7] = 0x20;
+            jpeg[i + 6] = jpeg[i + 8] = 0x00;
+            break;
+        }
+    // BMP: run-length data long enough for its size to pass the reader's plausibility check.
+    Bytes runs;
+    for (int i = 0; i < 32768; ++i) runs.insert(runs.end(), {255, 1});
+    runs.insert(runs.end(), {0, 1});
+    return {{"PNG", png},
+            {"JPEG", jpeg},
+            {"BMP", make_bmp(8192, 8192, 8, 1, runs, std::vector<uint32_t>(256, 0x404040))}};
+}
+
+// When memory runs out, every creating procedure returns 0 and leaves its number empty, and an
+// image being resized stays as it was; nothing aborts the program.
+TEST(OutOfMemory, CreatingProceduresReturnZero) {
+    if (!memory_limit_possible) GTEST_SKIP() << "AddressSanitizer cannot run under a low limit";
+    const auto pictures = huge_pictures();
+    // The source of the cut-out is made before the limit: 64 MiB that a copy cannot double.
+    ASSERT_NE(create_image(20, 8192, 2048, 32, 0x123456), 0);
+    int status = run_with_memory_limit(
+        [&] {
+            int step = 1;
+            auto check = [&](bool ok) { return ok ? 0 : step; };
+            auto refilled = [] { return create_image(1, 2, 2, 32, -1) != 0; };
+            // Each creation replaces image 1, so a failure must leave the number empty.
+            for (int depth : {24, 32}) {
+                if (int e = check(refilled() && create_image(1, 8192, 8192, depth, 0) == 0 &&
+                                  image_width(1) == 0))
+                    return e;
+                ++step;
+            }
+            if (create_image(-1, 8192, 8192, 32, -1) != 0) return step;
+            ++step;
+            for (const auto& [name, bytes] : pictures) {
+                if (int e = check(refilled() && load_image(1, bytes.data(), bytes.size()) == 0 &&
+                                  image_width(1) == 0))
+                    return e;
+                ++step;
+            }
+            if (int e = check(refilled() && grab_image(20, 1, 0, 0, 8192, 2048) == 0 &&
+                              image_width(1) == 0 && image_width(20) == 8192))
+                return e;
+            ++step;
+            for (int mode : {0, 1}) {
+                if (int e = check(create_image(2, 3, 3, 32, 0x445566) != 0 &&
+                                  resize_image(2, 8192, 8192, mode) == 0 && image_width(2) == 3 &&
+                                  pixels_of(2) == Pixels(9, 0xFF445566u)))
+                    return e;
+                ++step;
+            }
+            // What fits still works after a refusal.
+            if (int e = check(create_image(3, 64, 64, 32, 0) != 0 && load_font(4, "Sans", 20, 16)))
+                return e;
+            return 0;
+        },
+        48 << 20);
+    EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
+    free_image(20);
 }
 
 } // namespace

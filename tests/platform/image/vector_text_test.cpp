@@ -40,8 +40,8 @@ int last_ink_row(int image) {
 class VectorText : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(load_font(0, "Arial Black", 40, FontBold | FontHighQuality), 0);
-        ASSERT_NE(load_font(1, "Arial Black", 14, FontHighQuality), 0);
+        ASSERT_NE(load_font(0, "Arial Black", 40, font_bold | font_high_quality), 0);
+        ASSERT_NE(load_font(1, "Arial Black", 14, font_high_quality), 0);
     }
     void TearDown() override {
         end_vector_drawing();
@@ -60,17 +60,17 @@ class VectorText : public ::testing::Test {
 TEST_F(VectorText, EmSizesAtNinetySixDpi) {
     const int sizes[][2] = {{40, 53}, {20, 27}, {14, 19}, {11, 15}};
     for (const auto& s : sizes) {
-        ASSERT_NE(load_font(2, "Arial Black", s[0], FontHighQuality), 0);
+        ASSERT_NE(load_font(2, "Arial Black", s[0], font_high_quality), 0);
         EXPECT_EQ(font_pixel_size(2), s[1]) << s[0] << " points";
     }
     // The size reaches the rasterizer: widths scale with the em height.
     ASSERT_NE(create_image(1, 8, 8, 32, -1), 0);
     ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
     const std::string text = "Settings and Credits";
-    ASSERT_NE(load_font(2, "Arial Black", 40, FontHighQuality), 0);
+    ASSERT_NE(load_font(2, "Arial Black", 40, font_high_quality), 0);
     set_vector_font(font_handle(2));
     double large = vector_text_width(text);
-    ASSERT_NE(load_font(3, "Arial Black", 20, FontHighQuality), 0);
+    ASSERT_NE(load_font(3, "Arial Black", 20, font_high_quality), 0);
     set_vector_font(font_handle(3));
     double small = vector_text_width(text);
     EXPECT_NEAR(large / small, 53.0 / 27.0, 0.03);
@@ -116,6 +116,30 @@ TEST_F(VectorText, DrawingAdvancesTheCursorByTheWidth) {
     EXPECT_EQ(changed_in(3, 0, 0, 100, 40), 0);
 }
 
+// A cursor far outside the image, beyond the int range or not a number, draws nothing there and
+// touches no pixel.
+TEST_F(VectorText, CursorsFarOutsideTheImageDrawNothing) {
+    const double huge = 3e9, inf = HUGE_VAL, nan = std::nan("");
+    const double cursors[][2] = {{huge, 0},  {-huge, 0},   {0, huge},  {0, -huge},
+                                 {1e300, 5}, {-inf, 5},    {5, inf},   {nan, 5},
+                                 {5, nan},   {huge, huge}, {-1e18, 10}};
+    for (const auto& c : cursors) {
+        start(1, 120, 60, 1);
+        move_vector_cursor(c[0], c[1]);
+        draw_vector_text("SETTINGS");
+        move_vector_cursor(c[0], c[1]);
+        draw_vector_paragraph("Do you really want to quit?", 100, 50, paragraph_centre);
+        end_vector_drawing();
+        EXPECT_EQ(changed_in(1, 0, 0, 120, 60), 0) << c[0] << ", " << c[1];
+    }
+    start(2, 120, 60, 1);
+    move_vector_cursor(huge, 7);
+    draw_vector_text("OK");
+    draw_vector_text("OK");
+    end_vector_drawing();
+    EXPECT_EQ(changed_in(2, 0, 0, 120, 60), 0);
+}
+
 TEST_F(VectorText, TextSitsInItsLayoutBoxAtTheCursor) {
     start(1, 300, 100, 0);
     move_vector_cursor(20, 30);
@@ -142,7 +166,7 @@ TEST_F(VectorText, ParagraphWrapsAndIsClippedToItsBox) {
     // A box 150 wide and 30 high at (40, 50): several lines are laid out, only the first fit
     // in the box, and nothing is drawn outside it.
     move_vector_cursor(40, 50);
-    draw_vector_paragraph(text, 150, 30, ParagraphCentre);
+    draw_vector_paragraph(text, 150, 30, paragraph_centre);
     end_vector_drawing();
     EXPECT_GT(changed_in(1, 40, 50, 190, 80), 50);
     EXPECT_EQ(changed_in(1, 0, 0, 400, 50), 0);
@@ -172,7 +196,7 @@ TEST_F(VectorText, ParagraphAlignment) {
         int flags;
         const char* name;
     };
-    const Case cases[] = {{0, "left"}, {ParagraphCentre, "centre"}, {ParagraphRight, "right"}};
+    const Case cases[] = {{0, "left"}, {paragraph_centre, "centre"}, {paragraph_right, "right"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start(1, 300, 40, 1);
@@ -188,7 +212,7 @@ TEST_F(VectorText, ParagraphAlignment) {
         ASSERT_GE(right, left);
         if (c.flags == 0) {
             EXPECT_LT(left, 4);
-        } else if (c.flags == ParagraphRight) {
+        } else if (c.flags == paragraph_right) {
             EXPECT_GT(right, 295);
         } else {
             EXPECT_NEAR(left, 299 - right, 3);

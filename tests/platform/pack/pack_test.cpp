@@ -2,18 +2,22 @@
 // packer, hand-made containers for the damaged cases, and ZIP archives written with libarchive.
 
 #include "platform/pack/pack.h"
+#include "tests/platform/child_process.h"
 #include "tools/pack/pack_writer.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -78,7 +82,7 @@ TEST_F(PackTest, RawAndCompressedMembersUnpackIdentically) {
     fs::path packed = make_pack("packed.pack", {{"music.ogg", data}});
     EXPECT_LT(fs::file_size(packed), fs::file_size(raw) / 4) << "the compressed form is kept";
     for (const fs::path& p : {raw, packed}) {
-        int pack = open_pack(-1, p, PackCompressed);
+        int pack = open_pack(-1, p, pack_compressed);
         ASSERT_NE(pack, 0);
         int64_t n = 0;
         EXPECT_EQ(unpack(pack, "music.ogg", data.size(), &n), data) << p;
@@ -97,7 +101,7 @@ TEST_F(PackTest, LooksUpMembersByExactName) {
                                           {"Card01.png", bytes_of("upper")},
                                           {"card01.png", bytes_of("second")},
                                           {"empty", {}}});
-    ASSERT_NE(open_pack(3, p, PackCompressed), 0);
+    ASSERT_NE(open_pack(3, p, pack_compressed), 0);
     int64_t n = 0;
     EXPECT_EQ(unpack(3, "card01.png", 100, &n), bytes_of("lower")) << "the first match wins";
     EXPECT_EQ(unpack(3, "Card01.png", 100, &n), bytes_of("upper")) << "letter case counts";
@@ -111,10 +115,10 @@ TEST_F(PackTest, LooksUpMembersByExactName) {
 TEST_F(PackTest, OpenRejectsWhatIsNotAPack) {
     write_file(dir / "text.pack", bytes_of("not a pack at all"));
     write_file(dir / "short.pack", bytes_of("2z"));
-    EXPECT_EQ(open_pack(-1, dir / "missing.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "text.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "short.pack", PackCompressed), 0);
-    EXPECT_EQ(open_pack(-1, dir / "text.pack", PackZip), 0);
+    EXPECT_EQ(open_pack(-1, dir / "missing.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "text.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "short.pack", pack_compressed), 0);
+    EXPECT_EQ(open_pack(-1, dir / "text.pack", pack_zip), 0);
     EXPECT_EQ(open_pack(-1, dir / "text.pack", 2), 0) << "an unknown kind";
 }
 
@@ -130,7 +134,7 @@ TEST_F(PackTest, ReadsTheOlderContainerForm) {
         f.insert(f.end(), data.begin(), data.end());
     }
     write_file(dir / "old.pack", f);
-    int pack = open_pack(-1, dir / "old.pack", PackCompressed);
+    int pack = open_pack(-1, dir / "old.pack", pack_compressed);
     ASSERT_NE(pack, 0);
     int64_t n = 0;
     EXPECT_EQ(unpack(pack, "b.txt", 100, &n), bytes_of("contents of b.txt"));
@@ -145,7 +149,7 @@ TEST_F(PackTest, TruncatedPackKeepsTheMembersBeforeTheCut) {
     for (size_t cut : {size_t(4 + 18 + 5 + 3 + 18 + 6 + 10), whole.size() - 5 - 5 - 4}) {
         std::vector<uint8_t> part(whole.begin(), whole.begin() + long(cut));
         write_file(dir / "cut.pack", part);
-        int pack = open_pack(-1, dir / "cut.pack", PackCompressed);
+        int pack = open_pack(-1, dir / "cut.pack", pack_compressed);
         ASSERT_NE(pack, 0);
         int64_t n = 0;
         EXPECT_EQ(unpack(pack, "first", 10, &n), bytes_of("one")) << "cut at " << cut;
@@ -206,7 +210,7 @@ TEST_F(PackTest, DamagedStreamsAreRejected) {
     };
     for (const Case& c : cases) {
         write_file(dir / "damaged.pack", container_with_stream(c.member_size, c.stream));
-        int pack = open_pack(-1, dir / "damaged.pack", PackCompressed);
+        int pack = open_pack(-1, dir / "damaged.pack", pack_compressed);
         ASSERT_NE(pack, 0) << c.what;
         std::vector<uint8_t> buffer(64);
         int64_t n = unpack_to_memory(pack, buffer.data(), int64_t(buffer.size()), "m");
@@ -229,7 +233,7 @@ TEST_F(PackTest, DamagedStreamsAreRejected) {
 TEST_F(PackTest, UnpackToFileWritesWholeMembersOnly) {
     std::vector<uint8_t> data = compressible(300000);
     fs::path p = make_pack("files.pack", {{"data.bin", data}, {"empty", {}}});
-    int pack = open_pack(-1, p, PackCompressed);
+    int pack = open_pack(-1, p, pack_compressed);
     ASSERT_NE(pack, 0);
     EXPECT_EQ(unpack_to_file(pack, dir / "data.bin", "data.bin"), int64_t(data.size()));
     EXPECT_EQ(read_file(dir / "data.bin"), data);
@@ -247,7 +251,7 @@ TEST_F(PackTest, UnpackToFileWritesWholeMembersOnly) {
 
 TEST_F(PackTest, EnumeratesCompressedMembers) {
     fs::path p = make_pack("list.pack", {{"a", bytes_of("1")}, {"dir/b", bytes_of("2")}});
-    int pack = open_pack(-1, p, PackCompressed);
+    int pack = open_pack(-1, p, pack_compressed);
     EXPECT_EQ(pack_entry_is_folder(pack), -1);
     ASSERT_NE(examine_pack(pack), 0);
     std::vector<std::string> names;
@@ -259,14 +263,19 @@ TEST_F(PackTest, EnumeratesCompressedMembers) {
     EXPECT_EQ(next_pack_entry(pack), 0);
 }
 
+// Names are written in UTF-8 with the ZIP's UTF-8 flag, as common archivers write them.
 void write_zip(const fs::path& path,
                const std::vector<std::pair<std::string, std::string>>& entries) {
+    locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", locale_t(0));
+    ASSERT_NE(utf8, locale_t(0));
+    locale_t previous = uselocale(utf8);
     archive* a = archive_write_new();
     archive_write_set_format_zip(a);
+    archive_write_set_options(a, "hdrcharset=UTF-8");
     ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
     for (const auto& [name, data] : entries) {
         archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name.c_str());
+        archive_entry_set_pathname_utf8(e, name.c_str());
         bool folder = !name.empty() && name.back() == '/';
         archive_entry_set_filetype(e, folder ? AE_IFDIR : AE_IFREG);
         archive_entry_set_perm(e, folder ? 0755 : 0644);
@@ -277,6 +286,8 @@ void write_zip(const fs::path& path,
     }
     archive_write_close(a);
     archive_write_free(a);
+    uselocale(previous);
+    freelocale(utf8);
 }
 
 TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
@@ -285,7 +296,7 @@ TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
                                   {"langs/en_GB.language", "English"},
                                   {"big.bin", big},
                                   {"Langs/EN_GB.language", "other"}});
-    int pack = open_pack(-1, dir / "lang.pack", PackZip);
+    int pack = open_pack(-1, dir / "lang.pack", pack_zip);
     ASSERT_NE(pack, 0);
     ASSERT_NE(examine_pack(pack), 0);
     std::vector<std::pair<std::string, int>> seen;
@@ -305,6 +316,48 @@ TEST_F(PackTest, ZipPacksEnumerateFoldersAndUnpackMembers) {
     EXPECT_EQ(fs::file_size(dir / "big.out"), big.size());
     EXPECT_EQ(unpack_to_file(pack, dir / "none.out", "nothing"), -1);
     EXPECT_FALSE(fs::exists(dir / "none.out"));
+}
+
+TEST_F(PackTest, ZipMemberNamesOutsideAsciiKeepTheirUtf8Form) {
+    // The program runs in whatever locale it is given; names must not depend on it.
+    const std::vector<std::string> names = {"Tür.language", "日本語.language", "ελληνικά/ß.txt"};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& name : names) entries.push_back({name, "content of " + name});
+    write_zip(dir / "names.pack", entries);
+    int pack = open_pack(-1, dir / "names.pack", pack_zip);
+    ASSERT_NE(pack, 0);
+    ASSERT_NE(examine_pack(pack), 0);
+    std::vector<std::string> seen;
+    while (next_pack_entry(pack)) seen.push_back(pack_entry_name(pack));
+    EXPECT_EQ(seen, names);
+    for (const std::string& name : names) {
+        char buffer[64] = {};
+        int64_t n = unpack_to_memory(pack, buffer, sizeof buffer, name);
+        EXPECT_EQ(std::string(buffer, size_t(std::max<int64_t>(n, 0))), "content of " + name);
+    }
+}
+
+// Only regular files open as packs: a FIFO (which would block the open until a writer comes),
+// a device or a folder under the pack's name gives 0 at once.
+TEST_F(PackTest, OnlyRegularFilesOpen) {
+    ASSERT_EQ(mkfifo((dir / "fifo.pack").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.pack");
+    const fs::path refused[] = {dir / "fifo.pack", "/dev/null", dir / "folder.pack"};
+    for (const fs::path& path : refused) {
+        for (int kind : {pack_compressed, pack_zip}) {
+            int status = run_in_child([&] { return open_pack(-1, path, kind) == 0 ? 0 : 1; });
+            EXPECT_EQ(status, 0) << path << " kind " << kind << (status < 0 ? ": blocked" : "");
+            // A failed opening on a number in use leaves it empty.
+            EXPECT_EQ(run_in_child([&] {
+                          if (open_pack(5, make_pack("x.pack", {{"a", bytes_of("1")}}),
+                                        pack_compressed) == 0)
+                              return 2;
+                          return open_pack(5, path, kind) == 0 && examine_pack(5) == 0 ? 0 : 1;
+                      }),
+                      0)
+                << path;
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The cursor-file reader on small files built here: every picture depth, the AND mask, PNG
 // entries, the choice among entries, and malformed or cut files.
 #include "platform/screen/pointer_file.h"
+#include "tests/platform/child_process.h"
 #include "tests/platform/screen/screen_test_support.h"
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -239,6 +241,11 @@ TEST_F(PointerLoadTest, MissingOrBadFilesGiveNoPointer) {
     std::ofstream(junk) << "not a cursor";
     EXPECT_EQ(load_pointer_file(junk), 0);
     EXPECT_EQ(load_pointer_file(folder.path().string()), 0) << "a folder";
+    // A FIFO in place of the file is refused at once, not waited on for a writer.
+    std::string fifo = (folder.path() / "fifo.cur").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(run_in_child([&] { return load_pointer_file(fifo) == 0 ? 0 : 1; }), 0);
+    EXPECT_EQ(load_pointer_file("/dev/zero"), 0) << "a device";
     set_window_pointer(window_handle(0), 12345);
     EXPECT_EQ(find_window(0)->pointer, 0) << "an unknown pointer is ignored";
 }

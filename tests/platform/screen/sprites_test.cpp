@@ -1,5 +1,6 @@
 // Sprites on a software-rendered window surface: clip and zoom, opaque and blended drawing read
 // back from the frame, colour keys, decoding, drawing into sprites and edge placement.
+#include "tests/platform/child_process.h"
 #include "tests/platform/screen/screen_test_support.h"
 
 #include "platform/image/image.h"
@@ -146,6 +147,65 @@ TEST_F(SpriteTest, PointSamplingRepeatsTexelsAndBilinearMixesThem) {
     EXPECT_LT(channel(smooth[4], 0), 255);
 }
 
+// Filtering set before an opening, with a screen open or none, does not survive the opening.
+TEST_F(SpriteTest, EveryOpeningStartsWithPointSampling) {
+    struct Case {
+        const char* name;
+        bool close_first; // set the filtering while no screen is open
+        bool full_screen;
+    };
+    const Case cases[] = {
+        {"window surface opened over the open one", false, false},
+        {"window surface opened after closing", true, false},
+        {"full screen opened over the window surface", false, true},
+        {"full screen opened after closing", true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.close_first) close_screen();
+        set_sprite_filtering(1);
+        int opened = c.full_screen
+                         ? open_full_screen(width, height, 32, "test", 0)
+                         : open_window_screen(window_handle(0), 0, 0, width, height, 0, 0, 0, 0);
+        ASSERT_NE(opened, 0) << c.name << ": " << SDL_GetError();
+        ASSERT_EQ(sprite_from_pixels(1, 2, 1, {colour(0, 0, 0), colour(255, 255, 255)}), 1);
+        zoom_sprite(1, 8, 1);
+        draw_sprite(1, 0, 0);
+        std::vector<uint32_t> px = grab(0, 0, 8, 1);
+        ASSERT_EQ(px.size(), 8u) << c.name;
+        for (int x = 0; x < 8; ++x)
+            expect_rgb_near(px[x], x < 4 ? colour(0, 0, 0) : colour(255, 255, 255), 0, c.name);
+    }
+}
+
+// An opaque draw ignores alpha also where it zooms with bilinear filtering: transparent texels
+// show their colour, on the compositor as on an SDL renderer.
+TEST_F(SpriteTest, ZoomedOpaqueDrawIgnoresAlphaWhateverTheSampling) {
+    const uint32_t rgb = colour(200, 100, 50) & 0xFFFFFFu;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> alphas; // of the 2 x 2 texels
+    };
+    const Case cases[] = {
+        {"alpha 0 everywhere (mode 8, never keyed)", {0, 0, 0, 0}},
+        {"one transparent texel", {255, 0, 255, 255}},
+        {"mixed alphas", {0, 128, 255, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t a : c.alphas) pixels.push_back(rgb | a << 24);
+        ASSERT_EQ(sprite_from_pixels(1, 2, 2, pixels), 1) << c.name;
+        zoom_sprite(1, 12, 12);
+        for (int bilinear : {0, 1}) {
+            fill_screen(colour(9, 9, 9));
+            set_sprite_filtering(bilinear);
+            draw_sprite(1, 1, 1);
+            std::vector<uint32_t> px = grab(1, 1, 12, 12);
+            ASSERT_EQ(px.size(), 144u);
+            for (uint32_t p : px) expect_rgb_near(p, rgb, 1, c.name);
+        }
+    }
+}
+
 TEST_F(SpriteTest, SpriteAtMinusWidthDrawsNothingAndOneMoreShowsTheLastColumn) {
     std::vector<uint32_t> pixels(16, colour(0, 0, 255));
     for (int y = 0; y < 4; ++y) pixels[y * 4 + 3] = colour(255, 0, 0);
@@ -242,6 +302,25 @@ TEST_F(SpriteTest, NumbersEmptySlotsAndClosingTheScreen) {
     close_screen();
     EXPECT_EQ(sprite_width(0), 0) << "closing the screen frees every sprite";
     EXPECT_EQ(create_sprite(0, 2, 2), 0) << "no screen, no sprite";
+}
+
+// When memory runs out a creation returns 0 and leaves the number empty; what fits still works.
+TEST_F(SpriteTest, CreatingReturnsZeroWhenMemoryRunsOut) {
+    if (!memory_limit_possible) GTEST_SKIP() << "AddressSanitizer cannot run under a low limit";
+    int status = run_with_memory_limit(
+        [] {
+            for (int mode : {sprite_mode_keyed, sprite_mode_alpha}) {
+                if (create_sprite(1, 2, 2) != 1) return 1;
+                if (create_sprite(1, 8192, 8192, mode) != 0) return 2;
+                if (sprite_width(1) != 0 || find_sprite(1) != nullptr) return 3;
+            }
+            if (create_sprite(-1, 8192, 8192) != 0) return 4;
+            if (create_sprite(2, 16, 16, sprite_mode_alpha) != 1) return 5;
+            draw_sprite(2, 0, 0);
+            return grab_screen_to_sprite(3, 0, 0, 16, 16) == 1 ? 0 : 6;
+        },
+        48 << 20);
+    EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
 }
 
 TEST_F(SpriteTest, GrabFailsOutsideTheScreenAndKeepsTheSlot) {

@@ -5,6 +5,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "tests/platform/child_process.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -271,8 +272,40 @@ TEST(WavDecode, LongSoundsAreCut) {
     wav.resize(wav.size() + frames * 4, 0x11);
     Pcm pcm;
     ASSERT_TRUE(decode_wav(wav.data(), wav.size(), pcm));
-    EXPECT_EQ(pcm.samples.size() * 2, MaxPcmBytes);
+    EXPECT_EQ(pcm.samples.size() * 2, max_pcm_bytes);
     EXPECT_EQ(pcm.frames(), 16000000u);
+}
+
+// The cap holds for the converted sound too: a stream is cut to what fits at the device's rate.
+TEST(Convert, CutToTheCapOnceConverted) {
+    struct Case {
+        int rate, channels;
+        size_t frames;
+        bool cut;
+    };
+    const Case cases[] = {
+        {1000, 1, 500000, true},     // grows 88-fold: 176 MB converted
+        {8000, 2, 3000000, true},    // 66 MB converted
+        {22050, 1, 7999999, false},  // just under 64,000,000 bytes converted
+        {48000, 6, 4800, false},     // shrinks
+        {44100, 2, 16000000, false}, // exactly the cap, at the device's rate already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        Pcm pcm;
+        pcm.rate = c.rate;
+        pcm.channels = c.channels;
+        pcm.samples.assign(c.frames * size_t(c.channels), 7);
+        cut_to_stereo_cap(pcm, 44100);
+        EXPECT_LE(stereo_bytes_at(pcm, 44100), max_pcm_bytes);
+        if (!c.cut) {
+            EXPECT_EQ(pcm.frames(), c.frames);
+            continue;
+        }
+        EXPECT_LT(pcm.frames(), c.frames);
+        // Not a frame more than fits.
+        EXPECT_GT(uint64_t(converted_frames(pcm.frames() + 1, c.rate, 44100)) * 4, max_pcm_bytes);
+    }
 }
 
 TEST(OggDecode, RoundTripKeepsLengthRateAndChannels) {
@@ -466,45 +499,69 @@ class SoundDevice : public ::testing::Test {
 TEST_F(SoundDevice, StateMachine) {
     Bytes music = make_wav(44100, 2, 16, 1, 44100 * 5);
     ASSERT_NE(load_sound(0, music.data(), music.size()), 0);
-    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_EQ(sound_status(0), sound_stopped);
     EXPECT_NE(play_sound(0, 1), 0);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
     pause_sound(0);
-    EXPECT_EQ(sound_status(0), SoundPaused);
+    EXPECT_EQ(sound_status(0), sound_paused);
     resume_sound(0);
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
     set_sound_volume(0, 150);
     set_sound_volume(0, -5);
-    EXPECT_EQ(sound_status(0), SoundPlaying); // silence is still playing
+    EXPECT_EQ(sound_status(0), sound_playing); // silence is still playing
     stop_sound(0);
-    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_EQ(sound_status(0), sound_stopped);
     pause_sound(0); // a stopped sound has nothing to pause
-    EXPECT_EQ(sound_status(0), SoundStopped);
+    EXPECT_EQ(sound_status(0), sound_stopped);
     resume_sound(0); // from the beginning
-    EXPECT_EQ(sound_status(0), SoundPlaying);
+    EXPECT_EQ(sound_status(0), sound_playing);
     stop_sound(0);
 
     // A short sound without loop ends by itself; with loop it goes on past its end.
     Bytes blip = make_wav(44100, 1, 16, 1, 441);
     ASSERT_NE(load_sound(1, blip.data(), blip.size()), 0);
     EXPECT_NE(play_sound(1, 0), 0);
-    EXPECT_TRUE(wait_for([] { return sound_status(1) == SoundStopped; }));
+    EXPECT_TRUE(wait_for([] { return sound_status(1) == sound_stopped; }));
     EXPECT_NE(play_sound(1, 1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(sound_status(1), SoundPlaying);
+    EXPECT_EQ(sound_status(1), sound_playing);
     // Pause and resume keep the loop flag.
     pause_sound(1);
     resume_sound(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(sound_status(1), SoundPlaying);
+    EXPECT_EQ(sound_status(1), sound_playing);
     // Play again restarts and takes the new loop flag.
     EXPECT_NE(play_sound(1, 0), 0);
-    EXPECT_TRUE(wait_for([] { return sound_status(1) == SoundStopped; }));
+    EXPECT_TRUE(wait_for([] { return sound_status(1) == sound_stopped; }));
+}
+
+// A WAV larger than the cap once converted to the device's stereo at 44.1 kHz is refused (a
+// 14 MB WAV at 1 kHz mono grew to 2.5 GB and ended the program), and the number stays empty.
+TEST_F(SoundDevice, WavBeyondTheCapOnceConvertedIsRefused) {
+    struct Case {
+        const char* name;
+        size_t frames; // at 1 kHz mono
+        bool loads;
+    };
+    const Case cases[] = {
+        {"fits: 15,999,965 frames converted", 362811, true},
+        {"one frame more: 16,000,009 frames", 362812, false},
+        {"14 MB", 7000000, false},
+    };
+    const Bytes blip = make_wav(44100, 2, 16, 1, 100);
+    for (const Case& c : cases) {
+        ASSERT_NE(load_sound(3, blip.data(), blip.size()), 0);
+        Bytes wav = make_wav(1000, 1, 16, 1, c.frames);
+        EXPECT_EQ(load_sound(3, wav.data(), wav.size()) != 0, c.loads) << c.name;
+        EXPECT_EQ(play_sound(3, 0) != 0, c.loads) << c.name;
+        EXPECT_EQ(sound_status(3), c.loads ? sound_playing : sound_stopped) << c.name;
+        free_sound(3);
+    }
 }
 
 TEST_F(SoundDevice, NumbersAndBadBytes) {
     EXPECT_EQ(play_sound(5, 0), 0);
-    EXPECT_EQ(sound_status(5), SoundStopped);
+    EXPECT_EQ(sound_status(5), sound_stopped);
     stop_sound(5);
     pause_sound(5);
     resume_sound(5);
@@ -515,11 +572,11 @@ TEST_F(SoundDevice, NumbersAndBadBytes) {
     int id = load_sound(-1, ogg.data(), ogg.size());
     EXPECT_GT(id, 0);
     EXPECT_NE(play_sound(id, 1), 0);
-    EXPECT_EQ(sound_status(id), SoundPlaying);
+    EXPECT_EQ(sound_status(id), sound_playing);
     // Loading over a number replaces the sound; bad bytes leave the number empty.
     const Bytes junk(500, 0x42);
     EXPECT_EQ(load_sound(id, junk.data(), junk.size()), 0);
-    EXPECT_EQ(sound_status(id), SoundStopped);
+    EXPECT_EQ(sound_status(id), sound_stopped);
     EXPECT_EQ(play_sound(id, 0), 0);
     EXPECT_EQ(load_sound(6, nullptr, 0), 0);
     EXPECT_EQ(load_sound(-7, ogg.data(), ogg.size()), 0);
@@ -527,7 +584,7 @@ TEST_F(SoundDevice, NumbersAndBadBytes) {
     ASSERT_NE(load_sound(6, ogg.data(), ogg.size()), 0);
     EXPECT_NE(play_sound(6, 1), 0);
     free_sound(6);
-    EXPECT_EQ(sound_status(6), SoundStopped);
+    EXPECT_EQ(sound_status(6), sound_stopped);
 }
 
 // Ogg sounds are decoded beside the caller: a stream that does not decode is still refused at
@@ -555,7 +612,7 @@ TEST_F(SoundDevice, OggDecodedBesideTheCaller) {
         std::fill(held.begin(), held.end(), 0x42);
     }
     EXPECT_NE(play_sound(2, 1), 0);
-    EXPECT_EQ(sound_status(2), SoundPlaying);
+    EXPECT_EQ(sound_status(2), sound_playing);
 
     // Numbers handed out while decodes run are all different.
     int first = load_sound(-1, ogg.data(), ogg.size());
@@ -565,7 +622,7 @@ TEST_F(SoundDevice, OggDecodedBesideTheCaller) {
     EXPECT_NE(first, second);
     // Freed or replaced before its decoding ends, the sound is gone.
     free_sound(first);
-    EXPECT_EQ(sound_status(first), SoundStopped);
+    EXPECT_EQ(sound_status(first), sound_stopped);
     EXPECT_EQ(play_sound(first, 0), 0);
     const Bytes junk(500, 0x42);
     EXPECT_EQ(load_sound(second, junk.data(), junk.size()), 0);
@@ -574,6 +631,28 @@ TEST_F(SoundDevice, OggDecodedBesideTheCaller) {
     ASSERT_NE(load_sound(3, ogg.data(), ogg.size()), 0);
     release_sound();
     EXPECT_EQ(play_sound(3, 0), 0);
+}
+
+// When memory runs out a sound is refused (0) and its number left empty, instead of
+// std::bad_alloc ending the program. The device is opened in the child, after the fork, so no
+// audio thread of the parent holds a lock the child would need.
+TEST(SoundMemory, LoadingReturnsZeroWhenMemoryRunsOut) {
+    if (!memory_limit_possible) GTEST_SKIP() << "AddressSanitizer cannot run under a low limit";
+    const Bytes blip = make_wav(44100, 2, 16, 1, 100);
+    // 4 MB at 8 kHz mono, 44 MB once converted: within the cap, beyond the child's memory.
+    const Bytes wav = make_wav(8000, 1, 16, 1, 2000000);
+    int status = run_in_child([&] {
+        if (init_sound() == 0) return 1;
+        if (!limit_address_space(24 << 20)) return 2;
+        if (load_sound(3, blip.data(), blip.size()) != 1) return 3;
+        if (load_sound(3, wav.data(), wav.size()) != 0) return 4;
+        if (sound_status(3) != sound_stopped || play_sound(3, 0) != 0) return 5;
+        if (load_sound(-1, wav.data(), wav.size()) != 0) return 6;
+        if (load_sound(4, blip.data(), blip.size()) != 1 || play_sound(4, 0) != 1) return 7;
+        release_sound();
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
 }
 
 TEST(SoundWithoutDevice, LoadNeedsTheDevice) {

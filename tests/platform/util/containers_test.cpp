@@ -102,19 +102,19 @@ TEST(Lists, SortTexts) {
     };
     const Case cases[] = {
         {{"1280x720", "1024x768", "1280x1024"},
-         SortAscending,
+         sort_ascending,
          {"1024x768", "1280x1024", "1280x720"}},
-        {{"800x600", "1920x1080"}, SortAscending, {"1920x1080", "800x600"}},
+        {{"800x600", "1920x1080"}, sort_ascending, {"1920x1080", "800x600"}},
         {{"1280x720", "1024x768", "1280x1024"},
-         SortDescending,
+         sort_descending,
          {"1280x720", "1280x1024", "1024x768"}},
-        {{"b", "B", "a", "A"}, SortAscending, {"A", "B", "a", "b"}},
+        {{"b", "B", "a", "A"}, sort_ascending, {"A", "B", "a", "b"}},
         // Without letter case equal texts keep their order, ascending and descending.
-        {{"b", "B", "a", "A"}, SortNoCase, {"a", "A", "b", "B"}},
-        {{"b", "B", "a", "A"}, SortNoCase | SortDescending, {"b", "B", "a", "A"}},
-        {{"\u00e9", "f", "\u00c9"}, SortNoCase, {"f", "\u00e9", "\u00c9"}},
-        {{}, SortAscending, {}},
-        {{"x"}, SortDescending, {"x"}},
+        {{"b", "B", "a", "A"}, sort_no_case, {"a", "A", "b", "B"}},
+        {{"b", "B", "a", "A"}, sort_no_case | sort_descending, {"b", "B", "a", "A"}},
+        {{"\u00e9", "f", "\u00c9"}, sort_no_case, {"f", "\u00e9", "\u00c9"}},
+        {{}, sort_ascending, {}},
+        {{"x"}, sort_descending, {"x"}},
     };
     for (const Case& c : cases) {
         List<std::string> list;
@@ -137,7 +137,7 @@ TEST(Lists, SortRecordsByFieldIsStable) {
         int options;
         std::string order;
     };
-    const Case cases[] = {{SortAscending, "acdbe"}, {SortDescending, "bedac"}};
+    const Case cases[] = {{sort_ascending, "acdbe"}, {sort_descending, "bedac"}};
     for (const Case& c : cases) {
         List<Mode> list;
         for (const Mode& mode : input) {
@@ -151,7 +151,7 @@ TEST(Lists, SortRecordsByFieldIsStable) {
     }
     List<Mode> by_label;
     for (const Mode& mode : input) *add_element(by_label) = mode;
-    sort_list(by_label, SortAscending, &Mode::label);
+    sort_list(by_label, sort_ascending, &Mode::label);
     EXPECT_EQ(by_label.elements.front().label, "a");
     EXPECT_EQ(by_label.elements.back().label, "e");
 }

@@ -162,6 +162,11 @@ TEST_F(FilesTest, ListingNumbers) {
     EXPECT_EQ(folder_entry_name(3), "");
     EXPECT_EQ(folder_entry_is_folder(3), 0);
     close_folder_listing(3);
+    // A failed opening on a number that holds a listing leaves the number empty.
+    ASSERT_NE(open_folder_listing(4, dir, "*"), 0);
+    EXPECT_EQ(open_folder_listing(4, dir + "missing", "*"), 0);
+    EXPECT_EQ(next_folder_entry(4), 0);
+    EXPECT_EQ(folder_entry_name(4), "");
 }
 
 TEST(Paths, Parts) {

@@ -19,16 +19,16 @@ TEST(SystemInfo, Facts) {
 }
 
 TEST(SystemInfo, Memory) {
-    int64_t total = memory_status(MemoryTotalPhysical);
+    int64_t total = memory_status(memory_total_physical);
     EXPECT_GT(total, int64_t(1) << 24);
-    EXPECT_GT(memory_status(MemoryAvailablePhysical), 0);
-    EXPECT_LE(memory_status(MemoryAvailablePhysical), total);
-    int64_t space = memory_status(MemoryTotalVirtual);
+    EXPECT_GT(memory_status(memory_available_physical), 0);
+    EXPECT_LE(memory_status(memory_available_physical), total);
+    int64_t space = memory_status(memory_total_virtual);
     EXPECT_GT(space, 0);
-    EXPECT_GT(memory_status(MemoryAvailableVirtual), 0);
-    EXPECT_LT(memory_status(MemoryAvailableVirtual), space);
-    EXPECT_LE(memory_status(MemoryAvailablePaging), memory_status(MemoryTotalPaging));
-    int64_t page = memory_status(MemoryPageSize);
+    EXPECT_GT(memory_status(memory_available_virtual), 0);
+    EXPECT_LT(memory_status(memory_available_virtual), space);
+    EXPECT_LE(memory_status(memory_available_paging), memory_status(memory_total_paging));
+    int64_t page = memory_status(memory_page_size);
     EXPECT_GE(page, 4096);
     EXPECT_EQ(page & (page - 1), 0);
     EXPECT_EQ(memory_status(7), 0);

@@ -61,9 +61,18 @@ TEST_F(TextFilesTest, LinesEndInCrLfAndReachTheDiskWhenTheBufferFills) {
     EXPECT_EQ(fs::file_size(dir + "log.txt"), 4096u);
     EXPECT_EQ(read("log.txt"), all.substr(0, 4096));
 
+    // A flush writes what the buffer holds now and keeps the file open.
+    write_text_line(0, "flushed");
+    all += "flushed\r\n";
+    EXPECT_NE(flush_text_file(0), 0);
+    EXPECT_EQ(read("log.txt"), all);
+    EXPECT_NE(flush_text_file(0), 0) << "an empty buffer";
+    EXPECT_NE(is_file_open(0), 0);
+
     EXPECT_NE(close_text_file(0), 0);
     EXPECT_EQ(read("log.txt"), all);
     EXPECT_EQ(is_file_open(0), 0);
+    EXPECT_EQ(flush_text_file(0), 0) << "an empty number";
 }
 
 TEST_F(TextFilesTest, LongLinesPassThroughWhole) {

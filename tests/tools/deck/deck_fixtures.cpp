@@ -170,7 +170,7 @@ std::map<std::string, std::vector<uint8_t>> pack_members(const std::string& path
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
-    const int pack = open_pack(-1, path, PackCompressed);
+    const int pack = open_pack(-1, path, pack_compressed);
     for (const CompressedEntry& e : entries) {
         std::vector<uint8_t> bytes(size_t(e.size));
         if (unpack_to_memory(pack, bytes.data(), int64_t(bytes.size()), e.name) == int64_t(e.size))
