@@ -16,6 +16,7 @@
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
 #include "platform/util/dates.h"
+#include "platform/util/stop_signals.h"
 
 namespace {
 
@@ -233,6 +234,8 @@ void handle_keys() {
 } // namespace
 
 void run_frame() {
+    // A stop signal from the system counts as a close request in every display mode.
+    if (stop_signal_received()) quit_requested = true;
     if (in_window()) handle_window_events();
     flip_buffers();
 

@@ -23,6 +23,7 @@
 #include "platform/sound/sound.h"
 #include "platform/util/containers.h"
 #include "platform/util/files.h"
+#include "platform/util/stop_signals.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ bool make_folder_tree(const std::string& path) {
 }
 
 void prepare_game() {
-    // Steps 1 and 2: empty containers, initial values, the board's first fill.
+    // Steps 1 and 2: empty containers, initial values, the board's first fill. A stop signal
+    // from here on ends the game at its first frame, as a close request does.
+    catch_stop_signals();
     clear_map(text_map);
     clear_languages();
     reset_program_state();
