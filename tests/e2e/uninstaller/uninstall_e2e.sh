@@ -54,12 +54,23 @@ fail() {
   exit 1
 }
 
+# bounded SECONDS WHAT COMMAND...: runs an X client for at most SECONDS, so a busy or stuck X
+# server cannot hold the test until its overall limit; when it gives up it says what it awaited.
+bounded() {
+  local seconds=$1 what=$2 status=0
+  shift 2
+  timeout "$seconds" "$@" || status=$?
+  [ "$status" != 124 ] || echo "uninstall_e2e: gave up after ${seconds} s waiting for: $what" >&2
+  return "$status"
+}
+
 # wait_for_window TITLE-REGEX: prints the id of the window once it is shown. The first start in
 # a fresh home may build the font cache, which takes long on a busy machine: 60 s at most.
 wait_for_window() {
   local id
   for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(bounded 5 "the list of windows titled $1" xdotool search --onlyvisible --name "$1" \
+      2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
@@ -69,7 +80,10 @@ wait_for_window() {
 # wait_gone TITLE-REGEX: waits until no window of that title is shown.
 wait_gone() {
   for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    local status=0
+    bounded 5 "the list of windows titled $1" xdotool search --onlyvisible --name "$1" \
+      >/dev/null 2>&1 || status=$?
+    [ "$status" = 124 ] || [ "$status" = 0 ] || return 0
     sleep 0.1
   done
   fail "window $1 did not close"
@@ -79,16 +93,16 @@ wait_gone() {
 shot() {
   sleep 0.3
   local x y w h
-  eval "$(xdotool getwindowgeometry --shell "$2" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artifacts/$1.png"
+  eval "$(bounded 5 "the geometry of window $2" xdotool getwindowgeometry --shell "$2" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
+  bounded 20 "a screenshot of the X server" import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artifacts/$1.png"
 }
 
 # press KEY WINDOW: a key sent to a box. The box closes on the key press, so the release that
 # follows may find no window; what the key did is checked afterwards instead.
-press() { xdotool key --window "$2" "$1" 2>/dev/null || true; }
+press() { bounded 5 "key $1 in window $2" xdotool key --window "$2" "$1" 2>/dev/null || true; }
 
 # click WINDOW X Y: a left click at window coordinates.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+click() { bounded 5 "a click at $2, $3 in window $1" xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 start_uninstaller() {
   "$prefix/uninstaller" 2>"$work/stderr" &
