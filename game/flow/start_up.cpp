@@ -172,6 +172,8 @@ void end_with_message(const std::string& message) {
 }
 
 void end_with_caption(const std::string& caption, const std::string& message) {
+    // Nothing is saved on this path, so a stop signal may end the program at its box.
+    release_stop_signals();
     message_box(caption, message, message_box_ok);
     release_all_services();
     std::exit(1);

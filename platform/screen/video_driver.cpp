@@ -1,12 +1,11 @@
-// Video start-up: when SDL_VIDEODRIVER is unset, SDL is given the list of its compiled-in drivers
-// without the invisible ones, so that no later start of the video (a message box included) can
-// fall back to them either.
+// Video start-up: SDL picks its driver as always, and a pick of one of the invisible drivers is
+// undone unless SDL_VIDEODRIVER named it.
 #include "platform/screen/video_driver.h"
 
 #include <SDL.h>
 
+#include <cstring>
 #include <initializer_list>
-#include <string>
 
 namespace {
 
@@ -16,24 +15,30 @@ bool shows_nothing(const char* driver) {
     return false;
 }
 
-void leave_out_invisible_drivers() {
+// True when SDL_VIDEODRIVER (one name or a comma-separated list) names the driver.
+bool asked_for(const char* driver) {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (asked != nullptr && asked[0] != '\0') return;
-    std::string visible;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const char* driver = SDL_GetVideoDriver(i);
-        if (driver == nullptr || shows_nothing(driver)) continue;
-        if (!visible.empty()) visible += ',';
-        visible += driver;
+    if (asked == nullptr) return false;
+    const size_t length = std::strlen(driver);
+    for (const char* name = asked; *name != '\0';) {
+        const char* end = std::strchr(name, ',');
+        const size_t name_length = end ? size_t(end - name) : std::strlen(name);
+        if (name_length == length && SDL_strncasecmp(name, driver, length) == 0) return true;
+        if (end == nullptr) break;
+        name = end + 1;
     }
-    // A build with invisible drivers only cannot show anything; an impossible name says so.
-    if (visible.empty()) visible = "none";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
+    return false;
 }
 
 } // namespace
 
 bool start_sdl_video() {
-    leave_out_invisible_drivers();
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && shows_nothing(driver) && !asked_for(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display server to show the game on");
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,6 @@
 // show nothing are therefore used only when SDL_VIDEODRIVER asks for them.
 #pragma once
 
-// Starts SDL's video subsystem on a driver that shows what is drawn, or on the one that
-// SDL_VIDEODRIVER names; true when video runs, false (video stopped) when no display is reachable.
+// Starts SDL's video subsystem; true when it runs on a driver that shows what is drawn or on the
+// one SDL_VIDEODRIVER names, false (video stopped again) when no display server can be reached.
 bool start_sdl_video();

@@ -6,11 +6,17 @@
 #include "platform/util/stop_signals.h"
 
 #include <csignal>
-#include <initializer_list>
 
 namespace {
 
 volatile std::sig_atomic_t stop_received = 0;
+
+// The three signals and whether catch_stop_signals took each over, so only those are handed back.
+struct StopSignal {
+    int number;
+    bool caught;
+};
+StopSignal stop_signals[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}};
 
 extern "C" void note_stop_signal(int) {
     stop_received = 1;
@@ -24,9 +30,22 @@ int catch_stop_signals() {
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     int caught = 1;
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
-        if (sigaction(signal_number, &action, nullptr) != 0) caught = 0;
+    for (StopSignal& stop : stop_signals) {
+        // A signal the program was started to ignore (nohup) stays ignored, as shells keep it.
+        struct sigaction inherited {};
+        if (sigaction(stop.number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
+        stop.caught = sigaction(stop.number, &action, nullptr) == 0;
+        if (!stop.caught) caught = 0;
+    }
     return caught;
+}
+
+void release_stop_signals() {
+    for (StopSignal& stop : stop_signals) {
+        if (stop.caught) std::signal(stop.number, SIG_DFL);
+        stop.caught = false;
+    }
 }
 
 int stop_signal_received() {

@@ -291,7 +291,12 @@ for signal in TERM INT HUP; do
     new_case "signal_$signal"
     # An extra group shows that the file was written anew.
     { prefs_bytes en_GB 1 1 1280x720; printf '[Other]\r\nKey = 1\r\n'; } >"$root/game/Quillora.prefs"
-    start_game /LOG
+    # A background job of a script is started with SIGINT ignored, which the game keeps, as
+    # it keeps SIGHUP under nohup; here the three come with their default action.
+    (cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/data" \
+        exec env --default-signal=TERM,INT,HUP "$root/game/Quillora" /LOG \
+        >"$root/out" 2>"$root/err") &
+    game_pid=$!
     window=$(wait_window '^Quillora 1\.0') || fail "no game window"
     kill "-$signal" "$game_pid"
     wait_exit || fail "SIG$signal gave exit status $?"
@@ -302,5 +307,18 @@ for signal in TERM INT HUP; do
     [ "$(tail -n 1 "$log" | tr -d '\r')" = "Load asset (dgs.png):${T}OK" ] ||
         fail "SIG$signal: the log ends with: $(tail -n 1 "$log")"
 done
+
+echo "== 8: a game started with SIGHUP ignored (nohup) keeps ignoring it"
+new_case nohup
+prefs_bytes en_GB 1 1 1280x720 >"$root/game/Quillora.prefs"
+(cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/data" \
+    exec nohup "$root/game/Quillora" >"$root/out" 2>"$root/err") &
+game_pid=$!
+window=$(wait_window '^Quillora 1\.0') || fail "no game window"
+kill -HUP "$game_pid"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "SIGHUP ended a game started under nohup"
+kill -TERM "$game_pid"
+wait_exit || fail "SIGTERM under nohup gave exit status $?"
 
 echo "all end-to-end cases passed"
