@@ -75,13 +75,19 @@ std::string game_window_title() {
     return std::string("Quillora 1.0 - Velmora Interactive (") + studio_web_address + ")";
 }
 
-std::vector<std::string> resolution_texts(const std::vector<std::pair<int, int>>& modes) {
+std::vector<std::string> resolution_texts(const std::vector<std::pair<int, int>>& modes,
+                                          const std::string& current) {
     std::vector<std::string> texts;
     for (const auto& [width, height] : modes) {
         if (width < MinimumListedWidth) continue;
         std::string entry = std::to_string(width) + "x" + std::to_string(height);
         if (std::find(texts.begin(), texts.end(), entry) == texts.end()) texts.push_back(entry);
     }
+    // The selector must show the setting itself, even when the display does not offer it as a
+    // mode or it is narrower than the listed ones; a text naming no size is no setting to show.
+    const auto [width, height] = parse_resolution(current);
+    if (width > 0 && height > 0 && std::find(texts.begin(), texts.end(), current) == texts.end())
+        texts.push_back(current);
     // A text order, as the settings screen lists them: "1280x1024" before "1280x720".
     std::stable_sort(texts.begin(), texts.end());
     return texts;
@@ -91,7 +97,7 @@ void build_resolution_list() {
     std::vector<std::pair<int, int>> modes;
     if (examine_screen_modes() > 0)
         while (next_screen_mode()) modes.emplace_back(screen_mode_width(), screen_mode_height());
-    resolution_list = resolution_texts(modes);
+    resolution_list = resolution_texts(modes, current_resolution);
 }
 
 std::pair<int, int> parse_resolution(const std::string& resolution) {

@@ -10,11 +10,12 @@
 #include "game/program_state.h"
 
 // Fills resolution_list from the full-screen modes of the primary output (widths over 1023, no
-// duplicates, text order).
+// duplicates) and current_resolution, in text order.
 void build_resolution_list();
-// Returns the resolution texts for the given (width, height) modes by the same rules; empty for no
-// modes.
-std::vector<std::string> resolution_texts(const std::vector<std::pair<int, int>>& modes);
+// Returns the resolution texts for the given (width, height) modes by the same rules, with current
+// added in its place when it names a positive size; empty for no modes and no such current.
+std::vector<std::string> resolution_texts(const std::vector<std::pair<int, int>>& modes,
+                                          const std::string& current);
 // Returns the width and height written in a resolution text such as "1280x720"; 0 for a piece
 // without digits.
 std::pair<int, int> parse_resolution(const std::string& resolution);

@@ -1,11 +1,10 @@
 // Languages: the language pack is a ZIP archive or a folder of the same name beside the program;
 // each language file uses the preferences syntax and is read with the preferences service. ZIP
-// members are unpacked one at a time into a private temporary folder, read and removed again.
+// members are read into memory and parsed from there, so nothing is written to the disk.
 #include "game/content/languages.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "game/config/diagnostic_log.h"
 #include "game/program_state.h"
@@ -23,26 +22,8 @@ namespace {
 const std::string LanguageExtension = ".language";
 const std::string FallbackLanguage = "en_GB";
 
-// Makes a folder only this user can enter (mode 0700) under the temporary folder; its path
-// ending in "/", or "" when it cannot be made.
-std::string make_private_folder() {
-    std::string pattern = temp_folder() + "quillora-languages-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return "";
-    return pattern + "/";
-}
-
-void remove_private_folder(const std::string& folder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-// The file name a member is unpacked to inside the private folder: only the last component of
-// its name, so that a member named "../x" or "/etc/x" cannot reach outside that folder.
-std::string temporary_file_name(const std::string& member) {
-    std::string name = file_name_part(member, 0);
-    if (name.empty() || name == "." || name == "..") name = "member" + LanguageExtension;
-    return name;
-}
+// Language files are a few kilobytes; a member that unpacks to more is not one.
+constexpr int64_t MaxLanguageFileSize = int64_t(16) << 20;
 
 // The code of a language file: its name without the extension of its last component.
 std::string code_of(const std::string& name) {
@@ -52,15 +33,22 @@ std::string code_of(const std::string& name) {
     return name.substr(0, name.size() - (last.size() - dot));
 }
 
-// Reads tLangFileNAME of the file at path and enters (name, code) into the catalogue; a file
-// without the description group or the key is entered under the empty name.
-void catalogue_language_file(const std::string& path, const std::string& code) {
-    if (!open_preferences(path)) return;
+// Reads tLangFileNAME of the open language file, closes it and enters (name, code) into the
+// catalogue; a file without the description group or the key is entered under the empty name.
+void catalogue_open_file(const std::string& code) {
     select_preference_group("LANGUAGE FILE");
     std::string name = read_preference_text("tLangFileNAME", "");
     close_preferences();
     // A name found again replaces the earlier entry in its place.
     map_element(language_catalog, name) = LanguageEntry{name, code};
+}
+
+// Opens the ZIP member as a language file held in memory; false when it is missing, damaged,
+// empty or too large.
+bool open_zip_member(int pack, const std::string& member) {
+    std::string bytes;
+    return unpack_to_bytes(pack, member, bytes, MaxLanguageFileSize) > 0 &&
+           open_preferences_bytes(bytes);
 }
 
 void find_in_folder(const std::string& folder) {
@@ -69,7 +57,7 @@ void find_in_folder(const std::string& folder) {
     while (next_folder_entry(listing)) {
         if (folder_entry_is_folder(listing)) continue;
         std::string entry = folder_entry_name(listing);
-        catalogue_language_file(folder + "/" + entry, code_of(entry));
+        if (open_preferences(folder + "/" + entry)) catalogue_open_file(code_of(entry));
     }
     close_folder_listing(listing);
 }
@@ -82,24 +70,15 @@ void find_in_zip(const std::string& path) {
         while (next_pack_entry(pack))
             if (pack_entry_is_folder(pack) == 0) members.push_back(pack_entry_name(pack));
     }
-    std::string folder = members.empty() ? "" : make_private_folder();
-    if (!folder.empty()) {
-        // Every member counts as a language file, whatever its name ends in.
-        for (const std::string& member : members) {
-            std::string file = folder + temporary_file_name(member);
-            if (unpack_to_file(pack, file, member) > 0)
-                catalogue_language_file(file, code_of(member));
-            delete_file(file, 2);
-        }
-        remove_private_folder(folder);
-    }
+    // Every member counts as a language file, whatever its name ends in.
+    for (const std::string& member : members)
+        if (open_zip_member(pack, member)) catalogue_open_file(code_of(member));
     close_pack(pack);
 }
 
-// Copies every key line of every group into text_map in file order, so that a later line with
-// the same key wins; key lines before the first group are not texts.
-bool read_language_texts(const std::string& path) {
-    if (!open_preferences(path)) return false;
+// Copies every key line of every group of the open language file into text_map in file order,
+// so that a later line with the same key wins; key lines before the first group are not texts.
+void read_open_texts() {
     examine_preference_groups();
     while (next_preference_group()) {
         examine_preference_keys();
@@ -107,7 +86,6 @@ bool read_language_texts(const std::string& path) {
             map_element(text_map, preference_key_name()) = preference_key_value();
     }
     close_preferences();
-    return true;
 }
 
 std::string ok_or_failed(bool ok) {
@@ -136,22 +114,17 @@ void find_languages(const std::string& path) {
 
 bool load_language(const std::string& path, const std::string& code) {
     int64_t size = file_size(path);
-    if (size == -2) return read_language_texts(path + "/" + code + LanguageExtension);
-    if (size <= 0) return false;
-
-    int pack = open_pack(-1, path, pack_zip);
-    if (!pack) return false;
-    bool ok = false;
-    std::string folder = make_private_folder();
-    if (!folder.empty()) {
-        std::string member = code + LanguageExtension;
-        std::string file = folder + temporary_file_name(member);
-        if (unpack_to_file(pack, file, member) > 0) ok = read_language_texts(file);
-        delete_file(file, 2);
-        remove_private_folder(folder);
+    bool opened = false;
+    if (size == -2) {
+        opened = open_preferences(path + "/" + code + LanguageExtension) != 0;
+    } else if (size > 0) {
+        int pack = open_pack(-1, path, pack_zip);
+        if (!pack) return false;
+        opened = open_zip_member(pack, code + LanguageExtension);
+        close_pack(pack);
     }
-    close_pack(pack);
-    return ok;
+    if (opened) read_open_texts();
+    return opened;
 }
 
 int language_index(const std::string& code) {
@@ -199,10 +172,26 @@ int choose_start_language() {
         found = found || entry.code == current_language;
     if (!found) current_language = FallbackLanguage;
 
-    // A language that cannot be loaded is not an error: every text then stays empty.
-    bool loaded = load_language(pack, current_language);
-    log_line(log_value("Load language (" + current_language + "):", ok_or_failed(loaded)));
-    return language_index(current_language);
+    // When the chosen file cannot be read, British English and then every other listed
+    // language are tried in list order, each with its own log line; only when none can be read
+    // is the start refused.
+    std::vector<std::string> candidates = {current_language};
+    auto add_candidate = [&](const std::string& code) {
+        if (std::find(candidates.begin(), candidates.end(), code) == candidates.end())
+            candidates.push_back(code);
+    };
+    for (const LanguageEntry& entry : language_list)
+        if (entry.code == FallbackLanguage) add_candidate(FallbackLanguage);
+    for (const LanguageEntry& entry : language_list) add_candidate(entry.code);
+    for (const std::string& code : candidates) {
+        bool loaded = load_language(pack, code);
+        log_line(log_value("Load language (" + code + "):", ok_or_failed(loaded)));
+        if (loaded) {
+            current_language = code;
+            return language_index(current_language);
+        }
+    }
+    return -1;
 }
 
 void change_language(const std::string& code) {

@@ -43,7 +43,9 @@ std::string text(const std::string& key);
 // "hu_HU", "-" becomes "_"); empty for "C", "POSIX" or no locale.
 std::string system_language_code();
 // Finds the languages in game_dir, logs them, settles current_language (en_GB when its file is
-// missing) and loads it; the settings screen's start position in language_list.
+// missing) and loads it, falling back to en_GB and then to the other listed languages when it
+// cannot be read; the settings screen's start position in language_list, or -1 when no language
+// file could be read at all.
 int choose_start_language();
 // Makes code the current language and loads it, with its log line; does nothing when code is
 // already current. The caller then rebuilds the texts with build_text_sprites(false).

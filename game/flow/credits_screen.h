@@ -4,7 +4,7 @@
 // Fixed lines of the credits picture; the same in every language. The pointer, the music and
 // the pictures are made by the studio's own content generator, quillora-content.
 inline constexpr const char* credits_product_line = "Quillora 1.0";
-inline constexpr const char* credits_author_name = "The duskwend game studio team";
+inline constexpr const char* credits_author_name = "Odran Vesk";
 inline constexpr const char* credits_rights_notice = "\u00a9 2026 duskwend game studio";
 inline constexpr const char* credits_studio_line = "duskwend game studio";
 inline constexpr const char* credits_company_line = "Velmora Interactive Ltd.";

@@ -16,6 +16,7 @@
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
 #include "platform/util/dates.h"
+#include "platform/util/stop_signals.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ constexpr int InactivePause = 100;
 // Set while the full-screen display is inactive, so that the music it paused plays on when
 // the display comes back, as activation does in the windowed displays.
 bool screen_was_inactive = false;
+
+// Set when a full-screen press of the left button has moved the game to another state or
+// ticked the music box: the press is then spent until the button is let go, so the next
+// screen does not take the same press as its own click. Kept across a re-opened display, whose
+// windowed form would otherwise take the release as a click.
+bool left_press_spent = false;
 
 bool in_window() {
     return current_display_mode == DisplayMode::Windowed ||
@@ -101,6 +108,10 @@ void handle_window_events() {
             if (game_state == GameState::Playing) game_state = GameState::MainMenu;
             break;
         case left_click:
+            if (left_press_spent) {
+                left_press_spent = false;
+                break;
+            }
             if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow))) return;
             break;
         case window_repaint:
@@ -152,21 +163,34 @@ void draw_current_state() {
     }
 }
 
+// A spent press whose release no window reported (let go outside it, or before the re-opened
+// window took the focus) is over once the button is seen up.
+void forget_released_press() {
+    if (left_press_spent && examine_mouse() && !mouse_button(mouse_left)) left_press_spent = false;
+}
+
 // Step 5: full screen only. The game draws its own pointer and reads held buttons, so a held
-// left button acts again in later frames (the screens pause 100 ms per full-screen click).
+// left button acts again in later frames (the screens pause 100 ms per full-screen click),
+// unless its press is spent: the settings arrows step on while held, but a press that changed
+// the state or the music box acts once.
 void handle_full_screen_pointer() {
     if (!examine_mouse()) return;
     const int x = mouse_x();
     const int y = mouse_y();
     const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
     if (on_board) draw_sprite_blended(PointerSprite, x, y);
-    if (mouse_button(mouse_left)) {
+    if (!mouse_button(mouse_left)) {
+        left_press_spent = false;
+    } else if (!left_press_spent) {
+        const GameState state_before = game_state;
+        const int32_t music_box_before = pending_music;
         if (game_state == GameState::WellDone) {
             delay(InactivePause);
             game_state = GameState::MainMenu;
         } else {
             click_current_state(x, y);
         }
+        left_press_spent = game_state != state_before || pending_music != music_box_before;
     }
     if (mouse_button(mouse_right) && game_state == GameState::Playing)
         game_state = GameState::MainMenu;
@@ -233,7 +257,12 @@ void handle_keys() {
 } // namespace
 
 void run_frame() {
-    if (in_window()) handle_window_events();
+    // A stop signal from the system counts as a close request in every display mode.
+    if (stop_signal_received()) quit_requested = true;
+    if (in_window()) {
+        handle_window_events();
+        forget_released_press();
+    }
     flip_buffers();
 
     if (!is_screen_active()) {

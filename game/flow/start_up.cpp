@@ -23,6 +23,7 @@
 #include "platform/sound/sound.h"
 #include "platform/util/containers.h"
 #include "platform/util/files.h"
+#include "platform/util/stop_signals.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ bool make_folder_tree(const std::string& path) {
 }
 
 void prepare_game() {
-    // Steps 1 and 2: empty containers, initial values, the board's first fill.
+    // Steps 1 and 2: empty containers, initial values, the board's first fill. A stop signal
+    // from here on ends the game at its first frame, as a close request does.
+    catch_stop_signals();
     clear_map(text_map);
     clear_languages();
     reset_program_state();
@@ -113,8 +116,13 @@ void prepare_game() {
     start_log_from_command_line();
     log_remaining_settings();
 
-    // Step 8: the language; every message from here on is in it.
+    // Step 8: the language; every message from here on is in it. A game without any readable
+    // language file would show no text at all, so it does not start.
     language_row = choose_start_language();
+    if (language_row < 0)
+        end_with_caption("Quillora::Error", "No language file could be read from " + game_dir +
+                                                LanguagePackName +
+                                                ". Please install the game again.");
 
     // Step 9: platform services in their order.
     start_service(init_sprites, "InitSprite:", "Sprite");
@@ -160,7 +168,13 @@ void shut_down() {
 }
 
 void end_with_message(const std::string& message) {
-    message_box("Quillora::" + text("tErrorERROR"), message, message_box_ok);
+    end_with_caption("Quillora::" + text("tErrorERROR"), message);
+}
+
+void end_with_caption(const std::string& caption, const std::string& message) {
+    // Nothing is saved on this path, so a stop signal may end the program at its box.
+    release_stop_signals();
+    message_box(caption, message, message_box_ok);
     release_all_services();
     std::exit(1);
 }

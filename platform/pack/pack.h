@@ -22,6 +22,9 @@ void close_all_packs();
 // written, or -1 for a missing member, a damaged one, or (kind 4) a buffer smaller than the
 // member. Kind 1 writes at most size bytes and returns how many it wrote.
 int64_t unpack_to_memory(int pack, void* buffer, int64_t size, const std::string& name);
+// Unpacks the whole member named exactly name into bytes; its size, or -1 (bytes empty) for a
+// missing or damaged member or one larger than limit bytes.
+int64_t unpack_to_bytes(int pack, const std::string& name, std::string& bytes, int64_t limit);
 // Writes the member into destination (created or replaced); the bytes written, or -1 on any
 // failure, in which case no partial file is left and an existing destination is kept unchanged.
 int64_t unpack_to_file(int pack, const std::string& destination, const std::string& name);

@@ -89,6 +89,26 @@ int64_t unpack_to_memory(int pack, void* buffer, int64_t size, const std::string
     return compressed_member_to_memory(p->compressed, *e, buffer, size);
 }
 
+int64_t unpack_to_bytes(int pack, const std::string& name, std::string& bytes, int64_t limit) {
+    bytes.clear();
+    Pack* p = find_pack(pack);
+    if (!p || limit < 0) return -1;
+    if (p->kind == pack_zip) return zip_member_to_bytes(p->path, name, bytes, limit);
+    const CompressedEntry* e = compressed_pack_find(p->compressed, name);
+    if (!e || e->size > uint64_t(limit)) return -1;
+    try {
+        bytes.resize(size_t(e->size));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    int64_t got = compressed_member_to_memory(p->compressed, *e, bytes.data(), int64_t(e->size));
+    if (got != int64_t(e->size)) {
+        bytes.clear();
+        return -1;
+    }
+    return got;
+}
+
 int64_t unpack_to_file(int pack, const std::string& destination, const std::string& name) {
     Pack* p = find_pack(pack);
     if (!p) return -1;

@@ -146,6 +146,30 @@ int64_t zip_member_to_memory(const std::string& path, const std::string& name, v
     return written;
 }
 
+int64_t zip_member_to_bytes(const std::string& path, const std::string& name, std::string& bytes,
+                            int64_t limit) {
+    bytes.clear();
+    Utf8Names names;
+    Reader reader(open_reader(path));
+    if (!reader || !seek_entry(reader->a, name)) return -1;
+    char piece[65536];
+    try {
+        for (;;) {
+            la_ssize_t n = archive_read_data(reader->a, piece, sizeof piece);
+            // The size in the header may lie; only what really comes out counts against the limit.
+            if (n < 0 || int64_t(bytes.size()) + n > limit) {
+                bytes.clear();
+                return -1;
+            }
+            if (n == 0) return int64_t(bytes.size());
+            bytes.append(piece, size_t(n));
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return -1;
+    }
+}
+
 int64_t zip_member_to_stream(const std::string& path, const std::string& name, std::FILE* out) {
     Utf8Names names;
     Reader reader(open_reader(path));

@@ -15,6 +15,9 @@ bool zip_pack_readable(const std::string& path);
 // when there is no such entry or it cannot be read.
 int64_t zip_member_to_memory(const std::string& path, const std::string& name, void* buffer,
                              int64_t size);
+// Reads the whole entry into bytes; its size, or -1 when missing, unreadable or larger than limit.
+int64_t zip_member_to_bytes(const std::string& path, const std::string& name, std::string& bytes,
+                            int64_t limit);
 // Writes the entry into out in pieces of 2 MiB; bytes written, or -1 when missing or unreadable.
 int64_t zip_member_to_stream(const std::string& path, const std::string& name, std::FILE* out);
 // Opens a reader for an enumeration; nullptr on failure.

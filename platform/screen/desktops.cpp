@@ -1,6 +1,7 @@
 // Snapshots of the monitors and of the primary monitor's full-screen modes.
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/screen/video_driver.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class VideoForExamination {
         }
         // Same switch as the service: a short look must not take over the process's signals.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok_ = started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ok_ = started_ = start_sdl_video();
     }
     ~VideoForExamination() {
         if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

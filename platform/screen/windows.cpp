@@ -2,6 +2,7 @@
 // flags, placement, visibility, activation, state and the pointer position in the client area.
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/screen/video_driver.h"
 
 #include <algorithm>
 #include <new>
@@ -101,7 +102,7 @@ int init_sprites() {
     // A click that activates the window is still a click on it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (!start_sdl_video()) return 0;
     state.ready = true;
     return 1;
 }

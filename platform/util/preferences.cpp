@@ -2,7 +2,8 @@
 // lines, and lines of none of these kinds, which are kept so a rewrite loses nothing); all texts
 // are UTF-8 in memory, a file without a byte-order mark being read as Latin-1. A rewrite goes to
 // a temporary file beside the target, which is flushed to the disk and then renamed over it, so
-// the old file stays whole when the disk is full or the program dies halfway.
+// the old file stays whole when the disk is full or the program dies halfway; a file the user
+// may not write is never replaced.
 #include "platform/util/preferences.h"
 
 #include "platform/util/text_utils.h"
@@ -187,6 +188,13 @@ std::string target_path(const std::string& path) {
     return result;
 }
 
+// An existing file that this user may not write is not replaced behind its back by renaming a
+// new file over it, which the folder's permissions alone would allow.
+bool may_replace(const std::string& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return errno == ENOENT;
+}
+
 // Makes a new temporary file beside path with the permissions the target has (or would get).
 int make_temp_file(const std::string& path, std::string& temp_path) {
     struct stat target {};
@@ -215,6 +223,8 @@ void sync_folder(const std::string& path) {
 }
 
 bool write_atomically(Preferences& p, const std::string& text) {
+    // Bytes read from memory have no file to go back to.
+    if (p.path.empty() || !may_replace(p.path)) return false;
     if (p.temp_descriptor < 0) p.temp_descriptor = make_temp_file(p.path, p.temp_path);
     if (p.temp_descriptor < 0) return false;
     bool ok = ftruncate(p.temp_descriptor, 0) == 0;
@@ -283,10 +293,19 @@ int open_preferences(const std::string& path) {
     return 1;
 }
 
+int open_preferences_bytes(const std::string& bytes) {
+    close_preferences();
+    if (bytes.size() > size_t(max_file_size)) return 0;
+    prefs.open = true;
+    prefs.nodes = parse_file(bytes);
+    return 1;
+}
+
 int create_preferences(const std::string& path) {
     close_preferences();
     if (path.empty()) return 0;
     std::string target = target_path(path);
+    if (!may_replace(target)) return 0;
     std::string temp;
     int descriptor = make_temp_file(target, temp);
     if (descriptor < 0) return 0;

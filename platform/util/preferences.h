@@ -11,8 +11,11 @@
 
 // Non-zero when the file was read; 0 when it cannot be opened (reads then give their defaults).
 int open_preferences(const std::string& path);
+// Non-zero when the bytes (a file held in memory, such as a pack member) were taken in as a file
+// read from disk; 0 when they are too large for one. Writing them back fails at close.
+int open_preferences_bytes(const std::string& bytes);
 // Non-zero when a file can be created at path; it replaces the old one, empty unless written,
-// at close. 0 when the folder is not writable.
+// at close. 0 when the folder is not writable or the existing file is not writable by this user.
 int create_preferences(const std::string& path);
 // 1 when the group exists, else 0 (remembered and created at the end at the first write);
 // the empty name selects the keys before the first group header.
@@ -30,7 +33,8 @@ void write_preference_integer(const std::string& key, int64_t value);
 // Adds a comment right after the last node written (at the end when nothing was written yet).
 void add_preference_comment(const std::string& text);
 // Writes the file if it was created or written since it was opened, then forgets it; non-zero
-// on success or when nothing had to be written, 0 when writing failed (the old file stays).
+// on success or when nothing had to be written, 0 when writing failed or the file has become
+// unwritable for this user (the old file stays).
 int close_preferences();
 // Forgets the open file without writing it (program end, error paths).
 void release_preferences();

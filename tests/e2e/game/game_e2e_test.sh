@@ -20,6 +20,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs an X client for at most $1 seconds: a busy or stuck X server must not hold the test until
+# its overall limit. When it gives up it says what it was waiting for.
+bounded() {
+    local seconds=$1 what=$2 status=0
+    shift 2
+    timeout "$seconds" "$@" || status=$?
+    [ "$status" != 124 ] || echo "gave up after ${seconds} s waiting for: $what" >&2
+    return "$status"
+}
+
 fail() {
     echo "FAIL: $*" >&2
     [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
@@ -60,7 +70,8 @@ start_game() {
 wait_window() {
     local id=""
     for _ in $(seq 1 600); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        id=$(bounded 5 "the list of windows named $1" xdotool search --onlyvisible --name "$1" \
+            2>/dev/null | head -n 1 || true)
         # The window shows just before the first frame; give the loop a moment to take focus.
         [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
         kill -0 "$game_pid" 2>/dev/null || return 1
@@ -72,10 +83,11 @@ wait_window() {
 # Presses and releases a key with a pause between, so that the game's once-a-frame keyboard
 # poll sees it down and then up.
 tap() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool keydown "$1"
+    bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null ||
+        true
+    bounded 5 "key $1 down" xdotool keydown "$1"
     sleep 0.1
-    xdotool keyup "$1"
+    bounded 5 "key $1 up" xdotool keyup "$1"
     sleep 0.15
 }
 
@@ -127,7 +139,7 @@ new_case log_windowed
 prefs_bytes en_GB 1 1 1280x720 >"$root/game/Quillora.prefs"
 start_game /LOG
 window=$(wait_window '^Quillora 1\.0 - Velmora Interactive') || fail "no game window"
-geometry=$(xdotool getwindowgeometry "$window" | grep Geometry)
+geometry=$(bounded 5 "the game window's geometry" xdotool getwindowgeometry "$window" | grep Geometry)
 [[ "$geometry" == *"1280x720"* ]] || fail "window is not 1280x720: $geometry"
 tap space
 tap space
@@ -217,10 +229,10 @@ prefs_bytes en_GB 0 1 1024x768 >"$root/game/Quillora.prefs"
 cp "$root/game/Quillora.prefs" "$root/prefs.before"
 start_game /LOG
 box=$(wait_window '^Quillora::') || fail "no message box"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return 2>/dev/null || true
+bounded 5 "the focus on the message box" xdotool windowfocus --sync "$box" 2>/dev/null || true
+bounded 5 "Return in the message box" xdotool key --window "$box" Return 2>/dev/null || true
 sleep 0.3
-kill -0 "$game_pid" 2>/dev/null && xdotool key Return
+kill -0 "$game_pid" 2>/dev/null && bounded 5 "Return" xdotool key Return
 status=0
 wait_exit || status=$?
 [ "$status" = 1 ] || fail "asset error gave exit status $status"
@@ -242,5 +254,71 @@ for parameters in "/log" "x /LOG"; do
     wait_exit || fail "normal end gave exit status $?"
     if find "$root" -name 'Log *.log' | grep -q .; then fail "a log was written for '$parameters'"; fi
 done
+
+echo "== 5: no display server: the start ends at the screen service, its message on stderr"
+new_case no_display
+prefs_bytes en_GB 1 2 1280x720 >"$root/game/Quillora.prefs"
+cp "$root/game/Quillora.prefs" "$root/prefs.before"
+status=0
+(cd "$root/home" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$root/home" \
+    XDG_DATA_HOME="$root/data" timeout 60 "$root/game/Quillora" /LOG >"$root/out" 2>"$root/err") ||
+    status=$?
+[ "$status" != 124 ] || fail "the game without a display server still ran after 60 s"
+[ "$status" = 1 ] || fail "the start without a display server ended with status $status"
+grep -q 'Quillora could not start a system service it needs.*  : Sprite$' "$root/err" ||
+    fail "no service message on stderr"
+cmp -s "$root/game/Quillora.prefs" "$root/prefs.before" || fail "preferences file changed"
+log=$(ls "$root"/game/Log\ *.log)
+crlf_check "$log"
+[ "$(tail -n 1 "$log" | tr -d '\r')" = "InitSprite:${T}FAILED" ] ||
+    fail "log ends with: $(tail -n 1 "$log")"
+
+echo "== 6: SDL_VIDEODRIVER=offscreen asks for the invisible display, and SIGTERM ends it"
+new_case offscreen
+prefs_bytes en_GB 1 1 1280x720 >"$root/game/Quillora.prefs"
+(cd "$root/home" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
+    HOME="$root/home" XDG_DATA_HOME="$root/data" "$root/game/Quillora" /LOG \
+    >"$root/out" 2>"$root/err") &
+game_pid=$!
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || fail "the game on the offscreen driver did not run"
+kill -TERM "$game_pid"
+wait_exit || fail "SIGTERM gave exit status $?"
+grep -q "Opening screen (Windowed):${T}OK" "$root"/game/Log\ *.log || fail "no display was opened"
+
+echo "== 7: SIGTERM, SIGINT and SIGHUP end the game as a close request does"
+for signal in TERM INT HUP; do
+    new_case "signal_$signal"
+    # An extra group shows that the file was written anew.
+    { prefs_bytes en_GB 1 1 1280x720; printf '[Other]\r\nKey = 1\r\n'; } >"$root/game/Quillora.prefs"
+    # A background job of a script is started with SIGINT ignored, which the game keeps, as
+    # it keeps SIGHUP under nohup; here the three come with their default action.
+    (cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/data" \
+        exec env --default-signal=TERM,INT,HUP "$root/game/Quillora" /LOG \
+        >"$root/out" 2>"$root/err") &
+    game_pid=$!
+    window=$(wait_window '^Quillora 1\.0') || fail "no game window"
+    kill "-$signal" "$game_pid"
+    wait_exit || fail "SIG$signal gave exit status $?"
+    cmp -s "$root/game/Quillora.prefs" <(prefs_bytes en_GB 1 1 1280x720) ||
+        fail "SIG$signal: preferences not saved: $(od -c "$root/game/Quillora.prefs" | head)"
+    log=$(ls "$root"/game/Log\ *.log)
+    crlf_check "$log"
+    [ "$(tail -n 1 "$log" | tr -d '\r')" = "Load asset (dgs.png):${T}OK" ] ||
+        fail "SIG$signal: the log ends with: $(tail -n 1 "$log")"
+done
+
+echo "== 8: a game started with SIGHUP ignored (nohup) keeps ignoring it"
+new_case nohup
+prefs_bytes en_GB 1 1 1280x720 >"$root/game/Quillora.prefs"
+(cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/data" \
+    exec nohup "$root/game/Quillora" >"$root/out" 2>"$root/err") &
+game_pid=$!
+window=$(wait_window '^Quillora 1\.0') || fail "no game window"
+kill -HUP "$game_pid"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "SIGHUP ended a game started under nohup"
+kill -TERM "$game_pid"
+wait_exit || fail "SIGTERM under nohup gave exit status $?"
 
 echo "all end-to-end cases passed"

@@ -28,6 +28,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs an X client for at most $1 seconds: a busy or stuck X server must not hold the test until
+# its overall limit. When it gives up it says what it was waiting for.
+bounded() {
+    local seconds=$1 what=$2 status=0
+    shift 2
+    timeout "$seconds" "$@" || status=$?
+    [ "$status" != 124 ] || echo "gave up after ${seconds} s waiting for: $what" >&2
+    return "$status"
+}
+
 fail() {
     echo "FAILED: $*"
     [ -s "$work/game.log" ] && tail -n 20 "$work/game.log"
@@ -66,7 +76,7 @@ await() {
     done
     fail "timed out waiting for: $what"
 }
-shot() { import -window root "$work/$1.png"; }
+shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
 # Prints how many pixels differ between the same rectangle of two screenshots.
 differ() {
     convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
@@ -87,30 +97,32 @@ dialog_at() {
 }
 no_dialog_at() { ! dialog_at "$@"; }
 find_window() {
-    window=$(xdotool search --onlyvisible --name "^Quillora" 2> /dev/null | head -n1 || true)
+    window=$(bounded 5 "the list of windows" xdotool search --onlyvisible --name "^Quillora" \
+        2> /dev/null | head -n1 || true)
     [ -n "$window" ]
 }
 window_geometry() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    bounded 5 "the game window's geometry" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
 }
 geometry_is() { find_window && [ "$(window_geometry)" = "$1" ]; }
 # Clicks at a position of the window's client area.
 click() {
-    xdotool mousemove --window "$window" "$1" "$2"
+    bounded 5 "the pointer to move to $1, $2" xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.1
-    xdotool click "${3:-1}"
+    bounded 5 "a click at $1, $2" xdotool click "${3:-1}"
 }
 # Holds a key long enough for the game's once-a-frame keyboard poll to see it down.
 press() {
-    xdotool keydown "$1"
+    bounded 5 "key $1 down" xdotool keydown "$1"
     sleep 1
-    xdotool keyup "$1"
+    bounded 5 "key $1 up" xdotool keyup "$1"
 }
 
 window=""
 await "the game window" find_window
-xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
+    bounded 5 "the focus on the game window" xdotool windowfocus "$window"
 [ "$(window_geometry)" = "1280x720+320+180" ] || fail "window at $(window_geometry)"
 
 # Desktop positions below: the 1280 x 720 client area starts at 320, 180; the 640 x 640 box
@@ -145,7 +157,7 @@ click 425 600 # OK
 
 # The borderless window covers the 1920 x 1080 desktop; its box lies at 640, 220.
 await "the borderless window" geometry_is "1920x1080+0+0"
-xdotool windowfocus "$window" 2> /dev/null || true
+bounded 5 "the focus on the borderless window" xdotool windowfocus "$window" 2> /dev/null || true
 await "the menu in the borderless window" dialog_at 960 820
 shot borderless_menu
 click 960 570 # SETTINGS

@@ -45,10 +45,10 @@ touch "$work/wm-home/.fluxbox/apps" "$work/wm-home/.fluxbox/keys"
 HOME="$work/wm-home" fluxbox >/dev/null 2>&1 &
 wm_pid=$!
 for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
   { echo "uninstall_e2e: fluxbox did not start within 10 s" >&2; exit 1; }
 artifacts="$binary_dir/test-artifacts/uninstaller"
 mkdir -p "$artifacts"
@@ -75,12 +75,23 @@ fail() {
   exit 1
 }
 
+# bounded SECONDS WHAT COMMAND...: runs an X client for at most SECONDS, so a busy or stuck X
+# server cannot hold the test until its overall limit; when it gives up it says what it awaited.
+bounded() {
+  local seconds=$1 what=$2 status=0
+  shift 2
+  timeout "$seconds" "$@" || status=$?
+  [ "$status" != 124 ] || echo "uninstall_e2e: gave up after ${seconds} s waiting for: $what" >&2
+  return "$status"
+}
+
 # wait_for_window TITLE-REGEX: prints the id of the window once it is shown. The first start in
 # a fresh home may build the font cache, which takes long on a busy machine: 60 s at most.
 wait_for_window() {
   local id
   for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(bounded 5 "the list of windows titled $1" xdotool search --onlyvisible --name "$1" \
+      2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
@@ -90,7 +101,10 @@ wait_for_window() {
 # wait_gone TITLE-REGEX: waits until no window of that title is shown.
 wait_gone() {
   for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    local status=0
+    bounded 5 "the list of windows titled $1" xdotool search --onlyvisible --name "$1" \
+      >/dev/null 2>&1 || status=$?
+    [ "$status" = 124 ] || [ "$status" = 0 ] || return 0
     sleep 0.1
   done
   fail "window $1 did not close"
@@ -101,19 +115,19 @@ wait_gone() {
 shot() {
   sleep 0.3
   local info x y w h
-  info=$(xwininfo -id "$2")
+  info=$(bounded 5 "the geometry of window $2" xwininfo -id "$2")
   x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
   y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
   w=$(sed -n 's/^ *Width: *//p' <<<"$info")
   h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/$1.png"
+  bounded 20 "a screenshot of the X server" import -window root -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/$1.png"
 }
 
 # only_move_and_close WINDOW: the window manager offers neither minimize nor maximize for it.
 only_move_and_close() {
   local actions
   for _ in $(seq 50); do
-    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+    actions=$(bounded 5 "the allowed actions of window $1" xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
     case "$actions" in *_NET_WM_ACTION_CLOSE*) break ;; esac
     sleep 0.1
   done
@@ -124,7 +138,7 @@ only_move_and_close() {
 # size_of WINDOW: prints WIDTHxHEIGHT of the window's client area.
 size_of() {
   local info
-  info=$(xwininfo -id "$1")
+  info=$(bounded 5 "the geometry of window $1" xwininfo -id "$1")
   echo "$(sed -n 's/^ *Width: *//p' <<<"$info")x$(sed -n 's/^ *Height: *//p' <<<"$info")"
 }
 
@@ -132,12 +146,13 @@ size_of() {
 # the X server's keyboard (XTEST), as a user's would. Keys sent to the window directly as
 # synthetic events can reach the box of the next run under the window manager.
 press() {
-  xdotool windowactivate --sync "$2" 2>/dev/null || xdotool windowfocus --sync "$2" 2>/dev/null || true
-  xdotool key "$1" 2>/dev/null || true
+  bounded 5 "window $2 to take the focus" xdotool windowactivate --sync "$2" 2>/dev/null ||
+    bounded 5 "window $2 to take the focus" xdotool windowfocus --sync "$2" 2>/dev/null || true
+  bounded 5 "key $1" xdotool key "$1" 2>/dev/null || true
 }
 
 # click WINDOW X Y: a left click at window coordinates.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+click() { bounded 5 "a click at $2, $3 in window $1" xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
 start_uninstaller() {
   "$prefix/uninstaller" 2>"$work/stderr" &

@@ -1,6 +1,6 @@
 // Languages: the catalogue order of the found languages in both pack forms, loading texts into
-// the text map, the private temporary folder of the ZIP form, the locale code and the choice of
-// the start language with its log lines.
+// the text map, ZIP members read in memory whatever the temporary folder, the locale code, the
+// choice of the start language with its log lines, and the start refused without any language.
 #include "game/content/languages.h"
 
 #include <archive.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/config/diagnostic_log.h"
+#include "game/flow/start_up.h"
 #include "game/program_state.h"
 #include "temp_folder.h"
 
@@ -49,7 +50,7 @@ enum class PackForm { Folder, Zip };
 class LanguagesTest : public ::testing::Test {
   protected:
     TempFolder temp;
-    std::string tmp_root; // where the private folders of the ZIP form are made
+    std::string tmp_root; // the temporary folder, which the ZIP form must leave untouched
 
     void SetUp() override {
         ASSERT_FALSE(temp.path.empty());
@@ -62,7 +63,6 @@ class LanguagesTest : public ::testing::Test {
         current_language = "";
     }
     void TearDown() override {
-        // Every temporary language file and its private folder are gone again.
         EXPECT_TRUE(std::filesystem::is_empty(tmp_root));
         unsetenv("TMPDIR");
     }
@@ -166,7 +166,7 @@ TEST_F(LanguagesTest, UnusablePackFindsNothingAndLoadsNothing) {
     }
 }
 
-TEST_F(LanguagesTest, ZipMemberNamesNeverReachOutsideThePrivateFolder) {
+TEST_F(LanguagesTest, ZipMemberNamesWriteNothingAnywhere) {
     std::string outside = temp.path + "outside/";
     std::filesystem::create_directory(outside);
     make_pack(PackForm::Zip,
@@ -180,7 +180,8 @@ TEST_F(LanguagesTest, ZipMemberNamesNeverReachOutsideThePrivateFolder) {
     EXPECT_TRUE(load_language(pack_path(), "../escape"));
     EXPECT_EQ(text("tMenuSTART"), "Escaped");
 
-    // Nothing was written beside the pack, above the temporary folder or at the absolute path.
+    // Nothing was written beside the pack, in or above the temporary folder or at the absolute
+    // path.
     EXPECT_TRUE(std::filesystem::is_empty(outside));
     for (const char* name : {"escape.language", "escape2.language", "up.language"}) {
         EXPECT_FALSE(std::filesystem::exists(temp.path + name)) << name;
@@ -251,7 +252,7 @@ TEST_F(LanguagesTest, StartWithoutLanguagesLogsTheFailedLoad) {
     ASSERT_TRUE(open_log(log, "Quillora"));
     start_logging();
     current_language = "fr_FR";
-    EXPECT_EQ(choose_start_language(), 0);
+    EXPECT_EQ(choose_start_language(), -1) << "no language file could be read at all";
     close_log();
     log_on = false;
     EXPECT_EQ(current_language, "en_GB");
@@ -270,6 +271,100 @@ TEST_F(LanguagesTest, ChangeLanguageLoadsOnlyAnotherCode) {
     change_language("hu_HU");
     EXPECT_EQ(current_language, "hu_HU");
     EXPECT_EQ(text("tMenuOK"), "Rendben");
+}
+
+TEST_F(LanguagesTest, ZipIsReadInMemoryWhateverTheTemporaryFolder) {
+    make_pack(PackForm::Zip, {{"de_DE.language", language("Deutsch", "tMenuSTART = Los\r\n")},
+                              {"en_GB.language", language("English")}});
+    write_file(temp.path + "a file", "x");
+    const std::string unusable[] = {temp.path + "missing", temp.path + "a file", "relative", ""};
+    for (const std::string& tmpdir : unusable) {
+        SCOPED_TRACE("TMPDIR=" + tmpdir);
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+        clear_map(text_map);
+        find_languages(pack_path());
+        EXPECT_EQ(names_of(language_list),
+                  (std::vector<std::string>{"English/en_GB", "Deutsch/de_DE"}));
+        EXPECT_TRUE(load_language(pack_path(), "de_DE"));
+        EXPECT_EQ(text("tMenuSTART"), "Los");
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp.path + "missing"));
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+TEST_F(LanguagesTest, UnreadableStartLanguageFallsBackToAReadableOne) {
+    // A member that does not end in ".language" is listed under its name without extension, but
+    // loading looks for that name with ".language": it is found and cannot be read.
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> tries; // the codes of the "Load language" lines, in order
+        int result;
+    };
+    const std::string notes = language("Notes", "tMenuSTART = Notes\r\n");
+    const std::string magyar = language("Magyar", "tMenuSTART = Start HU\r\n");
+    const std::string english = language("English", "tMenuSTART = Start\r\n");
+    const Case cases[] = {
+        {"the next listed language",
+         {{"notes.txt", notes}, {"hu_HU.language", magyar}},
+         {"notes", "hu_HU"},
+         0},
+        {"British English first",
+         {{"notes.txt", notes}, {"hu_HU.language", magyar}, {"en_GB.language", english}},
+         {"notes", "en_GB"},
+         0},
+        {"nothing readable", {{"notes.txt", notes}}, {"notes"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(pack_path());
+        make_pack(PackForm::Zip, c.files);
+        clear_map(text_map);
+        const std::string log = temp.path + "start.log";
+        ASSERT_TRUE(open_log(log, "Quillora"));
+        start_logging();
+        current_language = "notes";
+        const int row = choose_start_language();
+        close_log();
+        log_on = false;
+        std::vector<std::string> tries;
+        for (const std::string& line : log_lines(log))
+            if (line.rfind("Load language (", 0) == 0)
+                tries.push_back(line.substr(15, line.find(')') - 15));
+        EXPECT_EQ(tries, c.tries);
+        if (c.result < 0) {
+            EXPECT_EQ(row, -1);
+            continue;
+        }
+        EXPECT_EQ(current_language, c.tries.back());
+        EXPECT_EQ(row, language_index(current_language));
+        EXPECT_EQ(language_list[row].code, current_language);
+        EXPECT_NE(text("tMenuSTART"), "");
+    }
+}
+
+// In the child: the start-up with its folders in the temporary folder and no display, so the
+// message box cannot wait for a click. The test program's folder holds no language pack.
+void start_without_languages(const std::string& data_home) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    prepare_game();
+    std::exit(0);
+}
+
+TEST_F(LanguagesTest, NoReadableLanguageEndsTheStartWithAnEnglishMessage) {
+    const std::string user = temp.path + "data/duskwend game studio/Quillora/";
+    std::filesystem::create_directories(user);
+    const std::string prefs = "\xEF\xBB\xBF\r\n[Settings]\r\nLanguage = hu_HU\r\nMusic = 0\r\n";
+    write_file(user + "Quillora.prefs", prefs);
+    EXPECT_EXIT(start_without_languages(temp.path + "data"), ::testing::ExitedWithCode(1),
+                "Quillora::Error.*No language file could be read from /.*/"
+                "QuilloraLanguages\\.pack\\. Please install the game again\\.");
+    EXPECT_EQ(read_file(user + "Quillora.prefs"), prefs);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(user),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(TextLookup, MissingKeyReadsEmptyAndIsAdded) {

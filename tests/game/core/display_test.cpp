@@ -26,7 +26,37 @@ TEST(ResolutionList, DropsNarrowModesAndDuplicatesAndSortsAsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(resolution_texts(c.modes), c.want);
+        EXPECT_EQ(resolution_texts(c.modes, ""), c.want);
+    }
+}
+
+TEST(ResolutionList, AlwaysHoldsTheCurrentResolutionInItsPlace) {
+    struct Case {
+        const char* name;
+        Modes modes;
+        std::string current;
+        Texts want;
+    };
+    const Modes desktop = {{1920, 1080}, {1024, 768}, {1600, 900}};
+    const Case cases[] = {
+        {"missing from the modes",
+         desktop,
+         "1280x720",
+         {"1024x768", "1280x720", "1600x900", "1920x1080"}},
+        {"already offered", desktop, "1600x900", {"1024x768", "1600x900", "1920x1080"}},
+        {"narrower than the listed modes",
+         desktop,
+         "800x600",
+         {"1024x768", "1600x900", "1920x1080", "800x600"}},
+        {"no modes at all", {}, "1280x720", {"1280x720"}},
+        {"written with blanks", {{1024, 768}}, "1280 x 720", {"1024x768", "1280 x 720"}},
+        {"no size in it", desktop, "abc", {"1024x768", "1600x900", "1920x1080"}},
+        {"no height", desktop, "1280", {"1024x768", "1600x900", "1920x1080"}},
+        {"negative height", desktop, "640x-480", {"1024x768", "1600x900", "1920x1080"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resolution_texts(c.modes, c.current), c.want);
     }
 }
 

@@ -2,7 +2,10 @@
 // files are read back into the four settings.
 #include "game/config/preferences_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/program_state.h"
 #include "temp_folder.h"
@@ -112,6 +115,55 @@ TEST_F(PreferencesFile, UnwritableOrMissingFolderFailsWithoutATrace) {
         std::filesystem::permissions(temp.path, std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_exec);
         EXPECT_FALSE(save_preferences(temp.folder()));
+    }
+}
+
+// Saves as a user who does not own the file: this test's own user when it is not root (the file's
+// mode then decides), else a child process that has become nobody, for whom root's files are as
+// foreign as they would be to a player. 1 saved, 0 refused, -1 when no such user can be taken on.
+int save_as_plain_user(const std::string& folder) {
+    if (geteuid() != 0) return save_preferences(folder) ? 1 : 0;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+        _exit(save_preferences(folder) ? 1 : 0);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 2)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(PreferencesFile, AFileTheUserCannotWriteIsNotReplaced) {
+    const std::string before = "\xEF\xBB\xBF\r\n[Settings]\r\nLanguage = de_DE\r\n";
+    struct Case {
+        const char* what;
+        std::filesystem::perms mode;
+        int saved;
+    };
+    using std::filesystem::perms;
+    const Case cases[] = {
+        {"read-only for everyone", perms::owner_read | perms::group_read | perms::others_read, 0},
+        {"writable for everyone",
+         perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec), 1},
+    };
+    // The folder itself stays writable, which is what let a rename replace the file.
+    std::filesystem::permissions(temp.path, perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(file(), before);
+        std::filesystem::permissions(file(), c.mode);
+        const int saved = save_as_plain_user(temp.folder());
+        if (saved < 0) GTEST_SKIP() << "no unprivileged user to save as";
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(read_bytes(file()) == before, c.saved == 0);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "no temporary file is left beside it";
+        std::filesystem::remove(file());
     }
 }
 

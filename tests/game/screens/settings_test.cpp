@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/content/display.h"
@@ -257,6 +258,29 @@ TEST_F(Settings, ResolutionOutsideTheListStartsAtTheFirstEntry) {
     click_control(LayoutSettingsOk);
     EXPECT_EQ(current_resolution, "1280x720");
     EXPECT_EQ(screen_width, 1280);
+}
+
+TEST_F(Settings, BuiltListShowsTheCurrentResolutionAndOkKeepsIt) {
+    // A size the display does not offer as a mode, as a hand-sized window would have.
+    start_from(DisplayMode::Windowed, "1100x700");
+    build_resolution_list();
+    build_text_sprites(true);
+    open_settings();
+    ASSERT_LT(resolution_row, int(resolution_list.size()));
+    EXPECT_EQ(resolution_list[resolution_row], "1100x700");
+    EXPECT_TRUE(std::is_sorted(resolution_list.begin(), resolution_list.end()));
+    const int row = resolution_row;
+    // A step away and back again returns to it.
+    const bool first = row == 0;
+    click_control(first ? LayoutResolutionRight : LayoutResolutionLeft);
+    click_control(first ? LayoutResolutionLeft : LayoutResolutionRight);
+    EXPECT_EQ(resolution_row, row);
+    EXPECT_EQ(pending_resolution, "1100x700");
+    ASSERT_TRUE(restart_test_log());
+    click_control(LayoutSettingsOk);
+    EXPECT_EQ(finished_log_count("Opening screen"), 0);
+    EXPECT_EQ(current_resolution, "1100x700");
+    EXPECT_EQ(screen_width, 1100);
 }
 
 TEST_F(Settings, DisplayChangeMidGameKeepsTheGame) {

@@ -360,4 +360,29 @@ TEST_F(PackTest, OnlyRegularFilesOpen) {
     }
 }
 
+TEST_F(PackTest, WholeMembersIntoBytesUpToALimit) {
+    const std::string data(70000, 'z');
+    write_zip(dir / "lang.pack", {{"sub/", ""}, {"en_GB.language", data}, {"empty", ""}});
+    fs::path compressed =
+        make_pack("data.pack", {{"en_GB.language", bytes_of(data)}, {"empty", {}}});
+    for (const auto& [path, kind] :
+         {std::pair{dir / "lang.pack", pack_zip}, std::pair{compressed, pack_compressed}}) {
+        SCOPED_TRACE(kind);
+        int pack = open_pack(-1, path, kind);
+        ASSERT_NE(pack, 0);
+        std::string bytes = "left over";
+        EXPECT_EQ(unpack_to_bytes(pack, "en_GB.language", bytes, int64_t(data.size())),
+                  int64_t(data.size()));
+        EXPECT_EQ(bytes, data);
+        EXPECT_EQ(unpack_to_bytes(pack, "en_GB.language", bytes, int64_t(data.size()) - 1), -1)
+            << "one byte over the limit";
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(unpack_to_bytes(pack, "empty", bytes, 100), 0);
+        EXPECT_EQ(unpack_to_bytes(pack, "missing", bytes, 100), -1);
+        EXPECT_EQ(unpack_to_bytes(pack, "en_GB.language", bytes, -1), -1);
+        close_pack(pack);
+        EXPECT_EQ(unpack_to_bytes(pack, "en_GB.language", bytes, 100), -1) << "closed";
+    }
+}
+
 } // namespace

@@ -304,3 +304,24 @@ TEST_F(PreferencesTest, VisitingEveryGroupAndKey) {
     EXPECT_EQ(examine_preference_groups(), 0);
     EXPECT_EQ(next_preference_key(), 0);
 }
+
+TEST_F(PreferencesTest, BytesInMemoryReadLikeAFileAndAreNeverWritten) {
+    // Latin-1 without a mark, as a language file in a pack may be.
+    ASSERT_NE(open_preferences_bytes("[LANGUAGE FILE]\r\ntLangFileNAME = Fran\xE7"
+                                     "ais \r\n"),
+              0);
+    select_preference_group("language file");
+    EXPECT_EQ(read_preference_text("tLangFileNAME", ""), "Fran\xC3\xA7"
+                                                         "ais");
+    write_preference_text("tLangFileNAME", "x");
+    const fs::path working = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(close_preferences(), 0) << "there is no file to write back to";
+    fs::current_path(working);
+    EXPECT_EQ(files_in_folder(), 0);
+
+    EXPECT_NE(open_preferences_bytes(""), 0);
+    EXPECT_EQ(read_preference_text("A", "none"), "none");
+    EXPECT_NE(close_preferences(), 0) << "nothing written, nothing to do";
+    EXPECT_EQ(open_preferences_bytes(std::string((64 << 20) + 1, ' ')), 0);
+}
