@@ -49,12 +49,13 @@ run_once() {
     QUILLORA_RENDERER=$path "$folder/Quillora" >/dev/null 2>&1 &
     game_pid=$!
     local id=""
-    for _ in $(seq 1 400); do
+    for _ in $(seq 1 1200); do
         id=$(xdotool search --onlyvisible --name '^Quillora 1\.0' 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && break
+        kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its window showed" >&2; exit 1; }
         sleep 0.05
     done
-    [ -n "$id" ] || { echo "no game window within 20 s" >&2; exit 1; }
+    [ -n "$id" ] || { echo "no game window within 60 s" >&2; exit 1; }
     # The splash and the title pass by themselves; then the menu stands still.
     sleep 8
     local g0 x0 t0 g1 x1 t1

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <clocale>
 
+// Fontconfig, reached through Pango, keeps caches it never frees; they are not the layer's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 const std::string french =
