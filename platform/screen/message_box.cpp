@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -36,10 +35,10 @@ std::string one_line(std::string text) {
     return text;
 }
 
-// Whether the video driver shows windows to anyone.
-bool driver_shows_windows() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+// Whether a video driver of this name shows windows to anyone.
+bool shows_windows(const char* driver) {
+    return driver && SDL_strcasecmp(driver, "offscreen") != 0 &&
+           SDL_strcasecmp(driver, "dummy") != 0;
 }
 
 // Copies the picture into the window and shows it; false when the window gives no surface.
@@ -156,8 +155,13 @@ int message_box(const std::string& title, const std::string& text, int) {
     std::fprintf(stderr, "%s: %s\n", one_line(title).c_str(), one_line(text).c_str());
     std::fflush(stderr);
     const bool started_video = !SDL_WasInit(SDL_INIT_VIDEO);
-    if (started_video && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    const int answer = driver_shows_windows() ? run_box(title, text) : 0;
+    if (started_video) {
+        // A driver asked for that shows nothing is not started just to find that out.
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (asked && !shows_windows(asked)) return 0;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    }
+    const int answer = shows_windows(SDL_GetCurrentVideoDriver()) ? run_box(title, text) : 0;
     if (started_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return answer;
 }

@@ -5,13 +5,6 @@
 #include "tests/platform/screen/screen_test_support.h"
 #include "tests/platform/screen/x11_display.h"
 
-// SDL's X11 driver keeps a libdbus buffer, and Mesa's OpenGL and the LLVM behind llvmpipe keep
-// their own for the whole run; none is the layer's.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n"
-           "leak:libgallium\nleak:libglapi.so\n";
-}
-
 namespace {
 
 class DrawPathX11 : public ::testing::Test {

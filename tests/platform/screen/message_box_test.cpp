@@ -1,8 +1,9 @@
-// The message box's picture: long texts wrap to at most 600 pixels and the box stays narrow,
-// short texts get a box of usual size, lines are centred, the OK button sits centred below the
-// text, a text too tall is cut, and the letters beyond ASCII of every language draw the same
-// whatever the locale.
+// The message box without a display: the text on standard error alone, at once. Its picture:
+// long texts wrap to at most 600 pixels and the box stays narrow, short texts get a box of
+// usual size, lines are centred, the OK button sits centred below the text, a text too tall is
+// cut, and the letters beyond ASCII of every language draw the same whatever the locale.
 #include "platform/screen/message_picture.h"
+#include "platform/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,22 @@ std::pair<int, int> ink_columns(const MessagePicture& p) {
                 last = std::max(last, x);
             }
     return {first, last};
+}
+
+TEST(MessageBox, ADriverThatShowsNothingGivesStandardErrorOnlyAndReturnsAtOnce) {
+    // Before the screen service (SDL's video not started) and after it, on the offscreen
+    // driver the tests run with.
+    for (bool service : {false, true}) {
+        if (service) {
+            ASSERT_NE(init_sprites(), 0) << SDL_GetError();
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(message_box("Quillora::Fehler", "Zeile eins\r\nzwei \u00e4"), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Quillora::Fehler: Zeile eins  zwei \u00e4\n");
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO) != 0, service);
+    }
+    release_sprites();
 }
 
 TEST(MessagePicture, TextsWrapToTheLineWidthAndCentreInTheBox) {
