@@ -55,7 +55,8 @@ run_once() {
         kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its window showed" >&2; exit 1; }
         sleep 0.05
     done
-    [ -n "$id" ] || { echo "no game window within 60 s" >&2; exit 1; }
+    # run_once runs in a subshell: a run that gives up ends its own game.
+    [ -n "$id" ] || { echo "no game window within 60 s" >&2; kill "$game_pid"; exit 1; }
     # The splash and the title pass by themselves; then the menu stands still.
     sleep 8
     local g0 x0 t0 g1 x1 t1
