@@ -3,6 +3,7 @@
 // image's straight-alpha pixels with source-over; pixels the text does not touch keep their
 // exact values. Glyph positions and metrics are unhinted, so widths are the typographic advances.
 #include "platform/image/vector_text.h"
+#include "platform/image/font_faces.h"
 #include "platform/image/image_table.h"
 #include "platform/util/numbered_table.h"
 
@@ -208,8 +209,9 @@ int make_font(int font, int number, const std::string& face, int points, int fla
     record->pixels = int(std::lround(points * font_dpi / 72.0));
     record->description = pango_font_description_new();
     if (!record->description) return 0;
-    // Fontconfig picks the closest installed face when this one is missing.
-    pango_font_description_set_family(record->description, face.empty() ? "Sans" : face.c_str());
+    // A missing face takes its stand-in where it has one, else fontconfig's closest match.
+    const std::string family = face.empty() ? "Sans" : installed_face(face);
+    pango_font_description_set_family(record->description, family.c_str());
     pango_font_description_set_weight(record->description,
                                       flags & font_bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(record->description,

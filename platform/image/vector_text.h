@@ -16,8 +16,9 @@ constexpr int font_italic = 512;
 constexpr int paragraph_right = 2;
 constexpr int paragraph_centre = 4;
 
-// Non-zero (the new id for -1), 0 on failure. A face the system lacks falls back to the
-// closest installed match; the em height in pixels is round(points x 96 / 72).
+// Non-zero (the new id for -1), 0 on failure. A face the system lacks is replaced by its
+// stand-in ("Arial Black" by Lato Black or Roboto Black) or else the closest installed match;
+// the em height in pixels is round(points x 96 / 72).
 int load_font(int font, const std::string& face, int points, int flags);
 // Handle for set_vector_font, 0 for an empty number.
 intptr_t font_handle(int font);

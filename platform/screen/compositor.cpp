@@ -5,11 +5,7 @@
 #include "platform/screen/compositor.h"
 #include "platform/screen/pixel_rows.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -36,39 +32,6 @@ bool overlap(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
     return true;
 }
 
-bool same_command(const DrawCommand& a, const DrawCommand& b) {
-    return a.stamp == b.stamp && same_rect(a.clip, b.clip) && same_rect(a.place, b.place) &&
-           a.intensity == b.intensity && a.bilinear == b.bilinear;
-}
-
-// Whether the X server offers direct rendering on a graphics processor: DRI2 or DRI3 for the
-// open drivers, NV-GLX for NVIDIA's. Xvfb and other servers without one render OpenGL in
-// software, which costs more than the compositor.
-bool x_server_has_gpu(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    int opcode = 0, event = 0, error = 0;
-    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
-        if (XQueryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
-    return false;
-}
-
-bool decide_software(SDL_Window* window) {
-    if (const char* choice = std::getenv("QUILLORA_RENDERER")) {
-        if (std::strcmp(choice, "software") == 0) return true;
-        if (std::strcmp(choice, "accelerated") == 0) return false;
-    }
-    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER))
-        return SDL_strcasecmp(driver, "software") == 0;
-    const char* video = SDL_GetCurrentVideoDriver();
-    if (!video) return true;
-    if (std::strcmp(video, "x11") == 0) return !x_server_has_gpu(window);
-    // Wayland, KMS and the like are drawn by a graphics processor; the offscreen and dummy
-    // drivers have none.
-    return std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0;
-}
-
 void mark_all(SoftwareFrame& f) {
     std::fill(f.dirty.begin(), f.dirty.end(), 1);
 }
@@ -91,12 +54,11 @@ size_t mark_changes(SoftwareFrame& f, int width, int height) {
     const auto& now = f.commands;
     const auto& before = f.shown;
     size_t prefix = 0;
-    while (prefix < now.size() && prefix < before.size() &&
-           same_command(now[prefix], before[prefix]))
+    while (prefix < now.size() && prefix < before.size() && same_draw(now[prefix], before[prefix]))
         ++prefix;
     size_t suffix = 0;
     while (suffix < now.size() - prefix && suffix < before.size() - prefix &&
-           same_command(now[now.size() - 1 - suffix], before[before.size() - 1 - suffix]))
+           same_draw(now[now.size() - 1 - suffix], before[before.size() - 1 - suffix]))
         ++suffix;
     for (size_t i = prefix; i < now.size() - suffix; ++i) mark_rect(f, now[i].place, width, height);
     for (size_t i = prefix; i < before.size() - suffix; ++i)
@@ -355,11 +317,6 @@ void copy_rect(const ScreenRecord& screen, SDL_Surface* surface, const SDL_Rect&
 }
 
 } // namespace
-
-bool use_software_compositor(SDL_Window* window) {
-    static const bool software = decide_software(window);
-    return software;
-}
 
 bool open_software_frame(ScreenRecord& screen) {
     // A window surface that SDL backs with an OpenGL texture would bring the cost back that

@@ -6,8 +6,6 @@
 
 #include "platform/screen/screen_internal.h"
 
-// Whether screens on this window are drawn by the compositor rather than an SDL renderer.
-bool use_software_compositor(SDL_Window* window);
 // Makes the frame for a width x height screen on the window; false when the window gives no
 // surface to draw into or memory runs out.
 bool open_software_frame(ScreenRecord& screen);

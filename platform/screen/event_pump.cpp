@@ -4,6 +4,7 @@
 // no event is lost whichever of them runs first.
 #include "platform/screen/screen.h"
 #include "platform/screen/compositor.h"
+#include "platform/screen/renderer_frame.h"
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
@@ -67,9 +68,12 @@ bool window_content_lost(const SDL_WindowEvent& e) {
 
 void handle_window_event(const SDL_WindowEvent& e) {
     ScreenRecord& screen = screen_state().screen;
-    if (screen.open && !screen.renderer && SDL_GetWindowID(screen.window) == e.windowID &&
-        window_content_lost(e))
-        forget_shown_frame(screen);
+    if (screen.open && SDL_GetWindowID(screen.window) == e.windowID && window_content_lost(e)) {
+        if (screen.renderer)
+            forget_renderer_frame(screen);
+        else
+            forget_shown_frame(screen);
+    }
     if (screen.open && screen.full_screen && SDL_GetWindowID(screen.window) == e.windowID) {
         handle_full_screen_window_event(e);
         return;
@@ -177,6 +181,11 @@ void handle_event(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         handle_button(e.button);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost what it drew: the next frame is drawn and presented in full.
+        if (screen_state().screen.renderer) forget_renderer_frame(screen_state().screen);
         break;
     default:
         break;

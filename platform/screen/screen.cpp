@@ -2,17 +2,13 @@
 // frame pacing, and whether it is active. One screen at a time; it owns every sprite.
 #include "platform/screen/screen.h"
 #include "platform/screen/compositor.h"
+#include "platform/screen/draw_path.h"
+#include "platform/screen/renderer_frame.h"
 #include "platform/screen/screen_internal.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
-
-// The pacing sleeps until this close to the deadline and reads the timer for the rest, so a
-// paced frame costs almost no processor time and still ends on time.
-constexpr uint64_t spin_margin_ns = 300'000;
 
 // How long opening the full-screen display waits for the window system to give it the focus.
 constexpr Uint32 focus_wait_ms = 250;
@@ -25,9 +21,25 @@ SDL_Renderer* create_renderer(SDL_Window* window, int flip_mode) {
     return r;
 }
 
+// The renderer that draws the screen on this window, or nullptr with software set when the
+// compositor draws it (chosen so, or the renderer turned out to draw in software itself).
+SDL_Renderer* renderer_for(SDL_Window* window, int flip_mode, bool& software) {
+    software = use_software_compositor(window);
+    if (software) return nullptr;
+    SDL_Renderer* renderer = create_renderer(window, flip_mode);
+    if (renderer && !keep_renderer(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        software = true;
+        return nullptr;
+    }
+    return renderer;
+}
+
 void present(ScreenRecord& screen) {
     if (!screen.renderer) {
         present_software_frame(screen);
+    } else if (!renderer_frame_changed(screen)) {
+        // The window still shows this very frame.
     } else if (screen.frame) {
         SDL_SetRenderTarget(screen.renderer, nullptr);
         SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
@@ -46,20 +58,6 @@ void present(ScreenRecord& screen) {
     if (screen.full_screen &&
         (SDL_GetWindowFlags(screen.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)))
         screen.shown = false;
-}
-
-void wait_for_frame(FramePacing& pacing) {
-    if (pacing.period == 0) return;
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    uint64_t now = SDL_GetPerformanceCounter();
-    while (!frame_period_passed(pacing, now)) {
-        uint64_t wait = frame_wait_ticks(pacing, now);
-        uint64_t wait_ns = static_cast<uint64_t>(static_cast<long double>(wait) * 1e9L / frequency);
-        if (wait_ns > spin_margin_ns)
-            std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns - spin_margin_ns));
-        now = SDL_GetPerformanceCounter();
-    }
-    pacing.last_flip = now;
 }
 
 void reset_screen_record() {
@@ -84,21 +82,6 @@ SDL_Rect letterbox(const ScreenRecord& screen, int output_width, int output_heig
     return r;
 }
 
-uint64_t frame_period_for(uint64_t frequency, int frames_per_second) {
-    if (frames_per_second <= 0) return 0;
-    return frequency / (static_cast<uint64_t>(frames_per_second) + 1);
-}
-
-bool frame_period_passed(const FramePacing& pacing, uint64_t now) {
-    return now < pacing.last_flip ? false : now - pacing.last_flip > pacing.period;
-}
-
-uint64_t frame_wait_ticks(const FramePacing& pacing, uint64_t now) {
-    if (frame_period_passed(pacing, now)) return 0;
-    uint64_t deadline = pacing.last_flip + pacing.period + 1;
-    return now < deadline ? deadline - now : 0;
-}
-
 // Opens the full-screen display at the desktop's size, drawn at width x height.
 int open_full_screen(int width, int height, int depth, const std::string& title, int flip_mode) {
     ScreenState& s = screen_state();
@@ -114,8 +97,8 @@ int open_full_screen(int width, int height, int depth, const std::string& title,
     screen.full_screen = true;
     screen.width = width;
     screen.height = height;
-    const bool software = window && use_software_compositor(window);
-    SDL_Renderer* renderer = window && !software ? create_renderer(window, flip_mode) : nullptr;
+    bool software = true;
+    SDL_Renderer* renderer = window ? renderer_for(window, flip_mode, software) : nullptr;
     SDL_Texture* frame = nullptr;
     bool ok = software ? open_software_frame(screen) : renderer != nullptr;
     if (ok && renderer) {
@@ -170,7 +153,9 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
     screen.window = w->sdl;
     screen.width = width;
     screen.height = height;
-    if (use_software_compositor(w->sdl)) {
+    bool software = true;
+    SDL_Renderer* renderer = renderer_for(w->sdl, flip_mode, software);
+    if (software) {
         screen.viewport = SDL_Rect{x, y, width, height};
         if (!open_software_frame(screen)) {
             reset_screen_record();
@@ -181,7 +166,6 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
         screen.flip_mode = flip_mode;
         return 1;
     }
-    SDL_Renderer* renderer = create_renderer(w->sdl, flip_mode);
     if (!renderer) {
         reset_screen_record();
         return 0;
@@ -220,7 +204,7 @@ void close_screen() {
 int set_frame_rate(int frames_per_second) {
     if (frames_per_second < 0) return 0;
     FramePacing& pacing = screen_state().pacing;
-    pacing.period = frame_period_for(SDL_GetPerformanceFrequency(), frames_per_second);
+    pacing.period = frame_period_for(pacing_frequency(), frames_per_second);
     pacing.last_flip = 0;
     return 1;
 }
@@ -234,6 +218,8 @@ void flip_buffers() {
         present(s.screen);
     else if (!s.screen.renderer)
         discard_software_frame(s.screen);
+    else
+        discard_renderer_frame(s.screen);
     wait_for_frame(s.pacing);
 }
 

@@ -65,6 +65,24 @@ struct DrawCommand {
     bool bilinear = false;
 };
 
+// Whether two draws give the same pixels wherever they fall.
+inline bool same_draw(const DrawCommand& a, const DrawCommand& b) {
+    auto same = [](const SDL_Rect& p, const SDL_Rect& q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    };
+    return a.stamp == b.stamp && same(a.clip, b.clip) && same(a.place, b.place) &&
+           a.intensity == b.intensity && a.bilinear == b.bilinear;
+}
+
+// A frame on an SDL renderer: its draws are kept and sent to the renderer at the flip, so that
+// a frame that draws exactly what the frame last shown drew is neither drawn nor presented.
+struct RendererFrame {
+    std::vector<DrawCommand> commands, shown;
+    size_t issued = 0;        // commands already sent to the renderer (a read-back came first)
+    bool shown_valid = false; // shown lists what the window holds; false: present the next frame
+    uint64_t presented = 0;   // frames drawn and presented since the screen opened
+};
+
 // The software compositor: the frame in main memory, drawn by replaying the frame's commands
 // over the parts that differ from the frame last shown, and copied to the window surface.
 struct SoftwareFrame {
@@ -97,6 +115,7 @@ struct ScreenRecord {
     int window_number = -1;           // host window number of a window surface
     SDL_Renderer* renderer = nullptr; // nullptr when the software compositor draws
     SoftwareFrame software;
+    RendererFrame drawn;          // the frame's draws when an SDL renderer draws
     SDL_Texture* frame = nullptr; // full screen at a size other than the display's
     SDL_Rect viewport{0, 0, 0, 0};
     int width = 0, height = 0;
@@ -107,7 +126,7 @@ struct ScreenRecord {
     uint64_t serial = 0; // counts openings, so the polled mouse can restart at 0, 0
 };
 
-// Frame pacing of flip_buffers, in high-resolution timer ticks.
+// Frame pacing of flip_buffers, in nanoseconds of the monotonic clock.
 struct FramePacing {
     uint64_t period = 0; // 0: no frame rate set
     uint64_t last_flip = 0;
@@ -167,6 +186,14 @@ bool program_has_focus();
 // The largest rectangle of the screen's proportions centred in an output of the given size.
 SDL_Rect letterbox(const ScreenRecord& screen, int output_width, int output_height);
 
+// The pacing clock: nanoseconds of the monotonic clock, and its ticks per second.
+uint64_t pacing_now();
+uint64_t pacing_frequency();
+// Waits until more than one period has passed since the last flip and sets the next last flip.
+void wait_for_frame(FramePacing& pacing);
+// The last-flip time after a wait that read now: the deadline when a sleep woke just after it,
+// else now.
+uint64_t next_last_flip(const FramePacing& pacing, uint64_t now, bool waited);
 // Ticks to wait before the next flip may end; 0 when more than one period already passed.
 uint64_t frame_wait_ticks(const FramePacing& pacing, uint64_t now);
 // Whether now ends the wait: more than one period since the last flip.

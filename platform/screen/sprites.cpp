@@ -3,6 +3,7 @@
 #include "platform/screen/sprites.h"
 #include "platform/image/picture.h"
 #include "platform/screen/compositor.h"
+#include "platform/screen/renderer_frame.h"
 #include "platform/screen/screen_internal.h"
 #include "platform/util/text_utils.h"
 
@@ -82,11 +83,7 @@ void draw(int slot, int x, int y, bool blended, int intensity) {
         software_draw(screen, *s, dst, blended ? intensity : 256);
         return;
     }
-    SDL_SetTextureScaleMode(s->texture,
-                            screen.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(s->texture, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(s->texture, static_cast<Uint8>(blended ? intensity : 255));
-    SDL_RenderCopy(screen.renderer, s->texture, &s->clip, &dst);
+    renderer_draw(screen, *s, dst, blended ? intensity : 256);
 }
 
 } // namespace
@@ -121,7 +118,14 @@ bool upload_sprite(SpriteRecord& sprite) {
 
 void sprite_changing(const SpriteRecord& sprite) {
     ScreenRecord& screen = screen_state().screen;
-    if (!screen.open || screen.renderer) return;
+    if (!screen.open) return;
+    if (screen.renderer) {
+        const auto& pending = screen.drawn.commands;
+        if (std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(screen.drawn.issued),
+                        pending.end(), [&](const DrawCommand& c) { return c.sprite == &sprite; }))
+            issue_renderer_draws(screen);
+        return;
+    }
     for (const DrawCommand& c : screen.software.commands)
         if (c.sprite == &sprite) {
             compose_now(screen);
@@ -189,11 +193,14 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
     }
     SDL_Rect rect{x, y, width, height};
     // Colour words keep red in the low byte, which is SDL's ABGR8888 as a 32-bit value.
-    if (!screen.renderer)
+    if (!screen.renderer) {
         read_software_frame(screen, rect, pixels.data());
-    else if (SDL_RenderReadPixels(screen.renderer, &rect, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
-                                  width * 4) != 0)
-        return 0;
+    } else {
+        issue_renderer_draws(screen);
+        if (SDL_RenderReadPixels(screen.renderer, &rect, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                 width * 4) != 0)
+            return 0;
+    }
     // The grabbed sprite is opaque, so that a screenshot saved from it shows the screen.
     for (uint32_t& p : pixels) p |= alpha_mask;
     free_sprite(number);

@@ -363,20 +363,23 @@ TEST_F(MainLoop, BorderlessFocusLossAfterAReopenIsSparedOnce) {
 
 TEST_F(MainLoop, WrongPairTurnsBackWhileTheMenuIsShown) {
     game_state = GameState::MainMenu;
+    // The deal is random: the second card is the first one in the row that is not the pair of
+    // the first.
     BoardCell& a = board_cell(0, 0);
-    BoardCell& b = board_cell(1, 0);
-    ASSERT_NE(a.card, b.card);
+    int column = 1;
+    while (board_cell(column, 0).card == a.card) column++;
+    BoardCell& b = board_cell(column, 0);
     a.state = FaceUp;
     b.state = FaceUp;
     first_pick = {0, 0};
-    second_pick = {1, 0};
+    second_pick = {column, 0};
     picks = 2;
     frame_timer = 0;
     frames(81);
     EXPECT_EQ(board_cell(0, 0).state, FaceUp);
     frames(1);
     EXPECT_EQ(board_cell(0, 0).state, FaceDown);
-    EXPECT_EQ(board_cell(1, 0).state, FaceDown);
+    EXPECT_EQ(board_cell(column, 0).state, FaceDown);
     EXPECT_EQ(picks, 0);
 }
 

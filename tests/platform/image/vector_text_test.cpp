@@ -1,6 +1,7 @@
 // Fonts and vector text rendered for real with the system's fonts: em sizes, typographic widths,
 // the cursor's advance, paragraph wrapping and clipping, and compositing over the image.
 
+#include "platform/image/font_faces.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
 #include "platform/image/vector_text.h"
@@ -239,6 +240,28 @@ TEST_F(VectorText, CompositesOverTransparentImages) {
         ++coloured;
     }
     EXPECT_GT(coloured, 100);
+}
+
+TEST_F(VectorText, MissingArialBlackDrawsWithAHeavyStandIn) {
+    if (face_installed("Arial Black")) GTEST_SKIP() << "Arial Black itself is installed";
+    ASSERT_TRUE(face_installed("Lato Black")) << "fonts-lato is not installed";
+    EXPECT_EQ(installed_face("Arial Black"), "Lato Black");
+    EXPECT_EQ(installed_face("arial black"), "Lato Black");
+    EXPECT_EQ(installed_face("DejaVu Sans"), "DejaVu Sans");
+    EXPECT_EQ(installed_face("No Such Face"), "No Such Face");
+    // The game's faces draw exactly what the stand-in draws, and much heavier than the plain
+    // sans face fontconfig would otherwise have chosen.
+    ASSERT_NE(load_font(2, "Lato Black", 14, font_high_quality), 0);
+    ASSERT_NE(load_font(3, "Sans", 14, font_high_quality), 0);
+    int ink[3] = {};
+    for (int font : {1, 2, 3}) {
+        start(font, 200, 40, font);
+        draw_vector_text("YES NO OK");
+        end_vector_drawing();
+        ink[font - 1] = changed_in(font, 0, 0, 200, 40);
+    }
+    EXPECT_EQ(picture_of(1).pixels, picture_of(2).pixels);
+    EXPECT_GT(ink[0], ink[2] * 5 / 4) << "stand-in " << ink[0] << " vs plain " << ink[2];
 }
 
 TEST_F(VectorText, DrawingNeedsATargetAndAFont) {

@@ -1,0 +1,150 @@
+// Message boxes on a real X server, answered the way a user would: Return before the screen
+// service has started, Escape, a click on OK, and the close box through a window manager.
+// The box takes the keyboard focus itself (keys are typed with XTEST, not sent to it), stays
+// within 600 pixels of text however long the message, and sits centred on the monitor.
+#include "tests/platform/screen/screen_test_support.h"
+#include "tests/platform/screen/x11_display.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
+namespace {
+
+constexpr int monitor_width = 1920;
+constexpr int monitor_height = 1080;
+// A box left unanswered would wait for ever: the test ends itself instead.
+constexpr unsigned stuck_seconds = 30;
+
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+// In the background: waits (at most 10 s) for the visible window titled exactly title, writes
+// its geometry to geometry_file, then runs the shell action with $id, $X, $Y, $WIDTH and
+// $HEIGHT set.
+void answer_later(const std::string& title, const std::string& geometry_file,
+                  const std::string& action) {
+    const std::string script = "id=; for i in $(seq 200); do "
+                               "id=$(xdotool search --onlyvisible --name '^" +
+                               title +
+                               "$' 2>/dev/null | head -n1); "
+                               "[ -n \"$id\" ] && break; sleep 0.05; done; "
+                               "[ -z \"$id\" ] && { echo 'no box titled " +
+                               title +
+                               "' >&2; exit 1; }; "
+                               "sleep 0.3; eval $(xdotool getwindowgeometry --shell $id); "
+                               "echo \"$X $Y $WIDTH $HEIGHT\" >'" +
+                               geometry_file + "'; " + action;
+    std::system(("sh -c \"$(cat <<'EOS'\n" + script + "\nEOS\n)\" >/dev/null &").c_str());
+}
+
+Geometry read_geometry(const std::string& file) {
+    Geometry g;
+    std::ifstream in(file);
+    in >> g.x >> g.y >> g.width >> g.height;
+    return g;
+}
+
+const std::string long_text =
+    "Der Bildschirm konnte im gew\u00e4hlten Anzeigemodus nicht ge\u00f6ffnet werden. Bitte "
+    "pr\u00fcfe, ob dein Grafiktreiber funktioniert, und starte Quillora erneut; wenn du die "
+    "Datei Quillora.prefs l\u00f6schst, gelten wieder die Standardeinstellungen.";
+
+class MessageBoxX11 : public ::testing::Test {
+  protected:
+    static void TearDownTestSuite() {
+        delete display;
+        display = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(display && display->ok());
+        alarm(stuck_seconds);
+    }
+    void TearDown() override { alarm(0); }
+    std::string geometry_file() const { return folder.path() / "geometry"; }
+    static PrivateDisplay* display;
+    TempFolder folder;
+};
+PrivateDisplay* MessageBoxX11::display = nullptr;
+
+class BareServer : public MessageBoxX11 {
+  protected:
+    static void SetUpTestSuite() {
+        display = new PrivateDisplay(monitor_width, monitor_height, false);
+    }
+};
+
+TEST_F(BareServer, ReturnAnswersABoxShownBeforeTheScreenServiceStarts) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    answer_later("Early box", geometry_file(), "xdotool key Return");
+    testing::internal::CaptureStderr();
+    const int answer = message_box("Early box", long_text);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(err, "Early box: " + long_text + "\n");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the box leaves SDL's video as it found it";
+    const Geometry g = read_geometry(geometry_file());
+    EXPECT_GT(g.width, 300);
+    EXPECT_LE(g.width, 600 + 48) << "wrapped to at most 600 pixels of text";
+    EXPECT_GT(g.height, 100);
+    EXPECT_EQ(g.x, (monitor_width - g.width) / 2);
+    EXPECT_EQ(g.y, (monitor_height - g.height) / 2);
+    EXPECT_EQ(xdotool("search --onlyvisible --name '^Early box$'"), "") << "the box is gone";
+}
+
+TEST_F(BareServer, EscapeAndAClickOnOkAnswerTheBoxOverTheGameWindow) {
+    ASSERT_EQ(init_sprites(), 1) << SDL_GetError();
+    ASSERT_EQ(open_window(0, 0, 0, 640, 360, "game", window_flags_windowed), 1);
+    set_window_hidden(0, 0);
+    activate_window(0);
+    const struct {
+        const char* title;
+        const char* action;
+    } answers[] = {
+        {"Escape box", "xdotool key Escape"},
+        // The button lies centred in the strip at the bottom of the box.
+        {"Click box", "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 26)) click 1"},
+    };
+    for (const auto& a : answers) {
+        answer_later(a.title, geometry_file(), a.action);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(message_box(a.title, "Short text."), 1) << a.title;
+        testing::internal::GetCapturedStderr();
+        const Geometry g = read_geometry(geometry_file());
+        EXPECT_GE(g.width, 288) << a.title;
+        EXPECT_EQ(xdotool(std::string("search --onlyvisible --name '^") + a.title + "$'"), "")
+            << a.title;
+    }
+    // A click outside the button does not answer: the box is still there for Return.
+    answer_later("Missed box", geometry_file(),
+                 "xdotool mousemove $((X + 5)) $((Y + 5)) click 1; sleep 0.5; "
+                 "xdotool search --onlyvisible --name '^Missed box$' >/dev/null && "
+                 "xdotool key Return");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(message_box("Missed box", "Short text."), 1);
+    testing::internal::GetCapturedStderr();
+    release_sprites();
+}
+
+class ManagedServer : public MessageBoxX11 {
+  protected:
+    static void SetUpTestSuite() {
+        display = new PrivateDisplay(monitor_width, monitor_height, true);
+    }
+};
+
+TEST_F(ManagedServer, TheCloseBoxAnswersTheBox) {
+    answer_later("Closed box", geometry_file(), "xdotool key alt+F4");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(message_box("Closed box", long_text), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_LE(read_geometry(geometry_file()).width, 600 + 48);
+}
+
+} // namespace
