@@ -359,8 +359,10 @@ TEST(StampTool, TextSetsRoundTripInTheCodePagesOfTheirLanguages) {
                                   "[texts 21 Polski]\nyes = Łódź\n");
     for (const std::string& description :
          {std::string(source) + "/tools/stamp/quillora.description", temp / "more.txt"}) {
-        std::string command = "'" + std::string(tools) + "/packwright-stamp' '" + (temp / "bare") +
-                              "' '" + description + "' '" + (temp / "out") + "'";
+        std::string command = std::string(tools);
+        command.insert(0, 1, '\'');
+        command += "/packwright-stamp' '" + (temp / "bare").string() + "' '" + description +
+                   "' '" + (temp / "out").string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << description;
         struct Case {
             int language;
