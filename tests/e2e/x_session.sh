@@ -79,6 +79,21 @@ x_await() {
     fail "timed out waiting for: $what"
 }
 
+# x_wait_game SECONDS MESSAGE: waits, polling every 0.05 s, up to SECONDS for the program under
+# test to end, then reaps it and clears game_pid. Returns its exit status; calls the script's
+# fail with MESSAGE when it still runs.
+x_wait_game() {
+    local status=0
+    for _ in $(seq 1 $(($1 * 20))); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$2"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    return "$status"
+}
+
 # x_tap KEY: gives window $window the focus, then presses KEY and lets it go with pauses, so
 # that a once-a-frame keyboard poll sees it down and then up.
 x_tap() {

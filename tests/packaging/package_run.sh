@@ -78,14 +78,8 @@ if [ -n "${QUILLORA_SHOT_DIR:-}" ]; then cp "${shots[0]}" "$QUILLORA_SHOT_DIR/pa
 
 # Escape in the main menu quits.
 x_tap Escape
-for _ in $(seq 1 200); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of Escape in the menu"
 status=0
-wait "$game_pid" || status=$?
-game_pid=""
+x_wait_game 10 "the game did not end within 10 s of Escape in the menu" || status=$?
 [ "$status" = 0 ] || fail "the game ended with exit status $status"
 
 [ -f "$user/Quillora.prefs" ] || fail "no preferences file in the per-user folder"

@@ -79,17 +79,7 @@ expect_asset_error() {
 wait_window() { x_wait_window 30 "$1" "$game_pid"; }
 
 # Waits up to 30 s for the game to end; its exit status.
-wait_exit() {
-    local status=0
-    for _ in $(seq 1 600); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 30 s"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    return $status
-}
+wait_exit() { x_wait_game 30 "the game did not end within 30 s"; }
 
 T=$'\t\t'
 

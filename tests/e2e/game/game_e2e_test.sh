@@ -57,17 +57,7 @@ wait_window() {
 
 
 # Waits for the game to end and returns its exit status.
-wait_exit() {
-    local status=0
-    for _ in $(seq 1 600); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    return $status
-}
+wait_exit() { x_wait_game 30 "the game did not end"; }
 
 # Escape until the game ends: it leads from the splash through the title to the menu and out.
 escape_out() {

@@ -63,14 +63,8 @@ run_case() {
     [ -n "$shots" ] && cp "$root/box.png" "$shots/message-box-$code-$locale.png"
     # Typed at the keyboard, not sent to the window: the box must have taken the focus.
     bounded 5 "key $key" xdotool key "$key" || fail "$code/$locale: xdotool key $key did not return"
-    for _ in $(seq 1 200); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$code/$locale: $key did not answer the box within 10 s"
     status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
+    x_wait_game 10 "$code/$locale: $key did not answer the box within 10 s" || status=$?
     [ "$status" = 1 ] || fail "$code/$locale: exit status $status"
     local expected="$title: $(language_text "$code" tErrorASSET)"
     grep -qxF "$expected" "$root/err" || fail "$code/$locale: stderr lacks \"$expected\""

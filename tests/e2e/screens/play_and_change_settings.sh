@@ -142,12 +142,8 @@ x_await "the menu after Escape in the question" changed quit_question 640x200+64
 kill -0 "$game_pid" 2> /dev/null || fail "Escape in the quit question ended the game"
 
 press Escape
-ended() { ! kill -0 "$game_pid" 2> /dev/null; }
-for _ in $(seq 240); do ended && break; sleep 0.25; done
-ended || fail "Escape in the menu did not quit"
 status=0
-wait "$game_pid" || status=$?
-game_pid=""
+x_wait_game 60 "Escape in the menu did not quit" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 
 prefs=$(tr -d '\r' < "$game/Quillora.prefs")
