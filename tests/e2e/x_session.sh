@@ -1,6 +1,7 @@
+# shellcheck shell=bash disable=SC2154
 # Shared pieces of the scripts that drive real programs on a private X server with xdotool.
-# Sourced by them (bench/ and scripts/ ones too); the sourcing script sets its own shell options
-# and its own work folder $work.
+# Sourced by them (bench/ and scripts/ ones too); the sourcing script sets its own shell options,
+# its work folder $work, its fail function and, for x_tap, the game's $window.
 
 # The program under test and the private X server, ended by x_session_end.
 game_pid=""
@@ -20,10 +21,12 @@ bounded() {
 # x_start SCREEN [SECONDS]: starts Xvfb with one screen of SCREEN (as 1920x1080x24), no TCP,
 # its output in $work/xvfb.log; sets xvfb_pid and exports DISPLAY. The server writes its display
 # number into a FIFO once it takes connections. Returns 1 when it did not within SECONDS (10).
+# Without -noreset the server resets whenever its last client leaves, as each xdotool call
+# does, and a program connecting during that reset fails to open its display.
 x_start() {
     local number=""
     mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     read -r -t "${2:-10}" number <"$work/display" || true
     [ -n "$number" ] || return 1
@@ -40,7 +43,7 @@ x_session_end() {
 
 # x_cleanup: the usual exit trap: x_session_end, then the work folder is removed.
 x_cleanup() {
-    x_session_end
+    x_session_end TERM
     rm -rf "$work"
 }
 
