@@ -10,7 +10,7 @@ build=$(realpath "${1:-$here/build}")
 [ -x "$build/dist/Quillora" ] || { echo "build the game first ($build/dist/Quillora)" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
 
-# shellcheck source=../tests/e2e/x_session.sh
+# shellcheck source=tests/e2e/x_session.sh
 source "$here/tests/e2e/x_session.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT

@@ -14,7 +14,7 @@ dist=$build/dist
 [ -x "$dist/Quillora" ] || { echo "build the game first ($dist/Quillora)" >&2; exit 1; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# shellcheck source=../../tests/e2e/x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/x_session.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT

@@ -15,7 +15,7 @@ for needed in Xvfb xdotool xprop dpkg-deb; do
 done
 export SDL_AUDIODRIVER=dummy LANG=C LC_ALL= LC_MESSAGES=
 
-# shellcheck source=../e2e/x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../e2e/x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
 work=$(mktemp -d)
 cleanup() {

@@ -7,7 +7,7 @@
 # Usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]
 # With SHOT_DIR the screenshot of the turned card is kept there.
 set -euo pipefail
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 
 dist=${1:?usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}

@@ -13,7 +13,7 @@ tools=${QUILLORA_TOOLS_DIR:?}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL= LC_MESSAGES=
 
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
 # A game blocked opening a FIFO ends on SIGKILL only.

@@ -9,7 +9,7 @@ tools=${QUILLORA_TOOLS_DIR:?}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL= LC_MESSAGES=
 
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT

@@ -16,7 +16,7 @@ for f in Quillora QuilloraCursor.pack QuilloraLanguages.pack; do
     [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
 done
 
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT

@@ -6,7 +6,7 @@
 # Usage: play_and_change_settings.sh DIST_DIR [SHOT_DIR]
 # With SHOT_DIR the screenshots of the menu, the game and the settings are kept there.
 set -euo pipefail
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 
 dist=${1:?usage: play_and_change_settings.sh DIST_DIR [SHOT_DIR]}

@@ -13,7 +13,7 @@ source_dir=${QUILLORA_SOURCE_DIR:?}
 binary_dir=${QUILLORA_BINARY_DIR:?}
 close_request=${1:?usage: uninstall_e2e.sh CLOSE-REQUEST-PROGRAM}
 
-# shellcheck source=../x_session.sh
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 x_tag=uninstall_e2e
 work=$(mktemp -d)
