@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154
 # Shared pieces of the scripts that drive real programs on a private X server with xdotool.
 # Sourced by them (bench/ and scripts/ ones too); the sourcing script sets its own shell options,
-# its work folder $work, its fail function and, for x_tap, the game's $window.
+# its work folder $work, its fail function and, for x_tap and x_click, the game's $window.
 
 # The program under test and the private X server, ended by x_session_end.
 game_pid=""
@@ -106,6 +106,21 @@ x_tap() {
     sleep 0.1
     bounded 5 "key $1 up" xdotool keyup "$1"
     sleep 0.15
+}
+
+# x_click X Y [BUTTON]: clicks BUTTON (1, the left one, unless given) at X, Y of window $window's
+# client area.
+x_click() {
+    bounded 5 "the pointer to move to $1, $2" xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.1
+    bounded 5 "a click at $1, $2" xdotool click "${3:-1}"
+}
+
+# x_press KEY: holds KEY for a second, long enough for a busy game's once-a-frame keyboard poll.
+x_press() {
+    bounded 5 "key $1 down" xdotool keydown "$1"
+    sleep 1
+    bounded 5 "key $1 up" xdotool keyup "$1"
 }
 
 # x_window_geometry WINDOW: prints WIDTHxHEIGHT+X+Y of the window's client area on the screen

@@ -123,16 +123,6 @@ find_window() {
     window=$(x_window_named "^Quillora")
     [ -n "$window" ]
 }
-click() {
-    bounded 5 "the pointer to move to $1, $2" xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    bounded 5 "a click at $1, $2" xdotool click 1
-}
-press() {
-    bounded 5 "key $1 down" xdotool keydown "$1"
-    sleep 1
-    bounded 5 "key $1 up" xdotool keyup "$1"
-}
 # Whether the board has stopped changing: the first card's centre (desktop 540, 240) is the
 # same in two screenshots a moment apart.
 board_steady() {
@@ -151,12 +141,12 @@ window=""
 x_await "the game window" find_window
 bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
     bounded 5 "the focus on the game window" xdotool windowfocus "$window"
-press space
+x_press space
 x_await "the main menu" dialog_at 960 800
-click 640 230 # START
+x_click 640 230 # START
 x_await "the board" no_dialog_at 960 800
 x_await "the board to settle" board_steady
-click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
+x_click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
 x_await "the first card face up, showing a picture of the deck" card_shows_picture
 
 face=$(hex_at turned 540 240)

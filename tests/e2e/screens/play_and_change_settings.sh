@@ -71,18 +71,6 @@ find_window() {
 }
 window_geometry() { x_window_geometry "$window"; }
 geometry_is() { find_window && [ "$(window_geometry)" = "$1" ]; }
-# Clicks at a position of the window's client area.
-click() {
-    bounded 5 "the pointer to move to $1, $2" xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    bounded 5 "a click at $1, $2" xdotool click "${3:-1}"
-}
-# Holds a key long enough for the game's once-a-frame keyboard poll to see it down.
-press() {
-    bounded 5 "key $1 down" xdotool keydown "$1"
-    sleep 1
-    bounded 5 "key $1 up" xdotool keyup "$1"
-}
 
 window=""
 x_await "the game window" find_window
@@ -93,55 +81,55 @@ bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>
 # Desktop positions below: the 1280 x 720 client area starts at 320, 180; the 640 x 640 box
 # lies at 320, 40 of it (640, 220 on the desktop), the cards (110 pixels) at 165 + 120 c,
 # 5 + 120 r. Clicks take client positions.
-press space
+x_press space
 x_await "the main menu" dialog_at 960 800
 shot menu
 
-click 640 230 # START
+x_click 640 230 # START
 x_await "the board" no_dialog_at 960 800
 shot board
-click 220 60 # column 0, row 0
-click 340 60 # column 1, row 0
+x_click 220 60 # column 0, row 0
+x_click 340 60 # column 1, row 0
 x_await "the first card face up" changed board 110x110+485+185 1000 two_up
 x_await "both cards face up" changed board 110x110+605+185 1000 two_up
 
-click 640 400 3 # right click
+x_click 640 400 3 # right click
 x_await "the menu after a right click" dialog_at 960 800
 shot menu_again
-click 640 310 # CONTINUE
+x_click 640 310 # CONTINUE
 x_await "the board after CONTINUE" no_dialog_at 960 800
 
-click 640 400 3
+x_click 640 400 3
 x_await "the menu again" dialog_at 960 800
-click 640 390 # SETTINGS
+x_click 640 390 # SETTINGS
 x_await "the settings" changed menu_again 200x160+714+440 100 settings
-click 899 280 # language: right arrow
-click 899 360 # display mode: right arrow, borderless
+x_click 899 280 # language: right arrow
+x_click 899 360 # display mode: right arrow, borderless
 x_await "another language in the selector" changed settings 280x30+934+450 100 settings_changed
-click 425 600 # OK
+x_click 425 600 # OK
 
 # The borderless window covers the 1920 x 1080 desktop; its box lies at 640, 220.
 x_await "the borderless window" geometry_is "1920x1080+0+0"
 bounded 5 "the focus on the borderless window" xdotool windowfocus "$window" 2> /dev/null || true
 x_await "the menu in the borderless window" dialog_at 960 820
 shot borderless_menu
-click 960 570 # SETTINGS
+x_click 960 570 # SETTINGS
 x_await "the settings at the desktop size" changed borderless_menu 200x160+714+440 100 \
     settings_borderless
 [ "$(differ settings settings_borderless 200x160+714+440)" -gt 100 ] ||
     fail "the settings labels are still in the first language"
-press Escape
+x_press Escape
 x_await "the menu after Escape in the settings" changed settings_borderless 200x160+714+440 100 \
     menu_after_escape
 
-click 960 740 # QUIT
+x_click 960 740 # QUIT
 x_await "the quit question" changed menu_after_escape 640x200+640+340 1000 quit_question
-press Escape
+x_press Escape
 x_await "the menu after Escape in the question" changed quit_question 640x200+640+340 1000 \
     menu_after_no
 kill -0 "$game_pid" 2> /dev/null || fail "Escape in the quit question ended the game"
 
-press Escape
+x_press Escape
 status=0
 x_wait_game 60 "Escape in the menu did not quit" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
