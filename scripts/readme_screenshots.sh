@@ -10,21 +10,11 @@ build=$(realpath "${1:-$here/build}")
 [ -x "$build/dist/Quillora" ] || { echo "build the game first ($build/dist/Quillora)" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
 
+# shellcheck source=tests/e2e/x_session.sh
+source "$here/tests/e2e/x_session.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start within 10 s" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+trap x_cleanup EXIT
+x_start 1280x720x24 || { echo "Xvfb did not start within 10 s" >&2; exit 1; }
 
 cp -r "$build/dist" "$work/game"
 rm -f "$work/game"/Quillora*.png
@@ -32,19 +22,13 @@ printf '\xEF\xBB\xBF\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 0\r\nGameScree
     >"$work/game/Quillora.prefs"
 HOME=$work XDG_DATA_HOME=$work "$work/game/Quillora" >/dev/null 2>&1 &
 game_pid=$!
-id=""
-for _ in $(seq 1 400); do
-    id=$(xdotool search --onlyvisible --name '^Quillora 1\.0' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.05
-done
-[ -n "$id" ] || { echo "no game window within 20 s" >&2; exit 1; }
+id=$(x_wait_window 20 '^Quillora 1\.0') || { echo "no game window within 20 s" >&2; exit 1; }
 
 # Saves the frame with the S key and moves it to docs/screenshot-$1.png.
 shoot() {
-    timeout 5 xdotool keydown s
+    bounded 5 "key s down" xdotool keydown s
     sleep 0.1
-    timeout 5 xdotool keyup s
+    bounded 5 "key s up" xdotool keyup s
     local shot=""
     for _ in $(seq 1 100); do
         shot=$(ls "$work/game"/Quillora\ *.png 2>/dev/null | head -n 1 || true)
@@ -63,16 +47,16 @@ shoot() {
     echo "docs/screenshot-$1.png"
 }
 click() {
-    timeout 5 xdotool mousemove --window "$id" "$1" "$2" click 1
+    bounded 5 "a click at $1, $2" xdotool mousemove --window "$id" "$1" "$2" click 1
     sleep 0.4
 }
 
 sleep 8 # the splash and the title pass by themselves
-timeout 5 xdotool windowfocus --sync "$id" || true
+bounded 5 "the focus on the game window" xdotool windowfocus --sync "$id" || true
 shoot menu
 click 640 380 # SETTINGS
 shoot settings
-timeout 5 xdotool key Escape
+bounded 5 "key Escape" xdotool key Escape
 sleep 0.4
 click 640 220 # NEW GAME
 click 220 60  # the first two cards of the top row

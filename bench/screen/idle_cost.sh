@@ -14,21 +14,11 @@ dist=$build/dist
 [ -x "$dist/Quillora" ] || { echo "build the game first ($dist/Quillora)" >&2; exit 1; }
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/x_session.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start within 10 s" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+trap x_cleanup EXIT
+x_start 1920x1080x24 || { echo "Xvfb did not start within 10 s" >&2; exit 1; }
 
 # Run time in nanoseconds of every thread of a process.
 run_ns() {
@@ -48,13 +38,9 @@ run_once() {
         >"$folder/Quillora.prefs"
     QUILLORA_RENDERER=$path "$folder/Quillora" >/dev/null 2>&1 &
     game_pid=$!
-    local id=""
-    for _ in $(seq 1 1200); do
-        id=$(xdotool search --onlyvisible --name '^Quillora 1\.0' 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && break
-        kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its window showed" >&2; exit 1; }
-        sleep 0.05
-    done
+    local id="" status=0
+    id=$(x_wait_window 60 '^Quillora 1\.0' "$game_pid") || status=$?
+    [ "$status" != 2 ] || { echo "the game ended before its window showed" >&2; exit 1; }
     # run_once runs in a subshell: a run that gives up ends its own game.
     [ -n "$id" ] || { echo "no game window within 60 s" >&2; kill "$game_pid"; exit 1; }
     # The splash and the title pass by themselves; then the menu stands still.
@@ -63,7 +49,7 @@ run_once() {
     g0=$(run_ns "$game_pid") x0=$(run_ns "$xvfb_pid") t0=$(date +%s%N)
     sleep "$seconds"
     g1=$(run_ns "$game_pid") x1=$(run_ns "$xvfb_pid") t1=$(date +%s%N)
-    timeout 5 xdotool windowfocus --sync "$id" key Escape 2>/dev/null || true
+    bounded 5 "Escape in the game window" xdotool windowfocus --sync "$id" key Escape 2>/dev/null || true
     for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.05; done
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true

@@ -15,13 +15,11 @@ for needed in Xvfb xdotool xprop dpkg-deb; do
 done
 export SDL_AUDIODRIVER=dummy LANG=C LC_ALL= LC_MESSAGES=
 
+# shellcheck source-path=SCRIPTDIR source=../e2e/x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
 work=$(mktemp -d)
-game_pid=""
-xvfb_pid=""
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    x_session_end
     chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -41,43 +39,27 @@ chmod -R a-w "$root/usr"
 mkdir -p "$work/home" "$work/data"
 user="$work/data/duskwend game studio/Quillora"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(head -n 1 "$work/display")"
+x_start 1920x1080x24 || fail "Xvfb did not start within 10 s"
 
 # Started through the launcher link from an unrelated working folder.
 (cd "$work/home" && HOME="$work/home" XDG_DATA_HOME="$work/data" \
     exec "$root/usr/games/quillora" /LOG >"$work/out" 2>"$work/err") &
 game_pid=$!
 
-window=""
-for _ in $(seq 1 600); do
-    window=$(xdotool search --onlyvisible --name '^Quillora 1\.0' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window showed"
-    sleep 0.05
-done
+status=0
+window=$(x_wait_window 30 '^Quillora 1\.0' "$game_pid") || status=$?
+[ "$status" != 2 ] || fail "the game ended before its window showed"
 [ -n "$window" ] || fail "no game window within 30 s"
 sleep 0.5
 # The desktop entry's StartupWMClass lets docks and task bars match the window to the entry.
 wm_class=$(grep -o '^StartupWMClass=.*' "$root/usr/share/applications/com.duskwend.quillora.desktop")
-xprop -id "$window" WM_CLASS | grep -qF "\"${wm_class#StartupWMClass=}\"" ||
-    fail "the window's class ($(xprop -id "$window" WM_CLASS)) is not the desktop entry's $wm_class"
+bounded 5 "the window's class" xprop -id "$window" WM_CLASS | grep -qF "\"${wm_class#StartupWMClass=}\"" ||
+    fail "the window's class ($(bounded 5 "the window's class" xprop -id "$window" WM_CLASS)) is not the desktop entry's $wm_class"
 
-# A key pressed and let go with pauses, so that the once-a-frame keyboard poll sees both.
-tap() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-    sleep 0.15
-}
 # Escape leads from the splash to the title and on to the main menu.
-tap Escape
-tap Escape
-tap s
+x_tap Escape
+x_tap Escape
+x_tap s
 for _ in $(seq 1 100); do
     compgen -G "$user/Quillora *.png" >/dev/null && break
     sleep 0.05
@@ -95,15 +77,9 @@ done
 if [ -n "${QUILLORA_SHOT_DIR:-}" ]; then cp "${shots[0]}" "$QUILLORA_SHOT_DIR/package-menu.png"; fi
 
 # Escape in the main menu quits.
-tap Escape
-for _ in $(seq 1 200); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of Escape in the menu"
+x_tap Escape
 status=0
-wait "$game_pid" || status=$?
-game_pid=""
+x_wait_game 10 "the game did not end within 10 s of Escape in the menu" || status=$?
 [ "$status" = 0 ] || fail "the game ended with exit status $status"
 
 [ -f "$user/Quillora.prefs" ] || fail "no preferences file in the per-user folder"

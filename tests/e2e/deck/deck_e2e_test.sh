@@ -7,6 +7,8 @@
 # Usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]
 # With SHOT_DIR the screenshot of the turned card is kept there.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 
 dist=${1:?usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
 tools=${2:?usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
@@ -22,15 +24,7 @@ for tool in quillora-deck quillora-pack; do
 done
 
 work=$(mktemp -d /tmp/quillora-deck-e2e-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap x_cleanup EXIT
 
 fail() {
     echo "FAILED: $*"
@@ -111,27 +105,13 @@ cp "$work/deck.pack" "$game/QuilloraData.pack"
 printf '\xef\xbb\xbf\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 0\r\nGameScreen = 1\r\nScreenMode = 1280x720\r\n' \
     > "$game/Quillora.prefs"
 
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+x_start 1920x1080x24 || fail "Xvfb did not start"
 export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-await() {
-    local what=$1
-    shift
-    for _ in $(seq 240); do
-        "$@" && return 0
-        kill -0 "$game_pid" 2> /dev/null || fail "the game ended while waiting for: $what"
-        sleep 0.25
-    done
-    fail "timed out waiting for: $what"
-}
-shot() { import -window root "$work/$1.png"; }
+shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
 hex_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
 # The inside of the dialog box has the text background colour; the board never has.
 dialog_at() {
@@ -140,18 +120,8 @@ dialog_at() {
 }
 no_dialog_at() { ! dialog_at "$@"; }
 find_window() {
-    window=$(xdotool search --onlyvisible --name "^Quillora" 2> /dev/null | head -n1 || true)
+    window=$(x_window_named "^Quillora")
     [ -n "$window" ]
-}
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    xdotool click 1
-}
-press() {
-    xdotool keydown "$1"
-    sleep 1
-    xdotool keyup "$1"
 }
 # Whether the board has stopped changing: the first card's centre (desktop 540, 240) is the
 # same in two screenshots a moment apart.
@@ -168,15 +138,16 @@ card_shows_picture() {
 }
 
 window=""
-await "the game window" find_window
-xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
-press space
-await "the main menu" dialog_at 960 800
-click 640 230 # START
-await "the board" no_dialog_at 960 800
-await "the board to settle" board_steady
-click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
-await "the first card face up, showing a picture of the deck" card_shows_picture
+x_await "the game window" find_window
+bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
+    bounded 5 "the focus on the game window" xdotool windowfocus "$window"
+x_press space
+x_await "the main menu" dialog_at 960 800
+x_click 640 230 # START
+x_await "the board" no_dialog_at 960 800
+x_await "the board to settle" board_steady
+x_click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
+x_await "the first card face up, showing a picture of the deck" card_shows_picture
 
 face=$(hex_at turned 540 240)
 match=$(picture_of "$face")
@@ -185,7 +156,7 @@ echo "the turned card shows picture $match (#$face)"
 
 if [ -n "$shot_dir" ]; then
     mkdir -p "$shot_dir"
-    convert "$work/turned.png" -crop 1280x720+320+180 +repage "$shot_dir/deck-game.png"
+    x_crop "$work/turned.png" 1280x720+320+180 "$shot_dir/deck-game.png"
     cp "$work/sheet.png" "$shot_dir/deck-sheet.png"
 fi
 echo "deck end-to-end: OK"

@@ -13,13 +13,12 @@ tools=${QUILLORA_TOOLS_DIR:?}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL= LC_MESSAGES=
 
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
-game_pid=""
-xvfb_pid=""
+# A game blocked opening a FIFO ends on SIGKILL only.
 cleanup() {
-    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    x_session_end KILL
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,11 +33,7 @@ for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; 
     [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
 done
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(cat "$work/display")"
+x_start 1920x1080x24 || fail "Xvfb did not start within 10 s"
 
 # A fresh copy of the game folder for case $1, windowed, its log on.
 new_case() {
@@ -70,9 +65,9 @@ start_with_fifo() {
 expect_asset_error() {
     local box status=0 log last
     box=$(wait_window '^Quillora::') || fail "no message box within 30 s"
-    timeout 5 xdotool key --window "$box" Return 2>/dev/null || true
+    bounded 5 "Return in the message box" xdotool key --window "$box" Return 2>/dev/null || true
     sleep 0.3
-    kill -0 "$game_pid" 2>/dev/null && { timeout 5 xdotool key Return || true; }
+    kill -0 "$game_pid" 2>/dev/null && { bounded 5 "Return" xdotool key Return || true; }
     wait_exit || status=$?
     [ "$status" = 1 ] || fail "the asset error gave exit status $status"
     log=$(ls "$root"/game/Log\ *.log)
@@ -81,29 +76,10 @@ expect_asset_error() {
 }
 
 # Prints the id of the first visible window named like $1 within 30 s; fails otherwise.
-wait_window() {
-    local id=""
-    for _ in $(seq 1 600); do
-        id=$(timeout 5 xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
-}
+wait_window() { x_wait_window 30 "$1" "$game_pid"; }
 
 # Waits up to 30 s for the game to end; its exit status.
-wait_exit() {
-    local status=0
-    for _ in $(seq 1 600); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 30 s"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    return $status
-}
+wait_exit() { x_wait_game 30 "the game did not end within 30 s"; }
 
 T=$'\t\t'
 

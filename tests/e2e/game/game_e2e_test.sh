@@ -9,26 +9,10 @@ tools=${QUILLORA_TOOLS_DIR:?}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL= LC_MESSAGES=
 
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
-game_pid=""
-xvfb_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Runs an X client for at most $1 seconds: a busy or stuck X server must not hold the test until
-# its overall limit. When it gives up it says what it was waiting for.
-bounded() {
-    local seconds=$1 what=$2 status=0
-    shift 2
-    timeout "$seconds" "$@" || status=$?
-    [ "$status" != 124 ] || echo "gave up after ${seconds} s waiting for: $what" >&2
-    return "$status"
-}
+trap x_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -42,11 +26,7 @@ for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; 
 done
 
 # A private X server, so that no other test takes the keyboard focus from the game.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+x_start 1920x1080x24 || fail "Xvfb did not start"
 
 # A fresh case folder: game/ holds the copied program, home/ and data/ the user's folders.
 new_case() {
@@ -68,47 +48,22 @@ start_game() {
 # Waits until a visible window whose name matches $1 exists while the game runs; prints its
 # id. Only one game runs at a time, and a message box may not carry the game's process id.
 wait_window() {
-    local id=""
-    for _ in $(seq 1 600); do
-        id=$(bounded 5 "the list of windows named $1" xdotool search --onlyvisible --name "$1" \
-            2>/dev/null | head -n 1 || true)
-        # The window shows just before the first frame; give the loop a moment to take focus.
-        [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
+    local id
+    id=$(x_wait_window 30 "$1" "$game_pid") || return 1
+    # The window shows just before the first frame; give the loop a moment to take focus.
+    sleep 0.5
+    echo "$id"
 }
 
-# Presses and releases a key with a pause between, so that the game's once-a-frame keyboard
-# poll sees it down and then up.
-tap() {
-    bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null ||
-        true
-    bounded 5 "key $1 down" xdotool keydown "$1"
-    sleep 0.1
-    bounded 5 "key $1 up" xdotool keyup "$1"
-    sleep 0.15
-}
 
 # Waits for the game to end and returns its exit status.
-wait_exit() {
-    local status=0
-    for _ in $(seq 1 600); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    return $status
-}
+wait_exit() { x_wait_game 30 "the game did not end"; }
 
 # Escape until the game ends: it leads from the splash through the title to the menu and out.
 escape_out() {
     for _ in $(seq 1 8); do
         kill -0 "$game_pid" 2>/dev/null || return 0
-        tap Escape
+        x_tap Escape
     done
 }
 
@@ -141,9 +96,9 @@ start_game /LOG
 window=$(wait_window '^Quillora 1\.0 - Velmora Interactive') || fail "no game window"
 geometry=$(bounded 5 "the game window's geometry" xdotool getwindowgeometry "$window" | grep Geometry)
 [[ "$geometry" == *"1280x720"* ]] || fail "window is not 1280x720: $geometry"
-tap space
-tap space
-tap s
+x_tap space
+x_tap space
+x_tap s
 # Encoding the picture takes a moment: wait for the file, then for its size to settle.
 for _ in $(seq 1 100); do
     compgen -G "$root/game/Quillora *.png" >/dev/null && break
@@ -159,7 +114,7 @@ done
 [[ "$(basename "${shots[0]}")" =~ ^Quillora\ [0-9]{2}-[0-9]{2}-[0-9]{4}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
     fail "screenshot name: ${shots[0]}"
 [ "$(identify -format '%w %h' "${shots[0]}")" = "1280 720" ] || fail "screenshot is not 1280x720"
-tap Escape
+x_tap Escape
 wait_exit || fail "normal end gave exit status $?"
 [ ! -e "$root/data/duskwend game studio" ] || fail "the per-user folder was made"
 cmp -s "$root/game/Quillora.prefs" <(prefs_bytes en_GB 1 1 1280x720) ||

@@ -16,16 +16,10 @@ for f in Quillora QuilloraCursor.pack QuilloraLanguages.pack; do
     [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
 done
 
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 work=$(mktemp -d)
-game_pid=""
-xvfb_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap x_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -33,11 +27,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start within 10 s"
-export DISPLAY=":$(cat "$work/display")"
+x_start 1280x720x24 || fail "Xvfb did not start within 10 s"
 
 prefs_bytes() {
     printf '\xEF\xBB\xBF\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = %s\r\nMusic = 1\r\nGameScreen = 1\r\nScreenMode = 1280x720\r\n' "$1"
@@ -60,30 +50,21 @@ run_case() {
     (cd "$root/home" && HOME="$root/home" XDG_DATA_HOME="$root/home" LANG=$locale LC_ALL= \
         exec "$root/game/Quillora" >"$root/out" 2>"$root/err") &
     game_pid=$!
-    local title="Quillora::$(language_text "$code" tErrorERROR)" id=""
-    for _ in $(seq 1 400); do
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "$code/$locale: the game ended without a box"
-        sleep 0.05
-    done
+    local title="Quillora::$(language_text "$code" tErrorERROR)" id="" status=0
+    id=$(x_wait_window 20 "^$title\$" "$game_pid") || status=$?
+    [ "$status" != 2 ] || fail "$code/$locale: the game ended without a box"
     [ -n "$id" ] || fail "$code/$locale: no window titled \"$title\" within 20 s"
     sleep 0.3
-    timeout 10 import -window "$id" "$root/box.png" || fail "$code/$locale: no screenshot of the box"
-    eval "$(timeout 5 xdotool getwindowgeometry --shell "$id")"
+    bounded 10 "a screenshot of the box" import -window "$id" "$root/box.png" ||
+        fail "$code/$locale: no screenshot of the box"
+    eval "$(bounded 5 "the box's geometry" xdotool getwindowgeometry --shell "$id")"
     [ "$WIDTH" -le 648 ] || fail "$code/$locale: box $WIDTH pixels wide"
     [ "$X" = $(((1280 - WIDTH) / 2)) ] || fail "$code/$locale: box at x $X, width $WIDTH"
     [ -n "$shots" ] && cp "$root/box.png" "$shots/message-box-$code-$locale.png"
     # Typed at the keyboard, not sent to the window: the box must have taken the focus.
-    timeout 5 xdotool key "$key" || fail "$code/$locale: xdotool key $key did not return"
-    for _ in $(seq 1 200); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$code/$locale: $key did not answer the box within 10 s"
-    local status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
+    bounded 5 "key $key" xdotool key "$key" || fail "$code/$locale: xdotool key $key did not return"
+    status=0
+    x_wait_game 10 "$code/$locale: $key did not answer the box within 10 s" || status=$?
     [ "$status" = 1 ] || fail "$code/$locale: exit status $status"
     local expected="$title: $(language_text "$code" tErrorASSET)"
     grep -qxF "$expected" "$root/err" || fail "$code/$locale: stderr lacks \"$expected\""

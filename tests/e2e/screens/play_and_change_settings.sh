@@ -6,6 +6,8 @@
 # Usage: play_and_change_settings.sh DIST_DIR [SHOT_DIR]
 # With SHOT_DIR the screenshots of the menu, the game and the settings are kept there.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
 
 dist=${1:?usage: play_and_change_settings.sh DIST_DIR [SHOT_DIR]}
 shot_dir=${2:-}
@@ -18,25 +20,7 @@ for file in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pac
 done
 
 work=$(mktemp -d /tmp/quillora-e2e-XXXXXX)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Runs an X client for at most $1 seconds: a busy or stuck X server must not hold the test until
-# its overall limit. When it gives up it says what it was waiting for.
-bounded() {
-    local seconds=$1 what=$2 status=0
-    shift 2
-    timeout "$seconds" "$@" || status=$?
-    [ "$status" != 124 ] || echo "gave up after ${seconds} s waiting for: $what" >&2
-    return "$status"
-}
+trap x_cleanup EXIT
 
 fail() {
     echo "FAILED: $*"
@@ -54,33 +38,18 @@ printf '\xef\xbb\xbf\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = e
     > "$game/Quillora.prefs"
 
 # A private X server with a 1920 x 1080 desktop.
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+x_start 1920x1080x24 || fail "Xvfb did not start"
 # The per-user data folder stays inside the test folder; HOME stays, for the font cache.
 export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-# Every wait polls: under load a frame can take far longer than its 16 ms.
-await() {
-    local what=$1
-    shift
-    for _ in $(seq 240); do
-        "$@" && return 0
-        kill -0 "$game_pid" 2> /dev/null || fail "the game ended while waiting for: $what"
-        sleep 0.25
-    done
-    fail "timed out waiting for: $what"
-}
 shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
 # Prints how many pixels differ between the same rectangle of two screenshots.
 differ() {
-    convert "$work/$1.png" -crop "$3" +repage "$work/a.png"
-    convert "$work/$2.png" -crop "$3" +repage "$work/b.png"
+    x_crop "$work/$1.png" "$3" "$work/a.png"
+    x_crop "$work/$2.png" "$3" "$work/b.png"
     # compare reports large counts in exponent notation; printf turns them into integers.
     printf '%.0f' "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)"
 }
@@ -97,30 +66,14 @@ dialog_at() {
 }
 no_dialog_at() { ! dialog_at "$@"; }
 find_window() {
-    window=$(bounded 5 "the list of windows" xdotool search --onlyvisible --name "^Quillora" \
-        2> /dev/null | head -n1 || true)
+    window=$(x_window_named "^Quillora")
     [ -n "$window" ]
 }
-window_geometry() {
-    bounded 5 "the game window's geometry" xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-        /Width:/{w=$NF} /Height:/{h=$NF} END{print w "x" h "+" x "+" y}'
-}
+window_geometry() { x_window_geometry "$window"; }
 geometry_is() { find_window && [ "$(window_geometry)" = "$1" ]; }
-# Clicks at a position of the window's client area.
-click() {
-    bounded 5 "the pointer to move to $1, $2" xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.1
-    bounded 5 "a click at $1, $2" xdotool click "${3:-1}"
-}
-# Holds a key long enough for the game's once-a-frame keyboard poll to see it down.
-press() {
-    bounded 5 "key $1 down" xdotool keydown "$1"
-    sleep 1
-    bounded 5 "key $1 up" xdotool keyup "$1"
-}
 
 window=""
-await "the game window" find_window
+x_await "the game window" find_window
 bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
     bounded 5 "the focus on the game window" xdotool windowfocus "$window"
 [ "$(window_geometry)" = "1280x720+320+180" ] || fail "window at $(window_geometry)"
@@ -128,61 +81,57 @@ bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>
 # Desktop positions below: the 1280 x 720 client area starts at 320, 180; the 640 x 640 box
 # lies at 320, 40 of it (640, 220 on the desktop), the cards (110 pixels) at 165 + 120 c,
 # 5 + 120 r. Clicks take client positions.
-press space
-await "the main menu" dialog_at 960 800
+x_press space
+x_await "the main menu" dialog_at 960 800
 shot menu
 
-click 640 230 # START
-await "the board" no_dialog_at 960 800
+x_click 640 230 # START
+x_await "the board" no_dialog_at 960 800
 shot board
-click 220 60 # column 0, row 0
-click 340 60 # column 1, row 0
-await "the first card face up" changed board 110x110+485+185 1000 two_up
-await "both cards face up" changed board 110x110+605+185 1000 two_up
+x_click 220 60 # column 0, row 0
+x_click 340 60 # column 1, row 0
+x_await "the first card face up" changed board 110x110+485+185 1000 two_up
+x_await "both cards face up" changed board 110x110+605+185 1000 two_up
 
-click 640 400 3 # right click
-await "the menu after a right click" dialog_at 960 800
+x_click 640 400 3 # right click
+x_await "the menu after a right click" dialog_at 960 800
 shot menu_again
-click 640 310 # CONTINUE
-await "the board after CONTINUE" no_dialog_at 960 800
+x_click 640 310 # CONTINUE
+x_await "the board after CONTINUE" no_dialog_at 960 800
 
-click 640 400 3
-await "the menu again" dialog_at 960 800
-click 640 390 # SETTINGS
-await "the settings" changed menu_again 200x160+714+440 100 settings
-click 899 280 # language: right arrow
-click 899 360 # display mode: right arrow, borderless
-await "another language in the selector" changed settings 280x30+934+450 100 settings_changed
-click 425 600 # OK
+x_click 640 400 3
+x_await "the menu again" dialog_at 960 800
+x_click 640 390 # SETTINGS
+x_await "the settings" changed menu_again 200x160+714+440 100 settings
+x_click 899 280 # language: right arrow
+x_click 899 360 # display mode: right arrow, borderless
+x_await "another language in the selector" changed settings 280x30+934+450 100 settings_changed
+x_click 425 600 # OK
 
 # The borderless window covers the 1920 x 1080 desktop; its box lies at 640, 220.
-await "the borderless window" geometry_is "1920x1080+0+0"
+x_await "the borderless window" geometry_is "1920x1080+0+0"
 bounded 5 "the focus on the borderless window" xdotool windowfocus "$window" 2> /dev/null || true
-await "the menu in the borderless window" dialog_at 960 820
+x_await "the menu in the borderless window" dialog_at 960 820
 shot borderless_menu
-click 960 570 # SETTINGS
-await "the settings at the desktop size" changed borderless_menu 200x160+714+440 100 \
+x_click 960 570 # SETTINGS
+x_await "the settings at the desktop size" changed borderless_menu 200x160+714+440 100 \
     settings_borderless
 [ "$(differ settings settings_borderless 200x160+714+440)" -gt 100 ] ||
     fail "the settings labels are still in the first language"
-press Escape
-await "the menu after Escape in the settings" changed settings_borderless 200x160+714+440 100 \
+x_press Escape
+x_await "the menu after Escape in the settings" changed settings_borderless 200x160+714+440 100 \
     menu_after_escape
 
-click 960 740 # QUIT
-await "the quit question" changed menu_after_escape 640x200+640+340 1000 quit_question
-press Escape
-await "the menu after Escape in the question" changed quit_question 640x200+640+340 1000 \
+x_click 960 740 # QUIT
+x_await "the quit question" changed menu_after_escape 640x200+640+340 1000 quit_question
+x_press Escape
+x_await "the menu after Escape in the question" changed quit_question 640x200+640+340 1000 \
     menu_after_no
 kill -0 "$game_pid" 2> /dev/null || fail "Escape in the quit question ended the game"
 
-press Escape
-ended() { ! kill -0 "$game_pid" 2> /dev/null; }
-for _ in $(seq 240); do ended && break; sleep 0.25; done
-ended || fail "Escape in the menu did not quit"
+x_press Escape
 status=0
-wait "$game_pid" || status=$?
-game_pid=""
+x_wait_game 60 "Escape in the menu did not quit" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 
 prefs=$(tr -d '\r' < "$game/Quillora.prefs")
@@ -192,8 +141,8 @@ language=$(sed -n 's/^Language = //p' <<< "$prefs")
 
 if [ -n "$shot_dir" ]; then
     mkdir -p "$shot_dir"
-    convert "$work/menu.png" -crop 1280x720+320+180 +repage "$shot_dir/menu.png"
-    convert "$work/two_up.png" -crop 1280x720+320+180 +repage "$shot_dir/game.png"
-    convert "$work/settings.png" -crop 1280x720+320+180 +repage "$shot_dir/settings.png"
+    x_crop "$work/menu.png" 1280x720+320+180 "$shot_dir/menu.png"
+    x_crop "$work/two_up.png" 1280x720+320+180 "$shot_dir/game.png"
+    x_crop "$work/settings.png" 1280x720+320+180 "$shot_dir/settings.png"
 fi
 echo "screens end-to-end: OK"

@@ -13,9 +13,11 @@ source_dir=${QUILLORA_SOURCE_DIR:?}
 binary_dir=${QUILLORA_BINARY_DIR:?}
 close_request=${1:?usage: uninstall_e2e.sh CLOSE-REQUEST-PROGRAM}
 
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+x_tag=uninstall_e2e
 work=$(mktemp -d)
 app_pid=""
-xvfb_pid=""
 wm_pid=""
 immutable=""
 cleanup() {
@@ -30,13 +32,7 @@ trap cleanup EXIT
 
 # A private X server: other tests' windows can then neither cover these windows in the
 # screenshots nor catch the clicks.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-display_number=""
-read -r -t 30 display_number <"$work/display" || true
-[ -n "$display_number" ] || { echo "uninstall_e2e: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display_number"
+x_start 1024x768x24 30 || { echo "uninstall_e2e: Xvfb did not start" >&2; exit 1; }
 # fluxbox keeps its own settings under a home of its own. Given them ready-made, it does not
 # rewrite them and reload itself while the first windows come up, and shows no toolbar.
 mkdir -p "$work/wm-home/.fluxbox"
@@ -75,28 +71,9 @@ fail() {
   exit 1
 }
 
-# bounded SECONDS WHAT COMMAND...: runs an X client for at most SECONDS, so a busy or stuck X
-# server cannot hold the test until its overall limit; when it gives up it says what it awaited.
-bounded() {
-  local seconds=$1 what=$2 status=0
-  shift 2
-  timeout "$seconds" "$@" || status=$?
-  [ "$status" != 124 ] || echo "uninstall_e2e: gave up after ${seconds} s waiting for: $what" >&2
-  return "$status"
-}
-
 # wait_for_window TITLE-REGEX: prints the id of the window once it is shown. The first start in
 # a fresh home may build the font cache, which takes long on a busy machine: 60 s at most.
-wait_for_window() {
-  local id
-  for _ in $(seq 600); do
-    id=$(bounded 5 "the list of windows titled $1" xdotool search --onlyvisible --name "$1" \
-      2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  fail "no window titled $1"
-}
+wait_for_window() { x_wait_window 60 "$1" || fail "no window titled $1"; }
 
 # wait_gone TITLE-REGEX: waits until no window of that title is shown.
 wait_gone() {
@@ -114,13 +91,9 @@ wait_gone() {
 # gives the client area's place on the screen, inside the window manager's frame.
 shot() {
   sleep 0.3
-  local info x y w h
-  info=$(bounded 5 "the geometry of window $2" xwininfo -id "$2")
-  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
-  bounded 20 "a screenshot of the X server" import -window root -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/$1.png"
+  local geometry
+  geometry=$(x_window_geometry "$2")
+  bounded 20 "a screenshot of the X server" import -window root -crop "$geometry" +repage "$artifacts/$1.png"
 }
 
 # only_move_and_close WINDOW: the window manager offers neither minimize nor maximize for it.
@@ -137,9 +110,9 @@ only_move_and_close() {
 
 # size_of WINDOW: prints WIDTHxHEIGHT of the window's client area.
 size_of() {
-  local info
-  info=$(bounded 5 "the geometry of window $1" xwininfo -id "$1")
-  echo "$(sed -n 's/^ *Width: *//p' <<<"$info")x$(sed -n 's/^ *Height: *//p' <<<"$info")"
+  local geometry
+  geometry=$(x_window_geometry "$1")
+  echo "${geometry%%+*}"
 }
 
 # press KEY WINDOW: a key typed into a box: the box is given the focus and the key goes through
