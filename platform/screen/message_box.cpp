@@ -56,6 +56,11 @@ bool show_picture(SDL_Window* window, const MessagePicture& picture) {
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
+// Whether the key answers the box as its OK button does.
+bool answers_box(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE || key == SDLK_SPACE;
+}
+
 bool inside(const SDL_Rect& r, int x, int y) {
     return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
 }
@@ -80,6 +85,7 @@ int run_box(const std::string& title, const std::string& text) {
     SDL_SetWindowInputFocus(box);
     const Uint32 id = SDL_GetWindowID(box);
     bool pressed = false, over = false;
+    SDL_Keycode key_pressed = SDLK_UNKNOWN;
     int answer = -1;
     if (!show_picture(box, up)) answer = 0;
     while (answer < 0) {
@@ -104,18 +110,15 @@ int run_box(const std::string& title, const std::string& text) {
                 show_picture(box, pictures[pressed && over]);
             break;
         case SDL_KEYDOWN:
+        case SDL_KEYUP:
             // Keys typed before the box had the focus come without a window.
-            if (e.key.windowID != id && e.key.windowID != 0) break;
-            switch (e.key.keysym.sym) {
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-            case SDLK_ESCAPE:
-            case SDLK_SPACE:
-                answer = 1;
+            if ((e.key.windowID != id && e.key.windowID != 0) || !answers_box(e.key.keysym.sym))
                 break;
-            default:
-                break;
-            }
+            // A key answers when it is released after being pressed here: one already held
+            // when the box came up (SDL reports it as pressed when the box takes the focus)
+            // would otherwise close the box before anyone saw it.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) key_pressed = e.key.keysym.sym;
+            if (e.type == SDL_KEYUP && e.key.keysym.sym == key_pressed) answer = 1;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT &&

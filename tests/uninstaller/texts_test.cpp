@@ -303,7 +303,7 @@ TEST(StampDescription, WriterRefusesWhatTheBlockCannotCarry) {
         {"picture placement out of range",
          [](StampDescription& s) {
              s.picture_placement = 4;
-             s.picture = "x";
+             s.picture.assign(1, 'x');
          }},
     };
     for (const Case& c : cases) {
@@ -359,10 +359,10 @@ TEST(StampTool, TextSetsRoundTripInTheCodePagesOfTheirLanguages) {
                                   "[texts 21 Polski]\nyes = Łódź\n");
     for (const std::string& description :
          {std::string(source) + "/tools/stamp/quillora.description", temp / "more.txt"}) {
-        std::string command = std::string(tools);
-        command.insert(0, 1, '\'');
-        command += "/packwright-stamp' '" + (temp / "bare").string() + "' '" + description +
-                   "' '" + (temp / "out").string() + "'";
+        std::string command;
+        for (const std::string& part :
+             {std::string(tools) + "/packwright-stamp", temp / "bare", description, temp / "out"})
+            command += " '" + part + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << description;
         struct Case {
             int language;

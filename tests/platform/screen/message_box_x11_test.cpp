@@ -132,6 +132,22 @@ TEST_F(BareServer, EscapeAndAClickOnOkAnswerTheBoxOverTheGameWindow) {
     release_sprites();
 }
 
+// A key already held when the box comes up (a player's Return, or one an earlier program left
+// pressed) must not close the box unseen: it answers only once released.
+TEST_F(BareServer, AKeyHeldBeforeTheBoxDoesNotCloseItUnseen) {
+    const std::string seen = folder.path() / "seen";
+    xdotool("keydown Return");
+    answer_later("Held box", geometry_file(),
+                 "sleep 0.5; xdotool search --onlyvisible --name '^Held box$' >/dev/null && "
+                 "touch '" +
+                     seen + "'; xdotool keyup Return");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(message_box("Held box", "Short text."), 1);
+    testing::internal::GetCapturedStderr();
+    xdotool("keyup Return");
+    EXPECT_TRUE(std::ifstream(seen).good()) << "the box was still up while the key was held";
+}
+
 class ManagedServer : public MessageBoxX11 {
   protected:
     static void SetUpTestSuite() {
