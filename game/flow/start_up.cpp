@@ -8,6 +8,7 @@
 
 #include "game/config/diagnostic_log.h"
 #include "game/config/preferences_file.h"
+#include "game/config/screenshot.h"
 #include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
@@ -157,6 +158,7 @@ void start_up() {
 }
 
 void shut_down() {
+    finish_screenshot(true);
     save_preferences(save_dir);
     // Only a playing music fades; a paused or stopped one is left as it is.
     if (sound_status(MusicSound) == sound_playing) {
