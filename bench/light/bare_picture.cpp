@@ -1,6 +1,6 @@
 // The least a program can do to show a picture: open a window with SDL2 (no OpenGL), decode one
-// PNG file with libpng, copy it into the window surface once, then wait for events until the
-// window is closed or Escape is pressed. A window that needs repainting is copied again.
+// PNG file with libpng, copy it into the window surface, then wait for events until the window
+// is closed or Escape is pressed. A window that shows or needs repainting is copied again.
 //
 //   bare_picture PICTURE.png WIDTH HEIGHT [borderless]
 #include <SDL.h>
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     for (SDL_Event e; SDL_WaitEvent(&e);) {
         if (e.type == SDL_QUIT) break;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) break;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED)
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          e.window.event == SDL_WINDOWEVENT_SHOWN))
             show(window, picture);
     }
     SDL_FreeSurface(picture);

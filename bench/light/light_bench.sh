@@ -37,10 +37,11 @@ work=$(mktemp -d)
 trap x_cleanup EXIT
 x_start 1920x1080x24 || { echo "Xvfb did not start within 10 s" >&2; exit 1; }
 
-# The floor shows the game's own background picture as the build generated it, else a
+# The floor shows the game's own background picture (1920x1080) from the data pack, else a
 # screenshot of the repository.
-picture=$(find "$build" -name background.png -print -quit 2>/dev/null || true)
-[ -n "$picture" ] || picture=$(realpath "$here/../../docs/screenshot-game.png")
+picture=$work/background.png
+"$build/tools/quillora-pack" extract "$build/dist/QuilloraData.pack" background.png -o "$picture" \
+    >/dev/null 2>&1 || picture=$(realpath "$here/../../docs/screenshot-game.png")
 
 run_ns() {
     local total=0 t
@@ -64,6 +65,9 @@ measure() {
         case $line in
         "pid "*) pid=${line#pid } ;;
         "window "*) window=${line#window } ;;
+        # The floor draws its one picture as its window maps, often before the probe watches
+        # for drawing: its mapping then stands for its first picture.
+        "map_ms "*) first=${line#map_ms } ;;
         "first_frame_ms "*) first=${line#first_frame_ms } ;;
         "first_frame_cpu_ms "* | "no window" | "no frame") break ;;
         esac

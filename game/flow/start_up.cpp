@@ -139,6 +139,8 @@ void prepare_game() {
 
     // Step 14: the display.
     if (!open_display()) end_with_message(text("tErrorSCREEN"));
+    // The studio logo shows while the other pictures load.
+    show_splash_first();
 
     // Steps 15 and 16: pictures, then the texts that use them.
     load_pictures();
