@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     }
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
     const bool borderless = argc > 4 && std::strcmp(argv[4], "borderless") == 0;
+    // The window surface in the X server's shared memory, as the game's compositor uses it:
+    // no OpenGL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_picture: %s\n", SDL_GetError());
         return 1;
