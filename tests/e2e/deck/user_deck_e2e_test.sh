@@ -21,6 +21,9 @@ done
 for tool in quillora-deck quillora-pack; do
     [ -x "$tools/$tool" ] || { echo "SKIPPED: $tools/$tool has not been built"; exit 77; }
 done
+# Absolute, since the game and the pack tool run from other folders.
+dist=$(cd "$dist" && pwd)
+tools=$(cd "$tools" && pwd)
 
 work=$(mktemp -d /tmp/quillora-user-deck-e2e-XXXXXX)
 trap x_cleanup EXIT
