@@ -21,7 +21,8 @@ namespace {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    bool ended_early = false;
+    // Read after a longjmp back into the frame that set it up, so never cached in a register.
+    volatile bool ended_early = false;
 };
 
 [[noreturn]] void on_jpeg_error(j_common_ptr info) {
