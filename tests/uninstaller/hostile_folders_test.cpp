@@ -280,6 +280,47 @@ TEST_F(HostileFolders, AStopEndsTheWalkAndEverythingLeftIsCounted) {
               std::string::npos);
 }
 
+TEST_F(HostileFolders, ARootOwnedSubtreeLeftByAUserIsCountedWhole) {
+    if (geteuid() != 0) GTEST_SKIP() << "making files another user cannot remove needs root";
+    const uid_t user = 65534;
+    std::string install = home + "/Games/Quillora";
+    fill_installation(install);
+    std::filesystem::permissions(temp.path, std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_exec);
+    for (auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        if (lchown(entry.path().c_str(), user, user) != 0) GTEST_SKIP() << "chown refused";
+    }
+    if (lchown(home.c_str(), user, user) != 0) GTEST_SKIP() << "chown refused";
+    // Left by root: a folder the user may not write in, with two files.
+    write_file(install + "/system/a", "root's");
+    write_file(install + "/system/b", "root's");
+    std::string report = home + "/left.txt";
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(user) != 0 || setuid(user) != 0) _exit(3);
+        RemovalGate gate;
+        LeftList left = run_removal(data_for(0), config_for(install + "/"),
+                                    setup_for(install + "/uninstaller"), gate);
+        std::ofstream out(report);
+        for (const LeftInPlace& item : left) out << item.path << "\n";
+        out.close();
+        _exit(out ? 0 : 4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::set<std::string> noted;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) noted.insert(line);
+    std::set<std::string> remaining = entries_below(install);
+    remaining.insert(install);
+    EXPECT_EQ(remaining, (std::set<std::string>{install, install + "/system", install + "/system/a",
+                                                install + "/system/b"}));
+    EXPECT_EQ(noted, remaining);
+    expect_sentinels_intact();
+}
+
 TEST(StoppedLine, SaysWhatIsLeftInThreeLanguages) {
     struct Case {
         int language;
