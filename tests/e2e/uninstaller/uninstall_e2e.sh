@@ -372,5 +372,28 @@ if [ -n "$stuck" ]; then
   if [ -n "$immutable" ]; then chattr -i "$immutable"; immutable=""; fi
   chmod -R u+rwx "$prefix"
 fi
+echo "-- a stop answered yes during the removal ends it and says what is left ($(date -u +%T))"
+rm -rf "$prefix"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+start_uninstaller
+win=$(wait_for_window "$main_title")
+click "$win" 355 342
+"$close_request" "$win" 355 342
+box=$(wait_for_window "$box_title")
+press Return "$box"
+wait_gone "$box_title"
+sleep 1
+shot 4-final-stopped "$win"
+click_until_ended "$win" 455 342
+finish 1
+grep -q "uninstaller: the removal was stopped before its end" "$work/stderr" ||
+  fail "standard error does not say the removal was stopped"
+grep -q "uninstaller: left in place (the removal was stopped): " "$work/stderr" ||
+  fail "standard error does not list what the stop left"
+[ -e "$key" ] || fail "the key went although the removal was stopped"
+[ -e "$desk/Quillora.desktop" ] || fail "the desktop shortcut went although the removal was stopped"
+grep -qF "left in place (the removal was stopped): $desk/Quillora.desktop" "$work/stderr" ||
+  fail "the desktop shortcut the stop left is not listed"
+rm -rf "$prefix"
 [ ! -e "$HOME/.fltk" ] || fail "the uninstaller left ~/.fltk behind"
 echo "uninstall_e2e: passed"
