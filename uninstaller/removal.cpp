@@ -209,6 +209,8 @@ LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
         report(setup, data.file_list_mode == 1 ? FilesLine : KeyLine, data.texts[13]);
         delete_key(data.registry_key, setup.key_store, &left);
         progress(setup);
+    } else if (!data.registry_key.empty()) {
+        note_if_there(key_folder(data.registry_key, setup.key_store), left);
     }
     return left;
 }

@@ -281,10 +281,11 @@ bool remove_empty_folder_beneath(const std::string& anchor, const std::string& r
     return done;
 }
 
-bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left) {
+bool key_folder_parts(const std::string& key, std::string& root, std::vector<std::string>& parts) {
+    parts.clear();
     size_t split = key.find('\\');
-    if (split == std::string::npos || store_folder.empty()) return false;
-    std::string root = key.substr(0, split);
+    if (split == std::string::npos) return false;
+    root = key.substr(0, split);
     std::string path = key.substr(split + 1);
     if (!path.empty() && path.back() == '\\') path.pop_back();
     bool known_root = false;
@@ -293,7 +294,6 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
 
     // Each part of the key path is one folder; a part that is empty, "." or "..", or that holds
     // a "/", could name something other than that key, so the key is left alone.
-    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
@@ -305,6 +305,22 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
         parts.push_back(part);
         start = end + 1;
     }
+    return true;
+}
+
+std::string key_folder(const std::string& key, const std::string& store_folder) {
+    std::string root;
+    std::vector<std::string> parts;
+    if (store_folder.empty() || !key_folder_parts(key, root, parts)) return "";
+    std::string folder = store_folder + root;
+    for (const std::string& part : parts) folder += "/" + part;
+    return folder;
+}
+
+bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left) {
+    std::string root;
+    std::vector<std::string> parts;
+    if (store_folder.empty() || !key_folder_parts(key, root, parts)) return false;
     int parent = open_parent(store_folder + root, parts);
     if (parent < 0) return false;
     int fd = openat(parent, parts.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -38,5 +38,10 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
 //   holding other entries is not added to left
 bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative,
                                  LeftList* left = nullptr);
+// false when key is not "ROOT\\part\\part..." with a known root and plain parts; else its root and
+// parts
+bool key_folder_parts(const std::string& key, std::string& root, std::vector<std::string>& parts);
+// the folder of key "ROOT\\path" in the key store; "" when the key is not well-formed
+std::string key_folder(const std::string& key, const std::string& store_folder);
 // true when key "ROOT\path" went with its values; false, nothing touched, when bad or with sub-keys
 bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left = nullptr);

@@ -241,6 +241,8 @@ TEST_F(HostileFolders, AStopEndsTheWalkAndEverythingLeftIsCounted) {
     fill_installation(install);
     for (int n = 0; n < 20; ++n) write_file(install + "/cards/" + std::to_string(n), "card");
     write_file(home + "/Desktop/Quillora.desktop", "entry");
+    std::string key = store + "HKEY_CURRENT_USER/Software/duskwend game studio/Quillora";
+    write_file(key + "/DisplayName", "Quillora");
     UninstallData data = data_for(0);
     data.desktop_count = 1;
     data.desktop_names = {"Quillora.desktop"};
@@ -264,13 +266,15 @@ TEST_F(HostileFolders, AStopEndsTheWalkAndEverythingLeftIsCounted) {
     std::set<std::string> remaining = entries_below(install);
     remaining.insert(install);
     remaining.insert(home + "/Desktop/Quillora.desktop");
+    remaining.insert(key);
     std::set<std::string> noted;
     for (const LeftInPlace& item : left) {
         EXPECT_EQ(item.error, ECANCELED) << item.path;
         noted.insert(item.path);
     }
     // Nothing went after the stop, and every entry still there is counted, folders included.
-    EXPECT_EQ(remaining.size(), 1u + 5u + 1u + 20u + 1u);
+    EXPECT_EQ(remaining.size(), 1u + 5u + 1u + 20u + 1u + 1u);
+    EXPECT_EQ(read_file(key + "/DisplayName"), "Quillora");
     EXPECT_EQ(noted, remaining);
     EXPECT_EQ(left.size(), remaining.size());
     EXPECT_TRUE(exists_here(store + "HKEY_CURRENT_USER/Software/Other Maker/Tool/DisplayName"));
