@@ -1,7 +1,8 @@
 // The uninstaller program: reads Uninstall.cfg and the data appended to its own program file,
 // then runs the wizard. Fatal messages are shown in an error box and written to standard error,
 // and end the program with status 1; a cancelled or complete run ends with 0, a removal that left
-// something in place with 1.
+// something in place or was stopped with 1. Given "--check-folder DIR" or "--user-dir KEY" it only
+// prints a verdict or a folder for the installer and ends.
 #include "uninstaller/language_number.hpp"
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
@@ -101,7 +102,7 @@ int run_check(const std::string& mode, const std::string& value) {
             }
         }
     }
-    std::fprintf(stderr, "uninstaller: unknown option %s\n", mode.c_str());
+    std::fprintf(stderr, "uninstaller: unknown option %s %s\n", mode.c_str(), value.c_str());
     return 2;
 }
 
