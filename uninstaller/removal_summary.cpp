@@ -17,20 +17,20 @@ std::string left_in_place_line(int language, size_t count, const std::string& ex
     return n + (count == 1 ? " item" : " items") + " could not be removed, for example " + example;
 }
 
-std::string stopped_line(int language, size_t count, const std::string& example) {
+std::string stopped_line(int language, size_t removed, size_t count, const std::string& example) {
+    std::string r = std::to_string(removed);
     std::string n = std::to_string(count);
     if (language == 7) {
-        if (count == 0) return "Die Entfernung wurde angehalten.";
-        return "Die Entfernung wurde angehalten; " + n +
-               (count == 1 ? " Element bleibt" : " Elemente bleiben") + ", zum Beispiel " + example;
+        std::string line = "Die Entfernung wurde angehalten: " + r + " entfernt, " + n + " bleiben";
+        return count == 0 ? line + "." : line + ", zum Beispiel " + example;
     }
     if (language == 14) {
-        if (count == 0) return "Az eltávolítás leállt.";
-        return "Az eltávolítás leállt; " + n + " elem maradt, például " + example;
+        std::string line = "Az eltávolítás leállt: " + r + " elem eltávolítva, " + n + " maradt";
+        return count == 0 ? line + "." : line + ", például " + example;
     }
-    if (count == 0) return "The removal was stopped.";
-    return "The removal was stopped; " + n + (count == 1 ? " item is" : " items are") +
-           " left in place, for example " + example;
+    std::string line = "The removal was stopped: " + r + (removed == 1 ? " item" : " items") +
+                       " removed, " + n + " left in place";
+    return count == 0 ? line + "." : line + ", for example " + example;
 }
 
 std::string left_in_place_report(const LeftList& left) {

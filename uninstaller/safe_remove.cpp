@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -59,11 +60,20 @@ void note_left(LeftList* left, const std::string& path, int error) {
     if (left) left->push_back({path, error, ""});
 }
 
+// Every entry the removal deletes is counted, so a stopped run can say how far it got.
+std::atomic<size_t> removed_count{0};
+
+int counted_unlinkat(int folder_fd, const char* name, int flags) {
+    int result = unlinkat(folder_fd, name, flags);
+    if (result == 0) ++removed_count;
+    return result;
+}
+
 bool unlink_entry(int folder_fd, const char* name, bool forced) {
-    if (unlinkat(folder_fd, name, 0) == 0) return true;
+    if (counted_unlinkat(folder_fd, name, 0) == 0) return true;
     if (!forced || (errno != EACCES && errno != EPERM)) return false;
     make_folder_writable(folder_fd);
-    return unlinkat(folder_fd, name, 0) == 0;
+    return counted_unlinkat(folder_fd, name, 0) == 0;
 }
 
 // The device and mount the walk stays on, and whether it was told to stop.
@@ -152,7 +162,7 @@ bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
         } else if (walk.stopped) {
             note_left(left, entry_path, ECANCELED);
             all_gone = false;
-        } else if (unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
+        } else if (counted_unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
             note_left(left, entry_path, errno);
             all_gone = false;
         }
@@ -171,6 +181,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 } // namespace
+
+size_t removed_entries() {
+    return removed_count;
+}
 
 bool name_is_safe(std::string_view name) {
     std::vector<std::string> parts;
@@ -252,7 +266,7 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
             if (emptied && walk.stopped) {
                 note_left(left, path, ECANCELED);
             } else if (emptied) {
-                done = unlinkat(parent, name, AT_REMOVEDIR) == 0;
+                done = counted_unlinkat(parent, name, AT_REMOVEDIR) == 0;
                 if (!done) note_left(left, path, errno);
             }
         } else {
@@ -273,7 +287,7 @@ bool remove_empty_folder_beneath(const std::string& anchor, const std::string& r
     int parent = open_parent(anchor, parts);
     if (parent < 0) return false;
     // rmdir removes only an empty folder and never a link, which is what is wanted here.
-    bool done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+    bool done = counted_unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
     if (!done && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) {
         note_left(left, anchor + relative, errno);
     }
@@ -353,9 +367,10 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
         std::string key_path = store_folder + root;
         for (const std::string& part : parts) key_path += "/" + part;
         for (const std::string& value : values) {
-            if (unlinkat(fd, value.c_str(), 0) != 0) note_left(left, key_path + "/" + value, errno);
+            if (counted_unlinkat(fd, value.c_str(), 0) != 0)
+                note_left(left, key_path + "/" + value, errno);
         }
-        done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+        done = counted_unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
         if (!done) note_left(left, key_path, errno);
     }
     close(fd);

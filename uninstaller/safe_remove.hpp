@@ -18,6 +18,8 @@ struct LeftInPlace {
 };
 using LeftList = std::vector<LeftInPlace>;
 
+// how many files, links and folders the deletions below have removed since the program started
+size_t removed_entries();
 // true for a non-empty relative name without a ".." component
 bool name_is_safe(std::string_view name);
 // "/a/b/Q/" gives "/a/b/" and "Q/"; "/a/b/Q" gives "/a/b/" and "Q"

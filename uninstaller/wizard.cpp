@@ -127,14 +127,19 @@ void apply_report_cb(void*) {
             stopped = gate.cancel_requested;
         }
         if (stopped || !report.left.empty()) {
-            if (stopped)
-                std::fputs("uninstaller: the removal was stopped before its end\n", stderr);
+            size_t removed = removed_entries();
+            if (stopped) {
+                std::fprintf(stderr,
+                             "uninstaller: the removal was stopped before its end: %zu items "
+                             "removed, %zu left in place\n",
+                             removed, report.left.size());
+            }
             std::fputs(left_in_place_report(report.left).c_str(), stderr);
             // A long path has no blanks to wrap at; it is broken where it fits.
             int height = 0;
             std::string example = report.left.empty() ? "" : report.left.front().path;
             std::string line =
-                stopped ? stopped_line(data->text_language, report.left.size(), example)
+                stopped ? stopped_line(data->text_language, removed, report.left.size(), example)
                         : left_in_place_line(data->text_language, report.left.size(), example);
             left_line->copy_label(
                 wrapped_text(line, arial_font, 10, left_line->w(), height).c_str());

@@ -261,8 +261,10 @@ TEST_F(HostileFolders, AStopEndsTheWalkAndEverythingLeftIsCounted) {
             release_removal(gate, true);
         });
     };
+    size_t removed_before = removed_entries();
     LeftList left = run_removal(data, config, s, gate);
     asker.join();
+    EXPECT_EQ(removed_entries(), removed_before);
     std::set<std::string> remaining = entries_below(install);
     remaining.insert(install);
     remaining.insert(home + "/Desktop/Quillora.desktop");
@@ -325,21 +327,22 @@ TEST_F(HostileFolders, ARootOwnedSubtreeLeftByAUserIsCountedWhole) {
     expect_sentinels_intact();
 }
 
-TEST(StoppedLine, SaysWhatIsLeftInThreeLanguages) {
+TEST(StoppedLine, SaysWhatWentAndWhatIsLeftInThreeLanguages) {
     struct Case {
         int language;
+        size_t removed;
         size_t count;
         const char* line;
     };
     const Case cases[] = {
-        {9, 3, "The removal was stopped; 3 items are left in place, for example /opt/Q"},
-        {9, 1, "The removal was stopped; 1 item is left in place, for example /opt/Q"},
-        {9, 0, "The removal was stopped."},
-        {7, 2, "Die Entfernung wurde angehalten; 2 Elemente bleiben, zum Beispiel /opt/Q"},
-        {14, 2, "Az eltávolítás leállt; 2 elem maradt, például /opt/Q"},
+        {9, 4, 3, "The removal was stopped: 4 items removed, 3 left in place, for example /opt/Q"},
+        {9, 1, 1, "The removal was stopped: 1 item removed, 1 left in place, for example /opt/Q"},
+        {9, 0, 0, "The removal was stopped: 0 items removed, 0 left in place."},
+        {7, 5, 2, "Die Entfernung wurde angehalten: 5 entfernt, 2 bleiben, zum Beispiel /opt/Q"},
+        {14, 5, 2, "Az eltávolítás leállt: 5 elem eltávolítva, 2 maradt, például /opt/Q"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(stopped_line(c.language, c.count, "/opt/Q"), c.line) << c.language;
+        EXPECT_EQ(stopped_line(c.language, c.removed, c.count, "/opt/Q"), c.line) << c.language;
     }
 }
 
