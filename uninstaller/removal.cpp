@@ -94,6 +94,26 @@ void remove_files(const UninstallData& data, const UninstallConfig& config,
     short_pause();
 }
 
+// What a stop before the files step leaves: the listed files, or every entry of the folder (a
+// walk told to stop before its first entry only notes them).
+void note_files_left(const UninstallData& data, const UninstallConfig& config,
+                     const RemovalSetup& setup, LeftList& left) {
+    const std::string& folder = config.installation_folder;
+    if (data.file_list_mode == 1) {
+        if (!folder_removal_refusal(folder).empty()) return;
+        note_listed_left(folder, data.file_names, 0, left);
+        if (data.second_list != 0 && folder_removal_refusal(data.second_list_folder).empty()) {
+            note_listed_left(data.second_list_folder + "/", data.second_names, 0, left);
+        }
+        note_if_there(joined_inside(folder, "Uninstall.cfg"), left);
+    } else if (whole_removal_refusal(folder, setup.program).empty()) {
+        std::string anchor, last;
+        split_folder(folder, anchor, last);
+        remove_tree_beneath(
+            anchor, last, false, [] { return false; }, &left);
+    }
+}
+
 void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup, LeftList& left) {
     report(setup, data.file_list_mode == 1 ? FilesLine : ShortcutsLine, data.texts[12]);
     if (data.menu_group.empty()) {
@@ -186,7 +206,11 @@ std::string joined_inside(const std::string& folder, const std::string& name) {
 LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
                      const RemovalSetup& setup, RemovalGate& gate) {
     LeftList left;
-    if (!removal_cancelled(gate)) remove_files(data, config, setup, gate, left);
+    if (!removal_cancelled(gate)) {
+        remove_files(data, config, setup, gate, left);
+    } else {
+        note_files_left(data, config, setup, left);
+    }
     bool menu = config.menu_flag && data.menu_count > 0;
     if (!removal_cancelled(gate) && menu) {
         remove_menu_shortcuts(data, setup, left);

@@ -286,6 +286,31 @@ TEST_F(HostileFolders, AStopEndsTheWalkAndEverythingLeftIsCounted) {
               std::string::npos);
 }
 
+TEST_F(HostileFolders, AStopBeforeTheFilesStepCountsTheWholeFolder) {
+    std::string install = home + "/Games/Quillora";
+    fill_installation(install);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 1 ? "file-list mode" : "folder mode");
+        RemovalGate gate;
+        hold_removal(gate);
+        release_removal(gate, true);
+        LeftList left = run_removal(data_for(mode), config_for(install + "/"),
+                                    setup_for(install + "/uninstaller"), gate);
+        std::set<std::string> noted;
+        for (const LeftInPlace& item : left) noted.insert(item.path);
+        std::set<std::string> expected = entries_below(install);
+        if (mode == 0) {
+            expected.insert(install);
+        } else {
+            // The listed files that are there, and the configuration file.
+            expected = {install + "/uninstaller", install + "/Quillora",
+                        install + "/Uninstall.cfg"};
+        }
+        EXPECT_EQ(noted, expected);
+        EXPECT_EQ(entries_below(install).size(), 5u);
+    }
+}
+
 TEST_F(HostileFolders, ARootOwnedSubtreeLeftByAUserIsCountedWhole) {
     if (geteuid() != 0) GTEST_SKIP() << "making files another user cannot remove needs root";
     const uid_t user = 65534;
