@@ -214,7 +214,7 @@ void load_music() {
 
 void show_splash_first() {
     splash_shown_early = false;
-    int pack = open_pack(-1, game_dir + DataPackName, pack_compressed);
+    int pack = open_data_pack();
     if (!pack) return;
     const PictureRow splash = {"dgs.png", SplashSlot, FullScreen};
     Block block(new (std::nothrow) uint8_t[FullScreenBufferSize]);
