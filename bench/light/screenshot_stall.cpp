@@ -3,7 +3,8 @@
 // thread), side by side with the same grab and save done on the game's thread within the frame.
 // Runs on SDL's offscreen video driver with the software compositor; the background is a real
 // picture (the game's own background.png, given as the argument) so the PNG encoder has real
-// work. Prints the longest frame and the frame period, three rounds each.
+// work. Prints the longest frame and the frame period, three rounds each; STALL_TRACE=1 prints
+// every frame's time as well.
 //
 //   screenshot_stall BACKGROUND.png
 #include <SDL.h>
