@@ -282,7 +282,10 @@ bool screen_is_still() {
 }
 
 void wait_while_still() {
-    if (screen_is_still()) wait_for_event(StillWakeInterval);
+    if (!screen_is_still()) return;
+    // With nothing sounding the audio device's thread would wake for every buffer of silence.
+    quiet_sound_device();
+    wait_for_event(StillWakeInterval);
 }
 
 void run_frame() {
@@ -298,6 +301,7 @@ void run_frame() {
 
     if (!is_screen_active()) {
         pause_playing_music();
+        quiet_sound_device();
         screen_was_inactive = true;
         delay(InactivePause);
         flip_buffers();
