@@ -13,6 +13,7 @@
 #include "tools/deck/deck_faces.h"
 #include "tools/deck/pack_check.h"
 #include "tools/deck/picture_folder.h"
+#include "tools/pack/card_names.h"
 #include "tools/pack/pack_writer.h"
 
 #include <fontconfig/fontconfig.h>
@@ -289,16 +290,23 @@ int make_deck(const MakeOptions& options) {
     std::vector<uint8_t> sheet;
     const std::string title = options.name.empty() ? base_name(options.folder) : options.name;
     if (!options.sheet.empty()) sheet = deck_sheet(members, cards, "Deck: " + title);
-    for (int i = 0; i < DeckSize; ++i) {
-        const std::string name = card_member(i + 1);
+    auto put = [&members](const std::string& name, const std::vector<uint8_t>& bytes) {
         auto at = std::find_if(members.begin(), members.end(),
                                [&](const PackMember& m) { return m.name == name; });
         if (at == members.end()) {
-            members.push_back({name, cards[size_t(i)].png});
+            members.push_back({name, bytes});
         } else {
-            at->bytes = cards[size_t(i)].png;
+            at->bytes = bytes;
         }
+    };
+    // The cards are named after their pictures, so the game can say them; the base pack's own
+    // names belong to its pictures and are replaced.
+    std::vector<std::string> names;
+    for (int i = 0; i < DeckSize; ++i) {
+        put(card_member(i + 1), cards[size_t(i)].png);
+        names.push_back(card_name_from_file(cards[size_t(i)].source.name));
     }
+    put(card_names_member, card_names_text(names));
     if (!write_pack(options.out, members, false, error))
         return fail("cannot write " + options.out + ": " + error + ". Nothing was written.");
     if (!sheet.empty()) {
