@@ -207,9 +207,10 @@ void wake_device() {
     SDL_PauseAudioDevice(device, 0);
 }
 
-// True when some voice is playing (a paused or stopped one makes no sound).
+// True when some voice or the spoken phrase is playing (a paused or stopped one makes no sound).
 bool any_voice_playing() {
     AudioLock lock;
+    if (sound_state.speech.playing) return true;
     for (auto& voice : sound_state.voices)
         if (voice->playing) return true;
     return false;
@@ -240,6 +241,9 @@ void quiet_sound_device() {
     const SDL_AudioDeviceID device = sound_state.device;
     SDL_PauseAudioDevice(device, 1);
     sound_state.device = 0;
+    // A phrase that ended in the last buffer left the dip to rise in the next; with nothing
+    // playing it is simply whole again, so the next sound does not fade in.
+    sound_state.dip = 1.0f;
     try {
         sound_state.closing =
             std::async(std::launch::async, [device] { SDL_CloseAudioDevice(device); });
@@ -405,7 +409,7 @@ void release_sound() {
 }
 
 int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
-    if (!sound_state.device || !mono || frames == 0 || rate <= 0) return 0;
+    if (!sound_state.usable || !mono || frames == 0 || rate <= 0) return 0;
     if (frames * 4 > max_pcm_bytes) return 0;
     Voice next;
     try {
@@ -425,6 +429,7 @@ int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
         AudioLock lock;
         std::swap(sound_state.speech, next);
     }
+    wake_device();
     // The phrase cut off is freed here, outside the lock.
     return 1;
 }

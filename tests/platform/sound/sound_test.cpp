@@ -5,6 +5,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/speech_channel.h"
 #include "tests/platform/child_process.h"
 
 #include <SDL.h>
@@ -696,9 +697,9 @@ struct ScopedEnv {
     }
 };
 
-// With no sound playing the device is closed, so no audio thread wakes for silence; a sound
-// started then opens it again and is heard whole from its first sample; a sound playing, or
-// a paused one resumed, keeps the device open until it ends.
+// With no sound playing the device is closed, so no audio thread wakes for silence; a sound or
+// phrase started then opens it again and is heard whole from its first sample; one playing,
+// or a paused one resumed, keeps the device open until it ends.
 TEST(SoundQuiet, ClosedWhileSilentAndSoundsStartWhole) {
     const std::string file = testing::TempDir() + "quiet_disk_audio.raw";
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -747,7 +748,21 @@ TEST(SoundQuiet, ClosedWhileSilentAndSoundsStartWhole) {
     quiet_sound_device();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(audio_thread_running());
+    // A spoken phrase opens the closed device too, and holds it open until it has sounded.
+    stop_sound(2);
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+    const std::vector<int16_t> phrase(22050, 3000);
+    ASSERT_NE(play_speech_samples(phrase.data(), phrase.size(), 22050), 0);
+    EXPECT_TRUE(wait_for(audio_thread_running));
+    quiet_sound_device();
+    EXPECT_EQ(speech_samples_playing(), 1);
+    EXPECT_TRUE(wait_for([] { return speech_samples_playing() == 0; }));
+    EXPECT_TRUE(audio_thread_running());
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
     // Released while a close may still run on its helper.
+    play_sound(2, 1);
     stop_sound(2);
     quiet_sound_device();
     release_sound();
