@@ -284,8 +284,9 @@ bool screen_is_still() {
 void wait_while_still() {
     if (!screen_is_still()) return;
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
-    quiet_sound_device();
-    wait_for_event(StillWakeInterval);
+    // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
+    // done only once the screen has stood still a whole interval, when a click is least likely.
+    if (wait_for_event(StillWakeInterval) == 0) quiet_sound_device();
 }
 
 void run_frame() {

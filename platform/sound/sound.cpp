@@ -38,7 +38,8 @@ struct SoundState {
     std::vector<int32_t> speech_mix; // audio thread only
     // Ogg sounds still being decoded on a helper thread, by number; game thread only.
     std::map<int, std::future<std::unique_ptr<Voice>>> pending;
-    // A device being closed on a helper thread (closing waits out the audio thread's buffer);
+    // A device being closed on a helper thread (SDL lets the thread drain two buffers, about
+    // 130 ms);
     // game thread only. Every other audio device call waits for it first.
     std::future<void> closing;
 
