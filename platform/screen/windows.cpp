@@ -109,7 +109,10 @@ int init_sprites() {
 
 // Closes everything the service made and stops SDL's video.
 void release_sprites() {
-    if (!state.ready) return;
+    if (!state.ready) {
+        release_examination_video();
+        return;
+    }
     close_screen();
     while (state.windows.begin() != state.windows.end())
         close_window(state.windows.begin().number());
@@ -117,6 +120,7 @@ void release_sprites() {
     for (SDL_Cursor* c : state.pointers) SDL_FreeCursor(c);
     state.pointers.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    release_examination_video();
     // A later start begins afresh, but screen openings keep counting for the polled mouse.
     uint64_t serial = state.screen.serial;
     state = ScreenState{};
