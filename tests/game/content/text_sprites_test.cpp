@@ -345,4 +345,24 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
     }
 }
 
+// A line whose ink is taller than its picture leaves room for is drawn in a smaller size: whole,
+// off both edges, and measured (and clipped) at the size it is drawn in.
+TEST_F(TextSpritesTest, LineTooTallForItsPictureIsDrawnSmaller) {
+    const std::string tall = "\xC3\x85\xC3\x89gjp\xC3\x87Q";
+    map_element(text_map, "tKey") = tall;
+    int full = make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal);
+    ASSERT_GT(full, 0);
+    int small = make_text_sprite(45, "tKey", 300, 40, FontMenu, TextNormal);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, full * 3 / 4) << "the line is measured at its smaller size";
+    EXPECT_EQ(sprite_width(45), small);
+    std::vector<bool> rows = ink_rows_of(45, sprite_width(45));
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_NE(first_ink(rows), -1);
+    EXPECT_FALSE(rows.front());
+    EXPECT_FALSE(rows.back());
+    // The fonts themselves are left as they were.
+    EXPECT_EQ(make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal), full);
+}
+
 } // namespace
