@@ -184,8 +184,10 @@ void end_with_message(const std::string& message) {
 }
 
 void end_with_caption(const std::string& caption, const std::string& message) {
-    // Nothing is saved on this path, so a stop signal may end the program at its box.
+    // Nothing is saved on this path, so a stop signal, or the display going away, may end the
+    // program at its box.
     release_stop_signals();
+    on_display_lost(nullptr);
     message_box(caption, message, message_box_ok);
     release_all_services();
     std::exit(1);
