@@ -56,7 +56,10 @@ bounded 5 "the focus on the game window" xdotool windowfocus --sync "$id" || tru
 shoot menu
 click 640 380 # SETTINGS
 shoot settings
-bounded 5 "key Escape" xdotool key Escape
+# Held for a moment: the game polls the keyboard once a frame and acts on the release.
+bounded 5 "key Escape down" xdotool keydown Escape
+sleep 0.1
+bounded 5 "key Escape up" xdotool keyup Escape
 sleep 0.4
 click 640 220 # NEW GAME
 click 220 60  # the first two cards of the top row

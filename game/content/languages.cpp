@@ -88,6 +88,14 @@ void read_open_texts() {
     close_preferences();
 }
 
+// The language part of a code: "fr" of "fr_CA", in lower case.
+std::string language_part(const std::string& code) {
+    std::string part = code.substr(0, code.find('_'));
+    for (char& c : part)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return part;
+}
+
 std::string ok_or_failed(bool ok) {
     return ok ? "OK" : "FAILED";
 }
@@ -158,6 +166,17 @@ std::string system_language_code() {
     return code;
 }
 
+std::string listed_language(const std::string& code) {
+    for (const LanguageEntry& entry : language_list)
+        if (entry.code == code) return code;
+    // A desktop set to a country without its own file still reads its own language.
+    const std::string part = language_part(code);
+    if (!part.empty())
+        for (const LanguageEntry& entry : language_list)
+            if (language_part(entry.code) == part) return entry.code;
+    return FallbackLanguage;
+}
+
 int choose_start_language() {
     std::string pack = game_dir + LanguagePackName;
     find_languages(pack);
@@ -167,10 +186,7 @@ int choose_start_language() {
     log_line("");
     log_line("[STARTING GAME]");
 
-    bool found = false;
-    for (const LanguageEntry& entry : language_list)
-        found = found || entry.code == current_language;
-    if (!found) current_language = FallbackLanguage;
+    current_language = listed_language(current_language);
 
     // When the chosen file cannot be read, British English and then every other listed
     // language are tried in list order, each with its own log line; only when none can be read

@@ -42,8 +42,11 @@ std::string text(const std::string& key);
 // The user's locale as a language code from LC_ALL, LC_MESSAGES or LANG ("hu_HU.UTF-8" gives
 // "hu_HU", "-" becomes "_"); empty for "C", "POSIX" or no locale.
 std::string system_language_code();
-// Finds the languages in game_dir, logs them, settles current_language (en_GB when its file is
-// missing) and loads it, falling back to en_GB and then to the other listed languages when it
+// The code of language_list to start in for code: code itself when it is listed, else the first
+// listed code of the same language part ("fr_CA" gives "fr_FR"; letter case aside), else en_GB.
+std::string listed_language(const std::string& code);
+// Finds the languages in game_dir, logs them, settles current_language (by listed_language) and
+// loads it, falling back to en_GB and then to the other listed languages when it
 // cannot be read; the settings screen's start position in language_list, or -1 when no language
 // file could be read at all.
 int choose_start_language();

@@ -3,7 +3,9 @@
 // text's measured width. The layout table is filled from the clipped sizes as the sprites are made.
 #include "game/content/text_sprites.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "game/content/display.h"
@@ -27,6 +29,18 @@ constexpr int LeftArrowImage = 51;
 constexpr int RightArrowImage = 53;
 // The dialog box picture every dialog layout is relative to.
 constexpr int DialogBoxSprite = 30;
+
+// Size in points and style flags of fonts 0 to 3.
+struct FontSpec {
+    int points;
+    int flags;
+};
+constexpr FontSpec font_specs[4] = {{40, font_bold + font_high_quality},
+                                    {14, font_high_quality},
+                                    {11, font_high_quality},
+                                    {20, font_high_quality}};
+// A smaller copy of a font, for a line whose ink is taller than its picture at the font's size.
+constexpr int shrunk_font = 4;
 
 constexpr int MenuWidth = 500, MenuHeight = 80;
 constexpr int QuestionWidth = 540, QuestionHeight = 80;
@@ -61,6 +75,62 @@ bool begin_text(int font, uint32_t colour) {
 void draw_centred_line(const std::string& line, double centre, double y) {
     move_vector_cursor(centre - vector_text_width(line) / 2, y);
     draw_vector_text(line);
+}
+
+// The rows a text's ink covers below its drawing position; empty when it has no ink.
+struct InkRows {
+    bool any = false;
+    double top = 0, bottom = 0;
+};
+
+// The ink rows of the text in the current font: one line for width 0, else wrapped at width.
+InkRows ink_rows(const std::string& line, double width = 0) {
+    InkRows rows;
+    rows.any = vector_text_ink(line, width, rows.top, rows.bottom) != 0;
+    return rows;
+}
+
+// The rows covering both.
+InkRows joined(InkRows a, const InkRows& b) {
+    if (!b.any) return a;
+    if (!a.any) return b;
+    a.top = std::min(a.top, b.top);
+    a.bottom = std::max(a.bottom, b.bottom);
+    return a;
+}
+
+// The ink rows of several texts in one font, so lines shown side by side or one under another
+// share their baseline inside their pictures.
+InkRows group_ink(std::initializer_list<const char*> keys, int font) {
+    InkRows rows;
+    if (!font_handle(font)) return rows;
+    set_vector_font(font_handle(font));
+    for (const char* key : keys) rows = joined(rows, ink_rows(text(key)));
+    return rows;
+}
+
+// Where a line with these ink rows is drawn in a picture of the given height; -1 when it
+// cannot fit.
+int line_top_for(const InkRows& rows, int height) {
+    return rows.any ? line_top(rows.top, rows.bottom, height) : 0;
+}
+
+// Selects for the line a copy of font made small enough that its ink fits the picture height,
+// and sets top to where it is drawn; false when even the smallest size does not fit.
+bool select_shrunk_font(const std::string& line, int font, int height, int& top) {
+    InkRows rows = ink_rows(line);
+    int points = font_specs[font].points;
+    while (rows.any && points > 1) {
+        // The ink scales with the size; one point less each further round covers rounding.
+        int scaled = int((height - 2) * points / (rows.bottom - rows.top));
+        points = std::clamp(scaled, 1, points - 1);
+        if (!load_font(shrunk_font, FontFace, points, font_specs[font].flags)) return false;
+        set_vector_font(font_handle(shrunk_font));
+        rows = ink_rows(line);
+        top = line_top_for(rows, height);
+        if (top >= 0) return true;
+    }
+    return false;
 }
 
 // Copies the picture into sprite slot and releases the picture; false when the sprite could not
@@ -123,8 +193,14 @@ void fill_layout_entries(int slot, int width) {
 void make_paragraph_sprite(int slot, const std::string& key) {
     if (!make_picture(QuestionWidth, QuestionHeight)) return;
     if (begin_text(FontButton, TextNormal)) {
-        move_vector_cursor(0, 0);
-        draw_vector_paragraph(text(key), QuestionWidth, QuestionHeight, paragraph_centre);
+        std::string question = text(key);
+        InkRows rows = ink_rows(question, QuestionWidth);
+        int top = line_top_for(rows, QuestionHeight);
+        // A question too long for its picture keeps its first line whole and is cut at the
+        // bottom.
+        if (top < 0) top = std::max(0, int(std::ceil(2 - rows.top)));
+        move_vector_cursor(0, top);
+        draw_vector_paragraph(question, QuestionWidth, QuestionHeight - top, paragraph_centre);
         end_vector_drawing();
     }
     picture_to_sprite(slot, QuestionWidth, QuestionHeight);
@@ -199,8 +275,12 @@ void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t c
     int height = static_cast<int>(rows.size()) * ListRowHeight;
     if (rows.empty() || !make_picture(ListWidth, height)) return;
     if (begin_text(FontLabel, colour)) {
+        InkRows ink;
+        for (const std::string& row : rows) ink = joined(ink, ink_rows(row));
+        // All rows share one offset, so every row shows its text at the same height.
+        int top = std::max(0, line_top_for(ink, ListRowHeight));
         for (size_t i = 0; i < rows.size(); i++)
-            draw_centred_line(rows[i], ListWidth / 2.0, double(i) * ListRowHeight);
+            draw_centred_line(rows[i], ListWidth / 2.0, double(i) * ListRowHeight + top);
         end_vector_drawing();
     }
     if (picture_to_sprite(slot, ListWidth, height)) clip_list_row(slot, row);
@@ -222,16 +302,9 @@ void make_dark_layer() {
 } // namespace
 
 int load_fonts() {
-    const struct {
-        int points;
-        int flags;
-    } fonts[] = {{40, font_bold + font_high_quality},
-                 {14, font_high_quality},
-                 {11, font_high_quality},
-                 {20, font_high_quality}};
     int loaded = 0;
     for (int font = 0; font < 4; font++)
-        if (load_font(font, FontFace, fonts[font].points, fonts[font].flags)) loaded++;
+        if (load_font(font, FontFace, font_specs[font].points, font_specs[font].flags)) loaded++;
     return loaded == 4;
 }
 
@@ -241,13 +314,29 @@ int rounded_text_width(double measured, int picture_width) {
     return static_cast<int>(std::lround(measured));
 }
 
-int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
-                     int font, uint32_t colour) {
+int line_top(double ink_top, double ink_bottom, int picture_height) {
+    if (!(ink_top <= ink_bottom)) return -1;
+    // The first and last rows stay free, since a sprite's edge rows are where a cut shows, and
+    // one row more, since anti-aliasing reaches up to a pixel past the glyphs' ink boxes.
+    double lowest = std::ceil(2 - ink_top);
+    double highest = std::floor(picture_height - 2 - ink_bottom);
+    if (lowest > highest) return -1;
+    return int(std::clamp(0.0, lowest, highest));
+}
+
+namespace {
+
+// make_text_sprite with the line drawn at group_top, the place shared by the lines of its group;
+// a negative group_top places the line by its own ink.
+int make_line_sprite(int slot, const std::string& key, int picture_width, int picture_height,
+                     int font, uint32_t colour, int group_top) {
     if (!make_picture(picture_width, picture_height)) return 0;
     double measured = 0;
     if (begin_text(font, colour)) {
         std::string line = text(key);
-        move_vector_cursor(0, 0);
+        int top = group_top >= 0 ? group_top : line_top_for(ink_rows(line), picture_height);
+        if (top < 0 && !select_shrunk_font(line, font, picture_height, top)) top = 0;
+        move_vector_cursor(0, top);
         draw_vector_text(line);
         measured = vector_text_width(line);
         end_vector_drawing();
@@ -260,27 +349,45 @@ int make_text_sprite(int slot, const std::string& key, int picture_width, int pi
     return width;
 }
 
+} // namespace
+
+int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
+                     int font, uint32_t colour) {
+    return make_line_sprite(slot, key, picture_width, picture_height, font, colour, -1);
+}
+
 void build_text_sprites(bool with_lists) {
-    make_text_sprite(SpriteStart, "tMenuSTART", MenuWidth, MenuHeight, FontMenu, TextNormal);
-    make_text_sprite(SpriteContinue, "tMenuCONTINUE", MenuWidth, MenuHeight, FontMenu, TextNormal);
-    make_text_sprite(SpriteContinueInactive, "tMenuCONTINUE", MenuWidth, MenuHeight, FontMenu,
-                     TextInactive);
-    make_text_sprite(SpriteSettings, "tMenuSETTINGS", MenuWidth, MenuHeight, FontMenu, TextNormal);
-    make_text_sprite(SpriteCredits, "tMenuCREDITS", MenuWidth, MenuHeight, FontMenu, TextNormal);
-    make_text_sprite(SpriteQuit, "tMenuQUIT", MenuWidth, MenuHeight, FontMenu, TextNormal);
+    // The menu entries, and the buttons shown side by side, each share one baseline.
+    int menu = line_top_for(
+        group_ink({"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"},
+                  FontMenu),
+        MenuHeight);
+    int button = line_top_for(
+        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton), ButtonHeight);
+    auto menu_line = [menu](int slot, const char* key, uint32_t colour) {
+        make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
+    };
+    auto button_line = [button](int slot, const char* key) {
+        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, TextNormal, button);
+    };
+    menu_line(SpriteStart, "tMenuSTART", TextNormal);
+    menu_line(SpriteContinue, "tMenuCONTINUE", TextNormal);
+    menu_line(SpriteContinueInactive, "tMenuCONTINUE", TextInactive);
+    menu_line(SpriteSettings, "tMenuSETTINGS", TextNormal);
+    menu_line(SpriteCredits, "tMenuCREDITS", TextNormal);
+    menu_line(SpriteQuit, "tMenuQUIT", TextNormal);
     // The question frames YES and NO, so it comes before them.
     make_paragraph_sprite(SpriteQuestionQuit, "tQuestionsQUIT");
     make_paragraph_sprite(SpriteQuestionStart, "tQuestionsSTART");
-    make_text_sprite(SpriteOk, "tMenuOK", ButtonWidth, ButtonHeight, FontButton, TextNormal);
-    make_text_sprite(SpriteYes, "tMenuYES", ButtonWidth, ButtonHeight, FontButton, TextNormal);
-    make_text_sprite(SpriteNo, "tMenuNO", ButtonWidth, ButtonHeight, FontButton, TextNormal);
+    button_line(SpriteOk, "tMenuOK");
+    button_line(SpriteYes, "tMenuYES");
+    button_line(SpriteNo, "tMenuNO");
     make_credits_block();
     make_settings_block();
     make_list_sprite(SpriteDisplayList,
                      {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
                      TextNormal, static_cast<int>(current_display_mode));
-    make_text_sprite(SpriteCancel, "tMenuCANCEL", ButtonWidth, ButtonHeight, FontButton,
-                     TextNormal);
+    button_line(SpriteCancel, "tMenuCANCEL");
     if (!with_lists) return;
 
     std::vector<std::string> names;

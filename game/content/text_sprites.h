@@ -85,8 +85,14 @@ extern LayoutEntry layout_table[LayoutEntries];
 int load_fonts();
 // A measured text width rounded to the nearest pixel and capped at the picture width.
 int rounded_text_width(double measured, int picture_width);
-// Renders the text of key on one line into sprite slot (clipped to the text), fills the slot's
-// layout entries; the measured width, also when the sprite could not be made.
+// The whole-pixel y at which a line whose ink spans ink_top to ink_bottom (pixels below the
+// drawing position) is drawn in a picture picture_height high so that the ink stays a row and a
+// half-pixel margin of anti-aliasing clear of the first and last rows: 0 where that already
+// holds, else the least shift; -1 when the ink is too tall.
+int line_top(double ink_top, double ink_bottom, int picture_height);
+// Renders the text of key on one line into sprite slot (clipped to the text) with all its ink
+// inside the picture (in a smaller size when it is too tall for it), fills the slot's layout
+// entries; the measured width, also when the sprite could not be made.
 int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
                      int font, uint32_t colour);
 // Renders the fifteen language-dependent sprites and fills layout_table; with_lists also makes

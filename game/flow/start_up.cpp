@@ -55,6 +55,16 @@ void settle_preferences() {
     if (current_language.empty()) current_language = "en_GB";
 }
 
+// The display went away under the game (the X server ended, the session was closed, xkill):
+// the game ends as on a close request, with its settings saved and its log written out, but
+// touches the display no more, and the sound and screen are left to the system.
+[[noreturn]] void end_without_display() {
+    save_preferences(save_dir);
+    close_log();
+    close_all_files();
+    std::_Exit(0);
+}
+
 } // namespace
 
 std::string user_data_folder(const std::string& sub_path) {
@@ -64,9 +74,9 @@ std::string user_data_folder(const std::string& sub_path) {
     if (data_home && data_home[0] == '/') {
         base = data_home;
     } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] == '\0') return "";
-        base = std::string(home);
+        // Without HOME (a service, a stripped environment) the account database still names it.
+        base = home_folder();
+        if (base.empty()) return "";
         while (!base.empty() && base.back() == '/') base.pop_back();
         base += "/.local/share";
     }
@@ -92,6 +102,7 @@ void prepare_game() {
     // Steps 1 and 2: empty containers, initial values, the board's first fill. A stop signal
     // from here on ends the game at its first frame, as a close request does.
     catch_stop_signals();
+    on_display_lost(end_without_display);
     clear_map(text_map);
     clear_languages();
     reset_program_state();
@@ -120,6 +131,7 @@ void prepare_game() {
     // Step 8: the language; every message from here on is in it. A game without any readable
     // language file would show no text at all, so it does not start.
     language_row = choose_start_language();
+    pending_language = current_language;
     if (language_row < 0)
         end_with_caption("Quillora::Error", "No language file could be read from " + game_dir +
                                                 LanguagePackName +
@@ -176,8 +188,10 @@ void end_with_message(const std::string& message) {
 }
 
 void end_with_caption(const std::string& caption, const std::string& message) {
-    // Nothing is saved on this path, so a stop signal may end the program at its box.
+    // Nothing is saved on this path, so a stop signal, or the display going away, may end the
+    // program at its box.
     release_stop_signals();
+    on_display_lost(nullptr);
     message_box(caption, message, message_box_ok);
     release_all_services();
     std::exit(1);

@@ -93,6 +93,12 @@ double to_pixels(int pango_units) {
     return double(pango_units) / PANGO_SCALE;
 }
 
+// Paragraphs break at words, and inside a word only where one word is wider than the line.
+void wrap_layout(PangoLayout* layout, double width) {
+    pango_layout_set_width(layout, int(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+}
+
 // Integer pixel rectangle, half-open.
 struct Area {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -291,14 +297,29 @@ void draw_vector_text(const std::string& text) {
     v.x += to_pixels(logical.width);
 }
 
+int vector_text_ink(const std::string& text, double width, double& top, double& bottom) {
+    const Font* font = text_state.vector.font;
+    if (!font || text.empty() || width > 1e6) return 0;
+    bool paragraph = width > 0.0;
+    PangoLayout* layout = make_layout(*font, text, !paragraph);
+    if (!layout) return 0;
+    if (paragraph) wrap_layout(layout, width);
+    PangoRectangle ink;
+    pango_layout_get_extents(layout, &ink, nullptr);
+    g_object_unref(layout);
+    if (ink.width <= 0 || ink.height <= 0) return 0;
+    top = to_pixels(ink.y);
+    bottom = to_pixels(ink.y + ink.height);
+    return 1;
+}
+
 void draw_vector_paragraph(const std::string& text, double width, double height, int flags) {
     VectorState& v = text_state.vector;
     if (!v.font || text.empty() || !image_at_handle(v.target)) return;
     if (!(width > 0.0) || !(height > 0.0) || width > 1e6) return;
     PangoLayout* layout = make_layout(*v.font, text, false);
     if (!layout) return;
-    pango_layout_set_width(layout, int(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    wrap_layout(layout, width);
     pango_layout_set_alignment(layout, flags & paragraph_centre  ? PANGO_ALIGN_CENTER
                                        : flags & paragraph_right ? PANGO_ALIGN_RIGHT
                                                                  : PANGO_ALIGN_LEFT);

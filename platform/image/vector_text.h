@@ -36,6 +36,10 @@ void move_vector_cursor(double x, double y);
 void draw_vector_text(const std::string& text);
 // Typographic advance in pixels, trailing blanks counted; 0 with no current font.
 double vector_text_width(const std::string& text);
+// The rows the text's ink covers when drawn with the cursor at y 0, in pixels (bottom exclusive):
+// as one line for a width of 0 or less, else wrapped at that width as a paragraph. Non-zero when
+// it has ink; 0 (top and bottom untouched) with no current font, an empty text or blanks only.
+int vector_text_ink(const std::string& text, double width, double& top, double& bottom);
 // Wraps at words into the box at the cursor, clipped to it; y then grows by the laid-out height.
 void draw_vector_paragraph(const std::string& text, double width, double height, int flags);
 // Ends drawing; the image keeps the drawn pixels.

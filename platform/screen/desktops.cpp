@@ -51,32 +51,20 @@ Monitor read_monitor(int display) {
     return m;
 }
 
-// Keeps SDL's video up for one examination. Before the screen service has started (the log
-// header is written before any service), video is started just for the look and stopped again,
-// so the monitors can be counted without a window or the service's state. ok() is false when
-// there is no video at all.
-class VideoForExamination {
-  public:
-    VideoForExamination() {
-        if (SDL_WasInit(SDL_INIT_VIDEO)) {
-            ok_ = true;
-            return;
-        }
-        // Same switch as the service: a short look must not take over the process's signals.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok_ = started_ = start_sdl_video();
-    }
-    ~VideoForExamination() {
-        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    VideoForExamination(const VideoForExamination&) = delete;
-    VideoForExamination& operator=(const VideoForExamination&) = delete;
-    bool ok() const { return ok_; }
+// Video started for an examination before the screen service (the log header is written
+// before any service) stays up until the service ends. Stopping it again would close the
+// program's only connection to the display, and an X server started for the game alone
+// (xinit, Xvfb -terminate) ends with its last client, before the game's window is open.
+bool examination_holds_video = false;
 
-  private:
-    bool ok_ = false;
-    bool started_ = false;
-};
+// True when SDL's video runs, started here when nothing else has; false when there is no video.
+bool video_for_examination() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // Same switch as the service: a look at the monitors must not take over the signals.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    examination_holds_video = start_sdl_video();
+    return examination_holds_video;
+}
 
 } // namespace
 
@@ -84,11 +72,16 @@ class VideoForExamination {
 // snapshot holds one empty entry for the primary screen.
 int examine_desktops() {
     desktops.monitors.clear();
-    VideoForExamination video;
-    int count = video.ok() ? SDL_GetNumVideoDisplays() : 0;
+    int count = video_for_examination() ? SDL_GetNumVideoDisplays() : 0;
     for (int d = 0; d < count; ++d) desktops.monitors.push_back(read_monitor(d));
     if (desktops.monitors.empty()) desktops.monitors.push_back(Monitor{});
     return static_cast<int>(desktops.monitors.size());
+}
+
+void release_examination_video() {
+    if (!examination_holds_video) return;
+    examination_holds_video = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int desktop_x(int monitor) {
@@ -114,8 +107,7 @@ int desktop_frequency(int monitor) {
 int examine_screen_modes() {
     desktops.modes.clear();
     desktops.mode_index = -1;
-    VideoForExamination video;
-    if (!video.ok()) return 0;
+    if (!video_for_examination()) return 0;
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;

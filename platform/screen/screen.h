@@ -55,12 +55,19 @@ inline constexpr int message_box_ok = 0;
 
 int init_sprites();     // non-zero when the screen and sprite services started; 0 when no display
 void release_sprites(); // closes the screen, every window and pointer and stops the service
+void on_display_lost(void (*end)()); // end runs when the display connection breaks
+
+// on_display_lost: the X server ended (logout, a crash, xkill) while the program ran. end must
+// not return and must not touch the display again; without one (nullptr), the loss ends the
+// program as the window system's library does by default.
 
 // --- Monitors and full-screen modes ----------------------------------------------------------
 
-int examine_desktops();     // number of monitors in a new snapshot (primary is 0); 1 when unlisted
-int desktop_x(int monitor); // left edge of the monitor in the snapshot; 0 when outside it
-int desktop_y(int monitor); // top edge of the monitor in the snapshot; 0 when outside it
+int examine_desktops(); // number of monitors in a new snapshot (primary is 0); 1 when unlisted
+// The examinations keep SDL's video (and so the display connection) up when they started it;
+// release_sprites stops it.
+int desktop_x(int monitor);         // left edge of the monitor in the snapshot; 0 when outside it
+int desktop_y(int monitor);         // top edge of the monitor in the snapshot; 0 when outside it
 int desktop_width(int monitor);     // width in pixels of the monitor; 0 when outside the snapshot
 int desktop_height(int monitor);    // height in pixels of the monitor; 0 when outside the snapshot
 int desktop_depth(int monitor);     // bits per pixel of the monitor; 0 when outside the snapshot

@@ -161,6 +161,9 @@ ScreenState& screen_state();
 
 // Handles every pending SDL event: window events to the queue, keys and mouse to RawInput.
 void pump_events();
+// Stops the video that a monitor or mode examination started before the service; the service's
+// end calls it.
+void release_examination_video();
 // The window record under a number; nullptr when the number holds no window.
 WindowRecord* find_window(int window);
 // The number of the window with this SDL id; -1 when it is none of ours.

@@ -112,7 +112,10 @@ int init_sprites() {
 void release_sprites() {
     // A picture still being written is finished, not cut short; its result is not asked for.
     finish_png_save(1);
-    if (!state.ready) return;
+    if (!state.ready) {
+        release_examination_video();
+        return;
+    }
     close_screen();
     while (state.windows.begin() != state.windows.end())
         close_window(state.windows.begin().number());
@@ -120,6 +123,7 @@ void release_sprites() {
     for (SDL_Cursor* c : state.pointers) SDL_FreeCursor(c);
     state.pointers.clear();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    release_examination_video();
     // A later start begins afresh, but screen openings keep counting for the polled mouse.
     uint64_t serial = state.screen.serial;
     state = ScreenState{};

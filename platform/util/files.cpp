@@ -65,15 +65,16 @@ int open_regular_file(const std::string& path) {
 }
 
 std::string home_folder() {
+    // A relative HOME would name a folder that depends on the working folder.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != 0) return with_trailing_slash(home);
+    if (home != nullptr && home[0] == '/') return with_trailing_slash(home);
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
         found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != 0)
         return with_trailing_slash(found->pw_dir);
-    return "/";
+    return "";
 }
 
 std::string temp_folder() {

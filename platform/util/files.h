@@ -19,7 +19,8 @@ int delete_file(const std::string& path, int mode);
 // A descriptor open for reading the file at path (the caller closes it), or -1 when the file is
 // missing, unreadable or not a regular file. Never blocks: a FIFO or a device is refused.
 int open_regular_file(const std::string& path);
-// The user's home folder ($HOME, else the password database), ending in "/".
+// The user's home folder, ending in "/": $HOME when it is an absolute path, else the account
+// database's entry for the user; "" when neither names one.
 std::string home_folder();
 // The folder for temporary files ($TMPDIR when set, else /tmp), ending in "/".
 std::string temp_folder();

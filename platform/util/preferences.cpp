@@ -3,13 +3,16 @@
 // are UTF-8 in memory, a file without a byte-order mark being read as Latin-1. A rewrite goes to
 // a temporary file beside the target, which is flushed to the disk and then renamed over it, so
 // the old file stays whole when the disk is full or the program dies halfway; a file the user
-// may not write is never replaced.
+// may not write is never replaced. Where that route is closed (a folder the user may not write,
+// or a file whose owner or group a new file could not keep) the file is rewritten in place,
+// with its old bytes put back when the new ones do not all reach it.
 #include "platform/util/preferences.h"
 
 #include "platform/util/text_utils.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,15 +180,25 @@ std::string single_line(std::string text) {
     return text;
 }
 
-// A path that is a symbolic link is rewritten where the link points, keeping the link.
+// A path that is a symbolic link is read and written where the link points, keeping the link,
+// also when the file it names does not exist yet. A relative link counts from its own folder.
 std::string target_path(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string result = resolved;
-    free(resolved);
-    return result;
+    std::string current = path;
+    // The system's own limit on links followed in one path; a loop stays a link and fails later.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string link(size_t(PATH_MAX), '\0');
+        ssize_t length = readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0 || size_t(length) >= link.size()) return current;
+        link.resize(size_t(length));
+        if (link[0] != '/') {
+            size_t slash = current.rfind('/');
+            if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+        }
+        current = link;
+    }
+    return current;
 }
 
 // An existing file that this user may not write is not replaced behind its back by renaming a
@@ -195,7 +208,10 @@ bool may_replace(const std::string& path) {
     return errno == ENOENT;
 }
 
-// Makes a new temporary file beside path with the permissions the target has (or would get).
+// Makes a new temporary file beside path with the owner, group and permissions the target has
+// (or the defaults for a new file); -1 when the folder takes no new file or the target's owner,
+// group or permissions cannot be given to it, since renaming it over the target would then
+// change who may read and write the settings.
 int make_temp_file(const std::string& path, std::string& temp_path) {
     struct stat target {};
     if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return -1;
@@ -204,13 +220,84 @@ int make_temp_file(const std::string& path, std::string& temp_path) {
         temp_path = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
         int descriptor =
             open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (descriptor >= 0) {
-            if (stat(path.c_str(), &target) == 0) fchmod(descriptor, target.st_mode & 07777);
-            return descriptor;
+        if (descriptor < 0) {
+            if (errno != EEXIST) return -1;
+            continue;
         }
-        if (errno != EEXIST) return -1;
+        if (stat(path.c_str(), &target) != 0) return descriptor;
+        struct stat made {};
+        bool same_owner = fstat(descriptor, &made) == 0 && made.st_uid == target.st_uid &&
+                          made.st_gid == target.st_gid;
+        // The owner first: changing it may clear the set-id bits that fchmod then restores.
+        if ((same_owner || fchown(descriptor, target.st_uid, target.st_gid) == 0) &&
+            fchmod(descriptor, target.st_mode & 07777) == 0)
+            return descriptor;
+        close(descriptor);
+        unlink(temp_path.c_str());
+        return -1;
     }
     return -1;
+}
+
+// Whether path is an existing plain file this user may write, which a rewrite in place can
+// reach where no temporary file can be made beside it.
+bool rewritable_in_place(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes all of bytes at offset 0 of the descriptor; false on any failure or short write.
+bool write_all_at_start(int descriptor, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = pwrite(descriptor, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += size_t(written);
+    }
+    return true;
+}
+
+// Reads the whole open file from offset 0; false on a read error or a file too large to be one.
+bool read_all_from_start(int descriptor, std::string& bytes) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > max_file_size)
+        return false;
+    bytes.assign(size_t(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = pread(descriptor, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// Rewrites the existing file itself, for a folder that takes no new file (a shared program
+// folder) or a file whose owner a new file could not keep. The old bytes are kept in memory
+// first; when the new ones cannot all be written, the old ones are put back.
+bool rewrite_in_place(const std::string& path, const std::string& text) {
+    int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    std::string old_bytes;
+    bool ok = read_all_from_start(descriptor, old_bytes);
+    if (!ok) {
+        close(descriptor);
+        return false;
+    }
+    ok = write_all_at_start(descriptor, text) && ftruncate(descriptor, off_t(text.size())) == 0 &&
+         fsync(descriptor) == 0;
+    if (!ok) {
+        write_all_at_start(descriptor, old_bytes);
+        ftruncate(descriptor, off_t(old_bytes.size()));
+        fsync(descriptor);
+    }
+    if (close(descriptor) != 0) ok = false;
+    return ok;
 }
 
 void sync_folder(const std::string& path) {
@@ -226,7 +313,7 @@ bool write_atomically(Preferences& p, const std::string& text) {
     // Bytes read from memory have no file to go back to.
     if (p.path.empty() || !may_replace(p.path)) return false;
     if (p.temp_descriptor < 0) p.temp_descriptor = make_temp_file(p.path, p.temp_path);
-    if (p.temp_descriptor < 0) return false;
+    if (p.temp_descriptor < 0) return rewrite_in_place(p.path, text);
     bool ok = ftruncate(p.temp_descriptor, 0) == 0;
     size_t done = 0;
     while (ok && done < text.size()) {
@@ -308,11 +395,11 @@ int create_preferences(const std::string& path) {
     if (!may_replace(target)) return 0;
     std::string temp;
     int descriptor = make_temp_file(target, temp);
-    if (descriptor < 0) return 0;
+    if (descriptor < 0 && !rewritable_in_place(target)) return 0;
     prefs.open = true;
     prefs.path = target;
     prefs.temp_descriptor = descriptor;
-    prefs.temp_path = temp;
+    prefs.temp_path = descriptor >= 0 ? temp : "";
     prefs.changed = true;
     return 1;
 }

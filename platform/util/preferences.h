@@ -3,7 +3,10 @@
 // groups in "[...]" and "key = value" lines; group and key names compare without regard to the
 // case of A-Z and the first occurrence counts. Writing happens only at close: the whole file in
 // UTF-8 with a byte-order mark and CR LF, through a temporary file in the same folder renamed over
-// the old one, so a failure leaves the old file whole.
+// the old one (keeping its owner, group and permissions), so a failure leaves the old file whole;
+// where no such file can be made or keep them, the existing file is rewritten in place and its
+// old bytes are put back when the new ones cannot all be written. A symbolic link is followed,
+// and the file it names is made when it does not exist yet.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +18,8 @@ int open_preferences(const std::string& path);
 // read from disk; 0 when they are too large for one. Writing them back fails at close.
 int open_preferences_bytes(const std::string& bytes);
 // Non-zero when a file can be created at path; it replaces the old one, empty unless written,
-// at close. 0 when the folder is not writable or the existing file is not writable by this user.
+// at close. 0 when neither a new file can be made in the folder nor an existing plain file be
+// rewritten in place, or when the existing file is not writable by this user.
 int create_preferences(const std::string& path);
 // 1 when the group exists, else 0 (remembered and created at the end at the first write);
 // the empty name selects the keys before the first group header.

@@ -229,7 +229,8 @@ TEST_F(LanguagesTest, StartLanguageFallsBackToBritishEnglishAndIsLogged) {
         const char* chosen;
         int position;
     };
-    const Case cases[] = {{"de_AT", "de_AT", 1}, {"de_DE", "en_GB", 0}, {"", "en_GB", 0}};
+    const Case cases[] = {
+        {"de_AT", "de_AT", 1}, {"de_DE", "de_AT", 1}, {"fr_FR", "en_GB", 0}, {"", "en_GB", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.preferred);
         std::string log = temp.path + "start.log";
@@ -245,6 +246,39 @@ TEST_F(LanguagesTest, StartLanguageFallsBackToBritishEnglishAndIsLogged) {
                                       "Language:\t\tDeutsch", "", "[STARTING GAME]",
                                       "Load language (" + current_language + "):\t\tOK"}));
     }
+}
+
+// Desktop locales against the ten codes the game ships: the exact file, else the first file of
+// the same language, else British English.
+TEST_F(LanguagesTest, DesktopLocaleTakesItsOwnLanguageWhereTheCountryHasNoFile) {
+    Files files;
+    for (const char* code :
+         {"de_DE", "en_GB", "es_ES", "fr_FR", "hu_HU", "it_IT", "nl_NL", "pl_PL", "pt_BR", "sv_SE"})
+        files.push_back(
+            {std::string(code) + ".language",
+             language(std::string("Name ") + code, "tMenuSTART = " + std::string(code) + "\r\n")});
+    make_pack(PackForm::Folder, files);
+    const struct {
+        const char *locale, *code;
+    } cases[] = {
+        {"hu_HU.UTF-8", "hu_HU"}, {"fr_CA.UTF-8", "fr_FR"}, {"fr_BE", "fr_FR"},
+        {"pt_PT.UTF-8", "pt_BR"}, {"es_MX.UTF-8", "es_ES"}, {"de_AT.UTF-8", "de_DE"},
+        {"de_CH@euro", "de_DE"},  {"nl_BE", "nl_NL"},       {"sv_FI", "sv_SE"},
+        {"en_US.UTF-8", "en_GB"}, {"fr", "fr_FR"},          {"FR_ca", "fr_FR"},
+        {"ja_JP.UTF-8", "en_GB"}, {"C.UTF-8", "en_GB"},     {"_", "en_GB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        clear_map(text_map);
+        current_language = system_language_code();
+        const int row = choose_start_language();
+        EXPECT_EQ(current_language, c.code) << "the code used is the one kept";
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(language_list[row].code, c.code);
+        EXPECT_EQ(text("tMenuSTART"), c.code) << "the language loaded is the one chosen";
+    }
+    unsetenv("LC_ALL");
 }
 
 TEST_F(LanguagesTest, StartWithoutLanguagesLogsTheFailedLoad) {

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "game/content/languages.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
+#include "platform/image/vector_text.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "temp_folder.h"
@@ -209,6 +212,157 @@ TEST_F(TextSpritesTest, LanguageChangeRebuildsOnlyTheLanguageDependentSprites) {
     EXPECT_EQ(sprite_width(37), layout_table[LayoutStart].width);
     EXPECT_EQ(sprite_width(60), 280) << "the display-mode list holds language texts";
     for (int slot : {29, 57, 58, 59}) EXPECT_EQ(sprite_width(slot), 0) << "sprite " << slot;
+}
+
+// The ink keeps two rows clear of each edge: the edge row itself and one for anti-aliasing.
+TEST(LineTop, KeepsTheEdgeRowsFreeWithTheLeastShift) {
+    const struct {
+        double top, bottom;
+        int height, y;
+    } cases[] = {
+        {10.2, 60.7, 80, 0},  // clear of both edges: stays where it is
+        {2.0, 78.0, 80, 0},   // exactly the free rows
+        {-4.6, 60.0, 80, 7},  // marks above the capitals: moved down just enough
+        {1.2, 30.0, 80, 1},   // a fraction too high still moves a whole row
+        {6.0, 81.5, 80, -4},  // a descender below the bottom: moved up
+        {-4.0, 72.0, 80, 6},  // moved down as far as the bottom rows allow
+        {-5.0, 75.5, 80, -1}, // taller than the picture leaves room for
+        {0.0, 0.0, 40, 2},    // no height at all, still off the top rows
+        {3.0, 2.0, 40, -1},   // ink rows the wrong way round
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(line_top(c.top, c.bottom, c.height), c.y) << c.top << ".." << c.bottom;
+}
+
+// Rows of a saved sprite picture that hold a pixel other than the text background, within the
+// first `width` columns.
+std::vector<bool> ink_rows_of(int slot, int width) {
+    TempFolder temp;
+    std::vector<bool> rows;
+    if (!save_sprite_png(slot, temp.path + "sprite.png")) return rows;
+    std::string bytes = read_file(temp.path + "sprite.png");
+    Picture picture;
+    if (!decode_picture(bytes.data(), bytes.size(), picture)) return rows;
+    for (int y = 0; y < picture.height; y++) {
+        bool ink = false;
+        for (int x = 0; x < std::min(width, picture.width); x++)
+            ink = ink || (picture.pixels[size_t(y) * picture.width + x] & 0xFFFFFF) !=
+                             (TextBackground & 0xFFFFFF);
+        rows.push_back(ink);
+    }
+    return rows;
+}
+
+int first_ink(const std::vector<bool>& rows) {
+    for (size_t y = 0; y < rows.size(); y++)
+        if (rows[y]) return int(y);
+    return -1;
+}
+int last_ink(const std::vector<bool>& rows) {
+    for (size_t y = rows.size(); y-- > 0;)
+        if (rows[y]) return int(y);
+    return -1;
+}
+
+// Every text sprite of every language of the real language pack, in the real font: no ink on a
+// picture's (or a list row's) first or last row, so no mark above a capital and no descender is
+// cut where the sprite ends.
+TEST_F(TextSpritesTest, EveryLanguageDrawsEveryTextWhole) {
+    const char* dist = std::getenv("QUILLORA_DIST_DIR");
+    std::string pack = std::string(dist ? dist : "") + "/QuilloraLanguages.pack";
+    find_languages(pack);
+    if (language_list.empty()) GTEST_SKIP() << "no language pack at " << pack;
+    ASSERT_GE(language_list.size(), 10u);
+    const std::vector<LanguageEntry> languages = language_list;
+    int accented = 0;
+    for (const LanguageEntry& language : languages) {
+        SCOPED_TRACE(language.code);
+        clear_map(text_map);
+        ASSERT_TRUE(load_language(pack, language.code));
+        current_language = language.code;
+        build_text_sprites(true);
+        for (int slot : {37, 38, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50}) {
+            SCOPED_TRACE(slot);
+            std::vector<bool> rows = ink_rows_of(slot, sprite_width(slot));
+            ASSERT_FALSE(rows.empty());
+            EXPECT_NE(first_ink(rows), -1) << "every text has ink";
+            EXPECT_FALSE(rows.front()) << "ink on the top row";
+            EXPECT_FALSE(rows.back()) << "ink on the bottom row";
+        }
+        for (int slot : {57, 58, 60}) {
+            SCOPED_TRACE(slot);
+            std::vector<bool> rows = ink_rows_of(slot, ListWidth);
+            for (size_t top = 0; top < rows.size(); top += ListRowHeight) {
+                EXPECT_FALSE(rows[top]) << "ink on the top row of the row at " << top;
+                EXPECT_FALSE(rows[top + ListRowHeight - 1]) << "ink on the bottom row at " << top;
+            }
+        }
+        // Counted so that the test shows it met marks above letters at all.
+        for (const char* key : {"tMenuSTART", "tMenuCREDITS", "tMenuYES", "tMenuNO"})
+            for (unsigned char c : text(key)) accented += c >= 0x80;
+    }
+    EXPECT_GT(accented, 0) << "the pack holds accented menu texts";
+}
+
+// An accented Hungarian capital keeps its whole accent: the word drawn with accents covers, row
+// by row, the plain word and above it exactly the height the accents have in the font.
+TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
+    const struct {
+        const char *accented, *plain;
+        int slot, width, height, font;
+    } cases[] = {
+        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", "UJ JATEK", 37, 500, 80, FontMenu},
+        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", "KESZITOK", 41, 500, 80, FontMenu},
+        {"M\xC3\x89GSE", "MEGSE", 46, 300, 40, FontButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plain);
+        // The height of the accents in the font itself.
+        double accent_top = 0, plain_top = 0, unused = 0;
+        ASSERT_TRUE(create_image(2, 1, 1, 32, TextBackground));
+        ASSERT_TRUE(begin_vector_drawing(image_vector_target(2, 1)));
+        set_vector_font(font_handle(c.font));
+        ASSERT_TRUE(vector_text_ink(c.accented, 0, accent_top, unused));
+        ASSERT_TRUE(vector_text_ink(c.plain, 0, plain_top, unused));
+        end_vector_drawing();
+        free_image(2);
+        int accent_height = int(std::lround(plain_top - accent_top));
+        ASSERT_GE(accent_height, 4);
+
+        map_element(text_map, "tKey") = c.plain;
+        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, TextNormal);
+        std::vector<bool> plain = ink_rows_of(c.slot, sprite_width(c.slot));
+        map_element(text_map, "tKey") = c.accented;
+        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, TextNormal);
+        std::vector<bool> accented = ink_rows_of(c.slot, sprite_width(c.slot));
+        ASSERT_EQ(accented.size(), size_t(c.height));
+        EXPECT_FALSE(accented.front());
+        EXPECT_FALSE(accented.back());
+        // Compared from the bottom of the ink, where both words stand on the same baseline.
+        int plain_span = last_ink(plain) - first_ink(plain);
+        int accented_span = last_ink(accented) - first_ink(accented);
+        EXPECT_NEAR(accented_span - plain_span, accent_height, 1);
+    }
+}
+
+// A line whose ink is taller than its picture leaves room for is drawn in a smaller size: whole,
+// off both edges, and measured (and clipped) at the size it is drawn in.
+TEST_F(TextSpritesTest, LineTooTallForItsPictureIsDrawnSmaller) {
+    const std::string tall = "\xC3\x85\xC3\x89gjp\xC3\x87Q";
+    map_element(text_map, "tKey") = tall;
+    int full = make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal);
+    ASSERT_GT(full, 0);
+    int small = make_text_sprite(45, "tKey", 300, 40, FontMenu, TextNormal);
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, full * 3 / 4) << "the line is measured at its smaller size";
+    EXPECT_EQ(sprite_width(45), small);
+    std::vector<bool> rows = ink_rows_of(45, sprite_width(45));
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_NE(first_ink(rows), -1);
+    EXPECT_FALSE(rows.front());
+    EXPECT_FALSE(rows.back());
+    // The fonts themselves are left as they were.
+    EXPECT_EQ(make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal), full);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "game/flow/start_up.h"
 #include "temp_folder.h"
@@ -34,14 +36,22 @@ TEST(UserDataFolder, FollowsTheDataHomeRules) {
         const char* home;
         std::string want;
     };
+    // Without a usable HOME the account database names the home folder.
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    std::string account_home = account->pw_dir;
+    while (!account_home.empty() && account_home.back() == '/') account_home.pop_back();
+    const std::string from_account = account_home + "/.local/share/duskwend game studio/Quillora/";
     const Case cases[] = {
         {"/data", "/home/u", "/data/duskwend game studio/Quillora/"},
         {"/data/", "/home/u", "/data/duskwend game studio/Quillora/"},
         {nullptr, "/home/u", "/home/u/.local/share/duskwend game studio/Quillora/"},
         {"", "/home/u/", "/home/u/.local/share/duskwend game studio/Quillora/"},
         {"relative/data", "/home/u", "/home/u/.local/share/duskwend game studio/Quillora/"},
-        {nullptr, nullptr, ""},
-        {nullptr, "", ""},
+        {nullptr, nullptr, from_account},
+        {nullptr, "", from_account},
+        {"relative/data", "relative/home", from_account},
+        {"/data", nullptr, "/data/duskwend game studio/Quillora/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.data_home ? c.data_home : "(unset)") + " / " +

@@ -287,4 +287,66 @@ TEST_F(VectorText, DrawingNeedsATargetAndAFont) {
     EXPECT_EQ(vector_text_width("A"), 0.0);
 }
 
+// The first row holding a changed pixel, -1 for none.
+int first_ink_row(int image) {
+    for (int y = 0; y < picture_of(image).height; ++y)
+        if (changed_in(image, 0, y, picture_of(image).width, y + 1)) return y;
+    return -1;
+}
+
+// The reported ink rows are the rows the drawing covers, give or take the one row that
+// anti-aliasing may add or leave faint at either end of the glyphs' boxes, for lines and for
+// paragraphs, including marks above capitals that reach past the top of the layout box. A
+// paragraph is clipped to its box, so the part above the cursor does not show.
+TEST_F(VectorText, InkRowsMatchTheDrawnPixels) {
+    const struct {
+        const char* text;
+        double width; // 0: one line
+    } cases[] = {
+        {"START", 0},
+        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", 0},
+        {"gjpq", 0},
+        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", 0},
+        {"\xC3\x89tes-vous s\xC3\xBBr de vouloir quitter le jeu maintenant ?", 300},
+    };
+    constexpr int cursor_y = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        start(1, 700, 600, 0);
+        double top = -1000, bottom = -1000;
+        ASSERT_NE(vector_text_ink(c.text, c.width, top, bottom), 0);
+        move_vector_cursor(10, cursor_y);
+        if (c.width > 0)
+            draw_vector_paragraph(c.text, c.width, 500, paragraph_centre);
+        else
+            draw_vector_text(c.text);
+        end_vector_drawing();
+        int first = int(std::floor(cursor_y + top)), last = int(std::ceil(cursor_y + bottom)) - 1;
+        if (c.width > 0) {
+            EXPECT_LT(first, cursor_y) << "the accent of the first line reaches above the box";
+            first = cursor_y;
+        }
+        EXPECT_NEAR(first_ink_row(1), first, 1);
+        EXPECT_NEAR(last_ink_row(1), last, 1);
+    }
+    // An accented capital reaches higher than the plain one; a line with descenders lower.
+    double plain_top = 0, accent_top = 0, plain_bottom = 0, low_bottom = 0, unused = 0;
+    set_vector_font(font_handle(0));
+    ASSERT_NE(vector_text_ink("E", 0, plain_top, plain_bottom), 0);
+    ASSERT_NE(vector_text_ink("\xC3\x89", 0, accent_top, unused), 0);
+    ASSERT_NE(vector_text_ink("Eg", 0, unused, low_bottom), 0);
+    EXPECT_LT(accent_top, plain_top - 5);
+    EXPECT_GT(low_bottom, plain_bottom + 5);
+}
+
+TEST_F(VectorText, InkOfNothingIsReportedAsNone) {
+    double top = 7, bottom = 9;
+    EXPECT_EQ(vector_text_ink("A", 0, top, bottom), 0) << "no current font";
+    set_vector_font(font_handle(1));
+    for (const char* text : {"", "   "}) EXPECT_EQ(vector_text_ink(text, 0, top, bottom), 0);
+    EXPECT_EQ(vector_text_ink("   ", 100, top, bottom), 0);
+    EXPECT_EQ(top, 7);
+    EXPECT_EQ(bottom, 9);
+}
+
 } // namespace

@@ -42,14 +42,19 @@ class DesktopsTest : public ::testing::Test {
         {{Screens[0].width, Screens[0].height}, {Screens[1].width, Screens[1].height}}, false};
 };
 
-TEST_F(DesktopsTest, MonitorsAreCountedBeforeTheServiceStartsAndVideoIsLeftAsItWas) {
+// A look before the service keeps the display connection open until the service ends: an X
+// server started for the game alone ends with its last client.
+TEST_F(DesktopsTest, MonitorsAreCountedBeforeTheServiceStartsAndTheDisplayStaysOpen) {
     expect_both_screens();
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-    // The short look leaves nothing behind that would stop the service from starting.
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // The look leaves nothing behind that would stop the service from starting.
     ASSERT_NE(init_sprites(), 0);
     expect_both_screens();
     release_sprites();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the service's end also ends the look's video";
+    // A look without the service is ended by the service's end all the same.
     expect_both_screens();
+    release_sprites();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
@@ -60,6 +65,8 @@ TEST_F(DesktopsTest, ModesOfThePrimaryMonitorAreListedBeforeTheServiceStarts) {
         if (screen_mode_width() == Screens[0].width && screen_mode_height() == Screens[0].height)
             found = true;
     EXPECT_TRUE(found);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    release_sprites();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 

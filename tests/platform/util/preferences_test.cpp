@@ -7,7 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "../child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -269,6 +275,141 @@ TEST_F(PreferencesTest, RewriteKeepsPermissionsAndLinks) {
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(files_in_folder(), 2);
+}
+
+// A link to a file that does not exist yet is written through: the file it names is made and
+// the link stays, for a relative link and an absolute one, also through a chain of links.
+TEST_F(PreferencesTest, LinkToAMissingFileMakesThatFile) {
+    fs::create_directory(dir + "real");
+    const struct {
+        const char* link;
+        std::string target; // as written into the link
+        const char* made;   // the file that must appear, relative to dir
+    } cases[] = {
+        {"relative.prefs", "real/a.prefs", "real/a.prefs"},
+        {"absolute.prefs", dir + "real/b.prefs", "real/b.prefs"},
+        {"chain.prefs", "relative2.prefs", "real/c.prefs"},
+    };
+    fs::create_symlink("real/c.prefs", dir + "relative2.prefs");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.target, dir + c.link);
+        save_settings(dir + c.link, "hu_HU");
+        EXPECT_TRUE(fs::is_symlink(dir + c.link));
+        std::ifstream made(dir + c.made, std::ios::binary);
+        std::stringstream text;
+        text << made.rdbuf();
+        EXPECT_NE(text.str().find("Language = hu_HU"), std::string::npos);
+        ASSERT_NE(open_preferences(dir + c.link), 0);
+        select_preference_group("Settings");
+        EXPECT_EQ(read_preference_text("Language", ""), "hu_HU");
+        release_preferences();
+    }
+    // A link into a folder that does not exist makes no folder and fails.
+    fs::create_symlink("nowhere/d.prefs", dir + "dangling.prefs");
+    EXPECT_EQ(create_preferences(dir + "dangling.prefs"), 0);
+    EXPECT_FALSE(fs::exists(dir + "nowhere"));
+    // A loop of links is no file to write.
+    fs::create_symlink("loop2.prefs", dir + "loop1.prefs");
+    fs::create_symlink("loop1.prefs", dir + "loop2.prefs");
+    EXPECT_EQ(create_preferences(dir + "loop1.prefs"), 0);
+    EXPECT_TRUE(fs::is_symlink(dir + "loop1.prefs"));
+}
+
+// The rename route keeps the file's owner and group, so other members of a shared group keep
+// their settings. Changing a file's owner needs root.
+TEST_F(PreferencesTest, RewriteKeepsOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file another owner";
+    write("[Settings]\nLanguage = de_DE\n");
+    ASSERT_EQ(chown(path.c_str(), 65534, 100), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    save_settings(path, "sv_SE");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 100u);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(read(), SevenLines.substr(0, SevenLines.find("en_GB")) + "sv_SE" +
+                          SevenLines.substr(SevenLines.find("en_GB") + 5));
+}
+
+// A writable file in a folder the player may not write (a shared program folder): the file is
+// rewritten in place; when the new bytes cannot all be written, the old ones are put back.
+class InPlacePreferencesTest : public PreferencesTest {
+  protected:
+    // Runs body in a child that may write the file but not its folder: as "nobody" when the
+    // test runs as root, else with the folder made read-only. The child's exit status.
+    int as_player(const std::function<int()>& body) {
+        bool root = geteuid() == 0;
+        if (root) {
+            if (chmod(dir.c_str(), 0755) != 0) return -2;
+        } else if (chmod(dir.c_str(), 0555) != 0) {
+            return -2;
+        }
+        int status = run_in_child([&] {
+            if (root && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                return 90;
+            return body();
+        });
+        chmod(dir.c_str(), 0700);
+        return status;
+    }
+};
+
+TEST_F(InPlacePreferencesTest, FileInAFolderThePlayerMayNotWrite) {
+    write("; kept comment\n[Settings]\nLanguage = de_DE\nMusic = 0\n");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(as_player([&] {
+                  if (!open_preferences(path)) return 1;
+                  select_preference_group("Settings");
+                  write_preference_text("Language", "pl_PL");
+                  return close_preferences() ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(read(), std::string(Bom) +
+                          "\r\n; kept comment\r\n[Settings]\r\nLanguage = pl_PL\r\nMusic = 0\r\n");
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(files_in_folder(), 1);
+
+    // The game's own save, which creates the file afresh.
+    EXPECT_EQ(as_player([&] {
+                  if (!create_preferences(path)) return 1;
+                  select_preference_group("Settings");
+                  write_preference_text("Language", "en_GB");
+                  return close_preferences() ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(read(), std::string(Bom) + "\r\n[Settings]\r\nLanguage = en_GB\r\n");
+
+    // A file the player may not write, or none at all, is still refused.
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(as_player([&] { return create_preferences(path) ? 1 : 0; }), 0);
+    EXPECT_EQ(as_player([&] { return create_preferences(dir + "new.prefs") ? 1 : 0; }), 0);
+    EXPECT_EQ(files_in_folder(), 1);
+}
+
+TEST_F(InPlacePreferencesTest, ShortWritePutsTheOldBytesBack) {
+    const std::string old_bytes = "[Settings]\nLanguage = de_DE\n";
+    write(old_bytes);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    // A file size limit between the old and the new length makes the rewrite fall short.
+    EXPECT_EQ(as_player([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{64, 64};
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+                  if (!open_preferences(path)) return 1;
+                  select_preference_group("Settings");
+                  write_preference_text("Language", std::string(200, 'x'));
+                  return close_preferences() ? 2 : 0;
+              }),
+              0);
+    EXPECT_EQ(read(), old_bytes);
 }
 
 TEST_F(PreferencesTest, VisitingEveryGroupAndKey) {
