@@ -22,6 +22,9 @@ int open_regular_file(const std::string& path);
 // The user's home folder, ending in "/": $HOME when it is an absolute path, else the account
 // database's entry for the user; "" when neither names one.
 std::string home_folder();
+// The per-user data folder ($XDG_DATA_HOME when absolute, else home_folder() + ".local/share")
+// + "/" + sub_path + "/"; "" when no home is known.
+std::string user_data_folder(const std::string& sub_path);
 // The folder for temporary files ($TMPDIR when set, else /tmp), ending in "/".
 std::string temp_folder();
 
