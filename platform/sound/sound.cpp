@@ -4,6 +4,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/speech_channel.h"
 #include "platform/util/numbered_table.h"
 
 #include <SDL.h>
@@ -28,7 +29,10 @@ struct SoundState {
     // Read by the audio thread: lock to change. A sound still being decoded holds a silent
     // voice, so its number is taken from the start.
     NumberedTable<Voice> voices;
-    std::vector<int32_t> mix; // audio thread only
+    Voice speech;                    // the phrase spoken above the sounds; lock to change
+    float dip = 1.0f;                // gain of the other sounds now, ramped; audio thread only
+    std::vector<int32_t> mix;        // audio thread only
+    std::vector<int32_t> speech_mix; // audio thread only
     // Ogg sounds still being decoded on a helper thread, by number; game thread only.
     std::map<int, std::future<std::unique_ptr<Voice>>> pending;
 
@@ -59,6 +63,23 @@ void mix_callback(void*, Uint8* stream, int length) {
     std::vector<int32_t>& acc = sound_state.mix;
     acc.assign(frames * 2, 0);
     for (auto& voice : sound_state.voices) mix_voice(*voice, acc.data(), frames);
+    // The dip ramps over one buffer, so the music falls and rises without a click.
+    const float target = sound_state.speech.playing ? speech_dip_gain : 1.0f;
+    const float from = sound_state.dip;
+    if (from != 1.0f || target != 1.0f) {
+        for (size_t f = 0; f < frames; ++f) {
+            const float gain = from + (target - from) * float(f + 1) / float(frames);
+            acc[f * 2] = int32_t(float(acc[f * 2]) * gain);
+            acc[f * 2 + 1] = int32_t(float(acc[f * 2 + 1]) * gain);
+        }
+    }
+    sound_state.dip = target;
+    if (sound_state.speech.playing) {
+        std::vector<int32_t>& speech = sound_state.speech_mix;
+        speech.assign(frames * 2, 0);
+        mix_voice(sound_state.speech, speech.data(), frames);
+        for (size_t i = 0; i < frames * 2; ++i) acc[i] += speech[i];
+    }
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = int16_t(acc[i] < -32768 ? -32768 : acc[i] > 32767 ? 32767 : acc[i]);
@@ -313,5 +334,46 @@ void release_sound() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     sound_state.voices.clear();
+    sound_state.speech = Voice{};
+    sound_state.dip = 1.0f;
     sound_state.mix.clear();
+    sound_state.speech_mix.clear();
+}
+
+int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
+    if (!sound_state.device || !mono || frames == 0 || rate <= 0) return 0;
+    if (frames * 4 > max_pcm_bytes) return 0;
+    Voice next;
+    try {
+        Pcm decoded, converted;
+        decoded.rate = rate;
+        decoded.channels = 1;
+        decoded.samples.assign(mono, mono + frames);
+        if (stereo_bytes_at(decoded, sound_state.rate) > max_pcm_bytes) return 0;
+        if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
+        next.samples = std::move(converted.samples);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (next.samples.empty()) return 0;
+    next.playing = true;
+    {
+        AudioLock lock;
+        std::swap(sound_state.speech, next);
+    }
+    // The phrase cut off is freed here, outside the lock.
+    return 1;
+}
+
+int speech_samples_playing() {
+    AudioLock lock;
+    return sound_state.speech.playing ? 1 : 0;
+}
+
+void stop_speech_samples() {
+    Voice gone;
+    {
+        AudioLock lock;
+        std::swap(sound_state.speech, gone);
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/pack/pack.h"
 #include "platform/util/preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -81,13 +82,52 @@ TEST_F(LanguagePack, HoldsTheTenLanguagesEachWithItsOwnName) {
 
 TEST_F(LanguagePack, EveryLanguageHasEveryKey) {
     const std::vector<std::string> keys = required_keys();
-    ASSERT_EQ(keys.size(), 32u);
+    ASSERT_EQ(keys.size(), 69u);
     for (const auto& [code, texts] : languages)
         for (const std::string& key : keys) {
             const auto found = texts.find(key);
             EXPECT_TRUE(found != texts.end() && !found->second.empty())
                 << code << ": " << key << " is missing or empty";
         }
+}
+
+// The {name} fields of a text, in order; the game fills them in by name.
+std::vector<std::string> fields_of(const std::string& text) {
+    std::vector<std::string> fields;
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const size_t close = text.find('}', open);
+        if (close == std::string::npos) break;
+        fields.push_back(text.substr(open, close - open + 1));
+    }
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+TEST_F(LanguagePack, SpokenTextsKeepTheFieldsTheGameFillsIn) {
+    const Texts& english = languages.at("en_GB");
+    for (const auto& [code, texts] : languages)
+        for (const auto& [key, text] : texts) {
+            if (key.rfind("tSpeech", 0) != 0) continue;
+            EXPECT_EQ(fields_of(text), fields_of(english.at(key)))
+                << code << ": " << key << " \"" << text << "\" has other fields than English";
+        }
+}
+
+TEST_F(LanguagePack, CardNamesAreDistinctPlainWords) {
+    for (const auto& [code, texts] : languages) {
+        std::set<std::string> seen;
+        for (int card = 1; card <= 24; ++card) {
+            const std::string key =
+                std::string("tCardsNAME") + (card < 10 ? "0" : "") + std::to_string(card);
+            const auto found = texts.find(key);
+            ASSERT_TRUE(found != texts.end()) << code << ": " << key;
+            const std::string& name = found->second;
+            // A pair is announced by name: two cards named alike could not be told apart.
+            EXPECT_TRUE(seen.insert(name).second) << code << ": " << key << " repeats " << name;
+            EXPECT_LE(name.size(), 64u) << code << ": " << key;
+            EXPECT_EQ(name.find_first_of("{}=;"), std::string::npos) << code << ": " << key;
+        }
+    }
 }
 
 class LanguageFit : public LanguagePack {

@@ -118,8 +118,9 @@ std::vector<LanguageFile> read_language_files(const std::string& folder,
                                               const std::string& keys_recipe) {
     std::vector<RecipeLine> keys = read_recipe(keys_recipe);
     for (const RecipeLine& key : keys)
-        if (key.words.size() != 3 || key.words[0] != "key")
-            throw recipe_error(key, "expected: key NAME GROUP");
+        if (key.words.size() < 3 || key.words.size() > 4 || key.words[0] != "key" ||
+            (key.words.size() == 4 && key.words[3] != "spoken"))
+            throw recipe_error(key, "expected: key NAME GROUP [spoken]");
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
