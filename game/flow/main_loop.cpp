@@ -4,6 +4,7 @@
 #include "game/flow/main_loop.h"
 
 #include "game/config/screenshot.h"
+#include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/main_menu.h"
@@ -105,9 +106,11 @@ void handle_window_events() {
             }
             break;
         case right_click:
+            hide_focus();
             if (game_state == GameState::Playing) game_state = GameState::MainMenu;
             break;
         case left_click:
+            hide_focus();
             if (left_press_spent) {
                 left_press_spent = false;
                 break;
@@ -179,6 +182,7 @@ void handle_full_screen_pointer() {
     const int y = mouse_y();
     const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
     if (on_board) draw_sprite_blended(PointerSprite, x, y);
+    if (mouse_button(mouse_left) || mouse_button(mouse_right)) hide_focus();
     if (!mouse_button(mouse_left)) {
         left_press_spent = false;
     } else if (!left_press_spent) {
@@ -234,27 +238,29 @@ void handle_keys() {
     examine_keyboard();
     if (key_released(key_s)) save_screenshot();
     if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
-    if (key_released(key_escape)) {
-        switch (game_state) {
-        case GameState::Splash:
-        case GameState::Title:
-            skip_intro();
-            break;
-        case GameState::MainMenu:
-            quit_requested = true;
-            break;
-        case GameState::SettingsScreen:
-            cancel_settings();
-            break;
-        default:
-            game_state = GameState::MainMenu;
-            break;
-        }
-    }
+    if (key_released(key_escape)) escape_current_state();
     if (key_released(key_space)) skip_intro();
 }
 
 } // namespace
+
+void escape_current_state() {
+    switch (game_state) {
+    case GameState::Splash:
+    case GameState::Title:
+        skip_intro();
+        break;
+    case GameState::MainMenu:
+        quit_requested = true;
+        break;
+    case GameState::SettingsScreen:
+        cancel_settings();
+        break;
+    default:
+        game_state = GameState::MainMenu;
+        break;
+    }
+}
 
 void run_frame() {
     // A stop signal from the system counts as a close request in every display mode.
@@ -278,10 +284,13 @@ void run_frame() {
     }
 
     draw_current_state();
+    draw_access_focus();
     if (current_display_mode == DisplayMode::Fullscreen) handle_full_screen_pointer();
     advance_timers();
     update_turn();
     handle_keys();
+    handle_access_input();
+    follow_access_changes();
 }
 
 void main_loop() {

@@ -26,7 +26,7 @@ struct Direction {
 struct GamepadState {
     bool ready = false;
     Direction directions[4];
-    int presses[pad_button_count] = {};
+    int presses[gamepad_button_count] = {};
 } gamepad;
 
 constexpr SDL_GameControllerButton dpad_buttons[4] = {
@@ -37,11 +37,11 @@ constexpr SDL_GameControllerButton dpad_buttons[4] = {
 bool stick_points(const PadInput& pad, int direction, bool was_held) {
     const int mark = was_held ? stick_let_go : stick_take;
     switch (direction) {
-    case pad_up:
+    case gamepad_up:
         return pad.stick_y < -mark;
-    case pad_down:
+    case gamepad_down:
         return pad.stick_y > mark;
-    case pad_left:
+    case gamepad_left:
         return pad.stick_x < -mark;
     default:
         return pad.stick_x > mark;
@@ -103,11 +103,11 @@ int examine_gamepad() {
         return 0;
     }
     const uint32_t now = SDL_GetTicks();
-    for (int direction = pad_up; direction <= pad_right; ++direction)
+    for (int direction = gamepad_up; direction <= gamepad_right; ++direction)
         read_direction(pad, direction, now);
-    gamepad.presses[pad_accept] = pad.presses[SDL_CONTROLLER_BUTTON_A];
-    gamepad.presses[pad_back] = pad.presses[SDL_CONTROLLER_BUTTON_B];
-    gamepad.presses[pad_start] = pad.presses[SDL_CONTROLLER_BUTTON_START];
+    gamepad.presses[gamepad_accept] = pad.presses[SDL_CONTROLLER_BUTTON_A];
+    gamepad.presses[gamepad_back] = pad.presses[SDL_CONTROLLER_BUTTON_B];
+    gamepad.presses[gamepad_start] = pad.presses[SDL_CONTROLLER_BUTTON_START];
     std::fill(std::begin(pad.presses), std::end(pad.presses), 0);
     return 1;
 }
@@ -117,7 +117,7 @@ int gamepad_connected() {
 }
 
 int gamepad_presses(int button) {
-    if (!gamepad.ready || button < 0 || button >= pad_button_count) return 0;
+    if (!gamepad.ready || button < 0 || button >= gamepad_button_count) return 0;
     return gamepad.presses[button];
 }
 

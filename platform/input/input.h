@@ -152,14 +152,14 @@ int mouse_button(int button); // 1 while button 1, 2 or 3 was held at the last e
 // or during play); its d-pad and left stick are read as four directions that repeat while held.
 
 // What gamepad_presses counts.
-inline constexpr int pad_up = 0;
-inline constexpr int pad_down = 1;
-inline constexpr int pad_left = 2;
-inline constexpr int pad_right = 3;
-inline constexpr int pad_accept = 4; // the south face button (A)
-inline constexpr int pad_back = 5;   // the east face button (B)
-inline constexpr int pad_start = 6;
-inline constexpr int pad_button_count = 7;
+inline constexpr int gamepad_up = 0;
+inline constexpr int gamepad_down = 1;
+inline constexpr int gamepad_left = 2;
+inline constexpr int gamepad_right = 3;
+inline constexpr int gamepad_accept = 4; // the south face button (A)
+inline constexpr int gamepad_back = 5;   // the east face button (B)
+inline constexpr int gamepad_start = 6;
+inline constexpr int gamepad_button_count = 7;
 
 int init_gamepad();     // non-zero when controllers can be read (none need be plugged in); 0 before
                         // init_sprites
