@@ -522,6 +522,16 @@ void follow_access_changes() {
     seen.cards_left = cards_left;
 }
 
+namespace {
+
+// Texts and buttons get a little room inside the ring, so it never touches their letters.
+void draw_padded_ring(int x, int y, int width, int height) {
+    constexpr int room = 4;
+    draw_focus_ring(x - room, y - room, width + 2 * room, height + 2 * room);
+}
+
+} // namespace
+
 void draw_access_focus() {
     if (!access_mode || !focus_shown) return;
     switch (game_state) {
@@ -533,32 +543,32 @@ void draw_access_focus() {
     case GameState::MainMenu: {
         const LayoutEntry& e = layout_table[LayoutStart + focus_item];
         const int slot = e.sprite;
-        draw_focus_ring(e.x, e.y, e.width,
-                        sprite_height(slot) > 0 ? sprite_height(slot) : menu_entry_height);
+        draw_padded_ring(e.x, e.y, e.width,
+                         sprite_height(slot) > 0 ? sprite_height(slot) : menu_entry_height);
         break;
     }
     case GameState::NewGameQuestion:
     case GameState::QuitQuestion: {
         const LayoutEntry& e = layout_table[focus_item == FocusYes ? LayoutYes : LayoutNo];
-        draw_focus_ring(e.x, e.y, e.width, button_height);
+        draw_padded_ring(e.x, e.y, e.width, button_height);
         break;
     }
     case GameState::SettingsScreen: {
         if (focus_item >= FocusOk) {
             const LayoutEntry& e =
                 layout_table[focus_item == FocusOk ? LayoutSettingsOk : LayoutCancel];
-            draw_focus_ring(e.x, e.y, e.width, button_height);
+            draw_padded_ring(e.x, e.y, e.width, button_height);
             break;
         }
         // The row from its label to its right arrow.
         const int bx = dialog_left();
         const int by = dialog_top();
-        draw_focus_ring(bx + 70, by + 228 + 40 * focus_item, 530, 26);
+        draw_padded_ring(bx + 70, by + 230 + 40 * focus_item, 530, 20);
         break;
     }
     case GameState::CreditsScreen: {
         const LayoutEntry& e = layout_table[LayoutCreditsOk];
-        draw_focus_ring(e.x, e.y, e.width, button_height);
+        draw_padded_ring(e.x, e.y, e.width, button_height);
         break;
     }
     default:

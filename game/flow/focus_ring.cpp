@@ -17,9 +17,10 @@ constexpr int dark_sprite = 62;
 constexpr uint32_t bright_colour = 0xFF00E6FFu; // (255, 230, 0)
 constexpr uint32_t dark_colour = 0xFF000000u;
 constexpr uint32_t unused_key = 0xFFFF00FFu; // magenta
-// One band per this many lines of the screen: 3 pixels at 1080 lines, never under 2.
-constexpr int lines_per_band = 360;
-constexpr int thinnest_band = 2;
+// One band per this many lines of the screen: 4 pixels at 1080 lines, never under 3; both bands
+// together stay inside the 10-pixel gap between cards up to 1200 lines.
+constexpr int lines_per_band = 240;
+constexpr int thinnest_band = 3;
 
 bool make_colour_sprite(int slot, uint32_t colour) {
     if (sprite_width(slot) > 0) return true;
