@@ -147,16 +147,18 @@ focus_r=0
 # The ring's bright inner band lies just left of the focused card.
 ring_at() { [ "$(pixel "$1" $(($(card_x "$2") - 1)) $(($(card_y "$3") + 55)))" = FFE600 ]; }
 
-# Walks the focus to a card, turns it with Enter and prints its face.
+# Walks the focus to a card, turns it with Enter and keeps its face in $face.
+face=""
 turn() { # COLUMN ROW NAME
     local path
-    path=$(route $focus_c $focus_r "$1" "$2") || fail "no key route from $focus_c,$focus_r to $1,$2"
+    path=$(route "$focus_c" "$focus_r" "$1" "$2") || fail "no key route from $focus_c,$focus_r to $1,$2"
     # shellcheck disable=SC2086
     [ -z "$path" ] || keys $path
     focus_c=$1
     focus_r=$2
     keys Return
-    local face="" tries=0
+    local tries=0
+    face=""
     while :; do
         shot "$3"
         face=$(face_of "$3" "$1" "$2")
@@ -165,7 +167,6 @@ turn() { # COLUMN ROW NAME
         [ $tries -lt 40 ] || { cp "$work/$3.png" "$work/probe.png"; fail "card $1,$2 did not turn under the focus"; }
         sleep 0.1
     done
-    echo "$face"
 }
 
 first_left() {
@@ -213,11 +214,17 @@ while [ $pairs -lt 24 ]; do
         if j=$(partner_of "$i" "${known[i]}"); then a=$i; b=$j; break; fi
     done
     [ -n "$a" ] || a=$(first_left) || fail "no card left to turn with $pairs pairs found"
-    face_a=$(turn $((a / 6)) $((a % 6)) turn_a)
+    turn $((a / 6)) $((a % 6)) turn_a
+    face_a=$face
     known[a]=$face_a
-    if [ $took_board_shot = 0 ]; then keep_shots turn_a; mv "$shot_dir/keyboard_turn_a.png" "$shot_dir/keyboard_board_focus.png" 2> /dev/null || true; took_board_shot=1; fi
+    if [ $took_board_shot = 0 ] && [ -n "$shot_dir" ]; then
+        mkdir -p "$shot_dir"
+        cp "$work/turn_a.png" "$shot_dir/keyboard_board_focus.png"
+        took_board_shot=1
+    fi
     [ -n "$b" ] || b=$(partner_of "$a" "$face_a") || b=$(first_left) || fail "no second card"
-    face_b=$(turn $((b / 6)) $((b % 6)) turn_b)
+    turn $((b / 6)) $((b % 6)) turn_b
+    face_b=$face
     known[b]=$face_b
     if [ "$face_a" = "$face_b" ]; then
         pairs=$((pairs + 1))

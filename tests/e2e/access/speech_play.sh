@@ -16,7 +16,11 @@ done
 for file in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
     [ -e "$dist/$file" ] || { echo "SKIPPED: missing in the game folder: $dist/$file"; exit 77; }
 done
-if ! ls /usr/lib/*/espeak-ng-data/phontab /usr/share/espeak-ng-data/phontab > /dev/null 2>&1; then
+voice_data=""
+for phontab in /usr/lib/*/espeak-ng-data/phontab /usr/share/espeak-ng-data/phontab; do
+    [ -e "$phontab" ] && voice_data=$phontab
+done
+if [ -z "$voice_data" ]; then
     echo "SKIPPED: no espeak-ng voice data"
     exit 77
 fi
@@ -41,7 +45,7 @@ bytes_per_second=176400
 size_of() { stat -c %s "$1" 2> /dev/null || echo 0; }
 # The offset of the first non-zero byte of FILE at or after OFFSET, or nothing.
 first_sound_after() {
-    tail -c +"$(($2 + 1))" "$1" | cmp - /dev/zero 2> /dev/null |
+    { tail -c +"$(($2 + 1))" "$1" | cmp - /dev/zero 2> /dev/null || true; } |
         sed -n 's/.*differ: \(byte\|char\) \([0-9]*\).*/\2/p' | awk -v base="$2" '{print base + $1 - 1}'
 }
 find_window() {
