@@ -508,10 +508,9 @@ void follow_access_changes() {
         seen.state = game_state;
         seen.picks = picks;
         seen.cards_left = cards_left;
-        // A screen opened by the mouse keeps the focus hidden; by keys it shows at once.
-        if (focus_shown || game_state == GameState::WellDone ||
-            game_state == GameState::NewGameQuestion || game_state == GameState::QuitQuestion)
-            say(screen_phrase(game_state));
+        // Each new screen says where the focus is (or its question), so a player who cannot
+        // see it knows where a key press starts from.
+        say(screen_phrase(game_state));
         return;
     }
     if (picks > seen.picks) {

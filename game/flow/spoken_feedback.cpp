@@ -14,6 +14,7 @@ namespace {
 
 bool ready = false;
 bool silence_reported = false;
+std::string last_words;
 
 void report_silence(const char* why) {
     if (silence_reported) return;
@@ -48,7 +49,13 @@ void follow_speech_language() {
 }
 
 void say(const std::string& words) {
-    if (speech_on) speak(words);
+    if (!speech_on || words.empty()) return;
+    last_words = words;
+    speak(words);
+}
+
+const std::string& last_phrase() {
+    return last_words;
 }
 
 void stop_saying() {

@@ -14,6 +14,8 @@ bool start_spoken_feedback();
 void follow_speech_language();
 // Speaks the phrase when speech is on; an empty phrase says nothing.
 void say(const std::string& phrase);
+// The last phrase given to say while speech was on, whether or not it could sound.
+const std::string& last_phrase();
 // Silences the phrase playing, if any.
 void stop_saying();
 // The text of key with each {field} replaced by its value.

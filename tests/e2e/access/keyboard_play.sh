@@ -226,7 +226,12 @@ while [ $pairs -lt 24 ]; do
     turn $((b / 6)) $((b % 6)) turn_b
     face_b=$face
     known[b]=$face_b
-    if [ "$face_a" = "$face_b" ]; then
+    # A found pair starts fading at once (so its second face may be caught dimmed); a wrong
+    # pair stays up for more than a second.
+    sleep 0.4
+    shot probe
+    if [ "$(face_of probe $((a / 6)) $((a % 6)))" != "$face_a" ]; then
+        known[b]=$face_a
         pairs=$((pairs + 1))
         [ $pairs = 24 ] && break
         wait_gone $((a / 6)) $((a % 6)) "$face_a"

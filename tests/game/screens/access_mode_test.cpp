@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "game/content/card_names.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/main_loop.h"
+#include "game/flow/spoken_feedback.h"
 #include "game/flow/settings_screen.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
@@ -54,6 +56,7 @@ class AccessMode : public ::testing::Test {
         ASSERT_TRUE(init_gamepad());
     }
     static void TearDownTestSuite() {
+        release_access_mode();
         release_gamepad();
         stop_test_game();
     }
@@ -519,6 +522,62 @@ TEST_F(AccessMode, TheSpecifiedKeysKeepTheirMeaning) {
         frames(1);
         EXPECT_EQ(game_state, c.to);
     }
+}
+
+TEST_F(AccessMode, PhrasesFollowTheFocusTheTurnAndTheLanguage) {
+    enter_access_mode(true);
+    deal_board();
+    game_state = GameState::Playing;
+    frames(1);
+    board_focus = {3, 1};
+    focus_shown = true;
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(last_phrase(), "row 2, card 5, face down");
+
+    // Two different pictures: the second card's place and name, then the result. The stock
+    // pack names no cards, so each is called by its number.
+    const BoardPlace first = board_focus;
+    BoardPlace other = {first.column, first.row + 1};
+    if (board_cell(other.column, other.row).card == board_cell(first.column, first.row).card)
+        other.row += 1;
+    tap(SDL_SCANCODE_RETURN);
+    const int first_number = board_cell(first.column, first.row).card - 4;
+    EXPECT_EQ(last_phrase(), "row 2, card 5, " + card_name(first_number - 1));
+    tap(SDL_SCANCODE_DOWN);
+    if (other.row == 3) tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_NE(last_phrase().find("no pair"), std::string::npos) << last_phrase();
+    frames(90);
+
+    // A found pair says its name and how many are left.
+    const BoardPlace partner = place_of(board_cell(first.column, first.row).card, first);
+    board_focus = first;
+    tap(SDL_SCANCODE_RETURN);
+    board_focus = partner;
+    focus_shown = true;
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_NE(last_phrase().find("a pair: " + card_name(first_number - 1) + ". 23 pairs left"),
+              std::string::npos)
+        << last_phrase();
+    frames(80);
+
+    // The menu entries, and the phrases in another language.
+    press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(last_phrase(), text("tMenuCONTINUE"));
+    change_language("de_DE");
+    game_state = GameState::Playing;
+    frames(1);
+    board_focus = {0, 0};
+    for (BoardCell& cell : board)
+        if (cell.state == Gone) cell.state = FaceDown;
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(last_phrase(), "Reihe 2, Karte 1, verdeckt");
+    tap(SDL_SCANCODE_V);
+    EXPECT_EQ(last_phrase(), "Sprachausgabe aus");
+    EXPECT_FALSE(speech_on);
+    tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(last_phrase(), "Sprachausgabe aus") << "nothing is said with speech off";
+    change_language("en_GB");
 }
 
 // --- The controller, through SDL's virtual joystick ---------------------------------------------
