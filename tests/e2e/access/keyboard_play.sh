@@ -227,10 +227,17 @@ while [ $pairs -lt 24 ]; do
     face_b=$face
     known[b]=$face_b
     # A found pair starts fading at once (so its second face may be caught dimmed); a wrong
-    # pair stays up for more than a second.
-    sleep 0.4
-    shot probe
-    if [ "$(face_of probe $((a / 6)) $((a % 6)))" != "$face_a" ]; then
+    # pair stays up for more than a second and then shows its backs.
+    verdict=""
+    for _ in $(seq 100); do
+        shot probe
+        now=$(face_of probe $((a / 6)) $((a % 6)))
+        if [ "$now" = "$back" ]; then verdict=wrong; break; fi
+        if [ "$now" != "$face_a" ]; then verdict=pair; break; fi
+        sleep 0.1
+    done
+    [ -n "$verdict" ] || fail "the turn of $a and $b never ended"
+    if [ "$verdict" = pair ]; then
         known[b]=$face_a
         pairs=$((pairs + 1))
         [ $pairs = 24 ] && break
