@@ -562,7 +562,7 @@ void draw_access_focus() {
         // The row from its label to its right arrow.
         const int bx = dialog_left();
         const int by = dialog_top();
-        draw_padded_ring(bx + 70, by + 230 + 40 * focus_item, 530, 20);
+        draw_padded_ring(bx + 70, by + 232 + 40 * focus_item, 530, 22);
         break;
     }
     case GameState::CreditsScreen: {
