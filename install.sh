@@ -28,14 +28,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# The installation folder: absolute, without "." or ".." parts, and not a folder the
-# uninstaller would refuse to remove whole (the root, the home folder or above it).
+# The installation folder: absolute and without "." or ".." parts; whether the uninstaller will
+# remove it whole is asked of the uninstaller itself once it is built (check_prefix).
 case "$prefix" in /*) ;; *) prefix="$(pwd)/$prefix" ;; esac
 prefix=$(printf '%s' "$prefix" | sed -e 's#//*#/#g' -e 's#/$##')
 case "/$prefix/" in */./*|*/../*) fail "the folder $prefix must not contain . or .. parts" ;; esac
 home=${HOME%/}
 [ -n "$prefix" ] || fail "the root folder cannot be the installation folder"
-case "$home/" in "$prefix"/*) fail "$prefix is your home folder or above it" ;; esac
 # Desktop entries quote the program path; these characters would need escapes no menu agrees on.
 case "$prefix" in *[\"\`\$\\%]*|*$'\n'*) fail "the folder $prefix holds a character (\" \` \$ \\ % or a line break) that desktop entries cannot carry" ;; esac
 if [ -e "$prefix" ] && [ ! -d "$prefix" ]; then fail "$prefix exists and is not a folder"; fi
@@ -53,6 +52,15 @@ if [ "$do_build" = 1 ]; then
 fi
 [ -x "$dist/uninstaller" ] || fail "$dist/uninstaller was not built"
 [ -x "$stamp" ] || fail "$stamp was not built"
+
+# check_prefix: the uninstaller's own table decides, so nothing is installed where it would later
+# refuse to remove the installation.
+check_prefix() {
+  local verdict
+  verdict=$("$dist/uninstaller" --check-folder "$prefix/") ||
+    fail "${verdict:-the uninstaller could not judge $prefix.} Nothing was installed."
+}
+check_prefix
 # A deck is checked the way the game loads it before anything is installed.
 if [ -n "$deck" ]; then
   [ -f "$deck" ] || fail "the deck $deck is not a file"
@@ -64,16 +72,11 @@ fi
 # The per-user folders, as the uninstaller finds them again.
 data_home=${XDG_DATA_HOME:-}
 case "$data_home" in /*) ;; *) data_home="$home/.local/share" ;; esac
-config_home=${XDG_CONFIG_HOME:-}
-case "$config_home" in /*) ;; *) config_home="$home/.config" ;; esac
-desktop=""
-if [ -f "$config_home/user-dirs.dirs" ]; then
-  desktop=$(sed -n 's/^[[:space:]]*XDG_DESKTOP_DIR=\(.*\)$/\1/p' "$config_home/user-dirs.dirs" | tail -n 1)
-  desktop=${desktop#\"}; desktop=${desktop%\"}
-  case "$desktop" in '$HOME'|'$HOME'/*) desktop="$home${desktop#\$HOME}" ;; esac
-  case "$desktop" in /*) ;; *) desktop="" ;; esac
-fi
-[ -n "$desktop" ] || desktop="$home/Desktop"
+# desktop_folder: user-dirs.dirs read by the uninstaller, which removes the shortcut again.
+desktop_folder() {
+  "$dist/uninstaller" --user-dir XDG_DESKTOP_DIR || fail "no desktop folder is known (is HOME set?)"
+}
+desktop=$(desktop_folder)
 menu_group="$data_home/applications/duskwend game studio"
 key="$data_home/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio/Quillora"
 

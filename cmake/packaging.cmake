@@ -1,10 +1,11 @@
 # The Debian package: `cpack` in the build folder makes quillora_VERSION_amd64.deb from this
 # build, laid out as Debian's games are: the program with its content files in
 # /usr/lib/games/quillora (the game finds them beside its own program file), the launcher
-# /usr/games/quillora, the desktop entry, the icon theme sizes, the AppStream metadata and the
-# manual page. The Packwright uninstaller stays out: the package manager removes the game.
+# /usr/games/quillora, the deck tool /usr/games/quillora-deck (which takes the stock pack of
+# the program folder as the base of every deck), the desktop entry, the icon theme sizes, the
+# AppStream metadata and the manual pages. The Packwright uninstaller stays out: the package manager removes the game.
 # Files of packaging/ are the package's own; generated ones go to build/packaging.
-if(NOT QUILLORA_CONTENT OR NOT TARGET Quillora)
+if(NOT QUILLORA_CONTENT OR NOT TARGET Quillora OR NOT TARGET quillora-deck)
     return()
 endif()
 
@@ -44,12 +45,15 @@ configure_file(${package_source}/${package_id}.metainfo.xml.in
                ${package_build}/${package_id}.metainfo.xml @ONLY)
 
 # Debian wants the manual page and the changelog compressed, without a time stamp.
-set(compressed ${package_build}/quillora.6.gz ${package_build}/changelog.gz)
+set(compressed ${package_build}/quillora.6.gz ${package_build}/quillora-deck.6.gz
+               ${package_build}/changelog.gz)
 add_custom_command(
     OUTPUT ${compressed}
     COMMAND gzip -9n -c ${package_source}/quillora.6 > ${package_build}/quillora.6.gz
+    COMMAND gzip -9n -c ${package_source}/quillora-deck.6 > ${package_build}/quillora-deck.6.gz
     COMMAND gzip -9n -c ${package_source}/changelog > ${package_build}/changelog.gz
-    DEPENDS ${package_source}/quillora.6 ${package_source}/changelog
+    DEPENDS ${package_source}/quillora.6 ${package_source}/quillora-deck.6
+            ${package_source}/changelog
     COMMENT "Compressing the manual page and the changelog of the Debian package")
 add_custom_target(quillora_package_files ALL DEPENDS ${compressed})
 
@@ -61,10 +65,12 @@ install(FILES ${QUILLORA_DIST_DIR}/QuilloraData.pack ${QUILLORA_DIST_DIR}/Quillo
               ${QUILLORA_DIST_DIR}/QuilloraLanguages.pack
         DESTINATION lib/games/quillora)
 install(FILES ${package_build}/quillora DESTINATION games)
+install(TARGETS quillora-deck RUNTIME DESTINATION games)
 install(FILES ${package_source}/${package_id}.desktop DESTINATION share/applications)
 install(FILES ${package_build}/${package_id}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${QUILLORA_ICON_DIR}/hicolor DESTINATION share/icons)
-install(FILES ${package_build}/quillora.6.gz DESTINATION share/man/man6)
+install(FILES ${package_build}/quillora.6.gz ${package_build}/quillora-deck.6.gz
+        DESTINATION share/man/man6)
 install(FILES ${package_source}/copyright ${package_build}/changelog.gz
         DESTINATION share/doc/quillora)
 

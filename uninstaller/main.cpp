@@ -1,11 +1,13 @@
 // The uninstaller program: reads Uninstall.cfg and the data appended to its own program file,
 // then runs the wizard. Fatal messages are shown in an error box and written to standard error,
 // and end the program with status 1; a cancelled or complete run ends with 0, a removal that left
-// something in place with 1.
+// something in place or was stopped with 1. Given "--check-folder DIR" or "--user-dir KEY" it only
+// prints a verdict or a folder for the installer and ends.
 #include "uninstaller/language_number.hpp"
 #include "uninstaller/look.hpp"
 #include "uninstaller/message_box.hpp"
 #include "uninstaller/message_text.hpp"
+#include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
 #include "uninstaller/uninstall_data.hpp"
 #include "uninstaller/user_folders.hpp"
@@ -61,7 +63,7 @@ int run_uninstaller() {
     set_box_title("Packwright - " + data.product_name);
     set_box_answers(data.texts[21], data.texts[22]);
     if (!config.found) end_with_message(data.texts[19] + "\n" + data.texts[20]);
-    std::string refusal = removal_refusal(data, config);
+    std::string refusal = removal_refusal(data, config, own_program);
     if (!refusal.empty()) end_with_message(refusal + terminated);
 
     RemovalSetup folders;
@@ -76,8 +78,37 @@ int run_uninstaller() {
     return run_wizard(data, config, folders);
 }
 
+// The check modes print one line and end: the verdict on a folder, for the installer to ask
+// before it installs there, and a user folder as this program reads user-dirs.dirs.
+int run_check(const std::string& mode, const std::string& value) {
+    if (mode == "--check-folder") {
+        std::string reason = folder_removal_refusal(value);
+        if (reason.empty()) {
+            std::printf("%s: may be the installation folder\n", value.c_str());
+            return 0;
+        }
+        std::printf("%s cannot be the installation folder: %s.\n", value.c_str(), reason.c_str());
+        return 1;
+    }
+    if (mode == "--user-dir") {
+        const char* defaults[][2] = {{"XDG_DESKTOP_DIR", "Desktop"},
+                                     {"XDG_DOCUMENTS_DIR", "Documents"}};
+        for (const auto& entry : defaults) {
+            if (value == entry[0]) {
+                std::string folder = user_dirs_folder(entry[0], entry[1]);
+                if (folder.empty()) return 1;
+                std::printf("%s\n", folder.c_str());
+                return 0;
+            }
+        }
+    }
+    std::fprintf(stderr, "uninstaller: unknown option %s %s\n", mode.c_str(), value.c_str());
+    return 2;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3) return run_check(argv[1], argv[2]);
     return run_uninstaller();
 }

@@ -1,182 +1,266 @@
-// The table is plain data; the user's part is rebuilt for every check from the environment, which
-// the removal never changes.
+// The rule by spelling is plain data over the path's parts; the checks on disk (links, mounts,
+// identities) come after it, on the path as spelled and as resolved.
 #include "uninstaller/protected_places.hpp"
 
-#include "uninstaller/user_folders.hpp"
+#include "uninstaller/folder_identity.hpp"
 
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-const char system_folder[] = "it is a system folder";
+const char* const install_bases[] = {"/opt", "/usr/local/games", "/usr/local/share"};
 
-// The fixed part of the table.
+// Trees of the system, protected at every depth outside the install bases.
 const struct {
     const char* folder;
-    PlaceKind kind;
     const char* reason;
-} system_places[] = {
-    {"/", PlaceKind::Itself, "it is the root folder"},
-    {"/", PlaceKind::FoldersIn, "it is a top-level system folder"},
-    {"/usr", PlaceKind::FoldersIn, system_folder},
-    {"/usr/local", PlaceKind::FoldersIn, system_folder},
-    {"/var", PlaceKind::FoldersIn, system_folder},
-    {"/etc", PlaceKind::FoldersIn, system_folder},
-    {"/home", PlaceKind::FoldersIn, "it is a user's home folder"},
-    {"/media", PlaceKind::FoldersIn, "it is where a drive is mounted"},
-    {"/mnt", PlaceKind::FoldersIn, "it is where a drive is mounted"},
-    {"/run/media", PlaceKind::Itself, "it is where drives are mounted"},
-    {"/run/media", PlaceKind::TwoLevelsIn, "it is where a drive is mounted"},
+} system_trees[] = {
+    {"/home", "it is another user's home folder or lies in one"},
+    {"/media", "it is where drives are mounted or lies on one"},
+    {"/mnt", "it is where drives are mounted or lies on one"},
+    {"/run/media", "it is where drives are mounted or lies on one"},
+    {"/root", "it is the administrator's home folder or lies in it"},
+    {"/usr", "it is a system folder or lies in one"},
+    {"/lib", "it is a system folder or lies in one"},
+    {"/lib32", "it is a system folder or lies in one"},
+    {"/lib64", "it is a system folder or lies in one"},
+    {"/libx32", "it is a system folder or lies in one"},
+    {"/bin", "it is a system folder or lies in one"},
+    {"/sbin", "it is a system folder or lies in one"},
+    {"/etc", "it is a system folder or lies in one"},
+    {"/var", "it is a system folder or lies in one"},
+    {"/boot", "it is a system folder or lies in one"},
+    {"/srv", "it is a system folder or lies in one"},
+    {"/proc", "it is a system folder or lies in one"},
+    {"/sys", "it is a system folder or lies in one"},
+    {"/dev", "it is a system folder or lies in one"},
+    {"/run", "it is a system folder or lies in one"},
+    {"/opt", "it is a system folder or lies in one"},
 };
 
-// The user folders of user-dirs.dirs with their default names.
-const struct {
-    const char* key;
-    const char* default_name;
-} user_dirs[] = {
+// Folders of a data folder (~/.local/share, /usr/local/share) that many programs share.
+const char* const shared_data_names[] = {
+    "applications",
+    "keyrings",
+    "Trash",
+    "packwright",
+    "icons",
+    "fonts",
+    "mime",
+    "flatpak",
+    "gnome-shell",
+    "desktop-directories",
+    "man",
+    "locale",
+    "doc",
+    "info",
+    "themes",
+    "sounds",
+    "pixmaps",
+    "metainfo",
+    "appdata",
+    "dbus-1",
+    "systemd",
+    "xsessions",
+    "wayland-sessions",
+    "gvfs-metadata",
+    "nautilus",
+    "kwalletd",
+    "evolution",
+    "tracker",
+    "tracker3",
+    "zeitgeist",
+    "backgrounds",
+    "color-schemes",
+    "kservices5",
+    "kxmlgui5",
+    "plasma",
+    "akonadi",
+    "baloo",
+    "xdg-desktop-portal",
+    "bash-completion",
+    "zsh",
+    "vim",
+    "nvim",
+    "ca-certificates",
+    "polkit-1",
+    "games",
+    "containers",
+    "password-store",
+    "gnupg",
+    "pki",
+    "recently-used.xbel",
+    "user-places.xbel",
+    "xorg",
+    "sddm",
+    "webkitgtk",
+    "gvfs",
+};
+
+const char* const user_dir_keys[][2] = {
     {"XDG_DESKTOP_DIR", "Desktop"},     {"XDG_DOCUMENTS_DIR", "Documents"},
     {"XDG_DOWNLOAD_DIR", "Downloads"},  {"XDG_MUSIC_DIR", "Music"},
     {"XDG_PICTURES_DIR", "Pictures"},   {"XDG_VIDEOS_DIR", "Videos"},
     {"XDG_TEMPLATES_DIR", "Templates"}, {"XDG_PUBLICSHARE_DIR", "Public"},
 };
 
-std::string parent_of(const std::string& plain) {
-    size_t slash = plain.rfind('/');
-    return slash == 0 ? "/" : plain.substr(0, slash);
+const char* const base_variables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                      "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+
+bool inside_or_same(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path == folder || path.compare(0, folder.size() + 1, folder + "/") == 0;
 }
 
-std::string name_of(const std::string& plain) {
-    return plain.substr(plain.rfind('/') + 1);
+bool strictly_inside(const std::string& path, const std::string& folder) {
+    return path != folder && inside_or_same(path, folder);
 }
 
-bool covers(const ProtectedPlace& place, const std::string& plain) {
-    const std::string& f = place.folder;
-    bool has_parent = plain != "/";
-    switch (place.kind) {
-    case PlaceKind::Itself:
-        return plain == f;
-    case PlaceKind::ItselfOrAbove:
-        return plain == f || plain == "/" || f.compare(0, plain.size() + 1, plain + "/") == 0;
-    case PlaceKind::FoldersIn:
-        return has_parent && parent_of(plain) == f;
-    case PlaceKind::HiddenIn:
-        return has_parent && parent_of(plain) == f && name_of(plain)[0] == '.';
-    case PlaceKind::TwoLevelsIn:
-        return has_parent && (parent_of(plain) == f ||
-                              (parent_of(plain) != "/" && parent_of(parent_of(plain)) == f));
+// The parts of path below folder (path strictly inside folder).
+std::vector<std::string> parts_below(const std::string& path, const std::string& folder) {
+    std::vector<std::string> parts;
+    size_t start = folder == "/" ? 1 : folder.size() + 1;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool shared_data_name(const std::string& name) {
+    for (const char* shared : shared_data_names) {
+        if (name == shared) return true;
     }
     return false;
 }
 
-// Each colon-separated absolute folder of a list variable, or the default list.
-std::vector<std::string> folder_list(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    std::string list = value && *value ? value : fallback;
-    std::vector<std::string> folders;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        std::string plain = plain_folder(list.substr(start, end - start));
-        if (!plain.empty()) folders.push_back(plain);
-        start = end + 1;
-    }
-    return folders;
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool identical(const std::string& path, const struct stat& target) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && same_file(st, target);
-}
-
-// The table checked by identity: a place's folder (or one above it) that is the target or what a
-// link there leads to, or for the entries of folders in a folder, a parent that is that folder.
-std::string reason_by_identity(const std::string& plain,
-                               const std::vector<ProtectedPlace>& places) {
-    struct stat target, parent;
-    if (stat(plain.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return "";
-    bool parent_known = stat(parent_of(plain).c_str(), &parent) == 0;
-    for (const ProtectedPlace& place : places) {
-        switch (place.kind) {
-        case PlaceKind::Itself:
-            if (identical(place.folder, target)) return place.reason;
-            break;
-        case PlaceKind::ItselfOrAbove:
-            for (std::string up = place.folder;; up = parent_of(up)) {
-                if (identical(up, target)) return place.reason;
-                if (up == "/") break;
-            }
-            break;
-        case PlaceKind::FoldersIn:
-            if (parent_known && identical(place.folder, parent)) return place.reason;
-            break;
-        case PlaceKind::HiddenIn:
-            if (parent_known && name_of(plain)[0] == '.' && identical(place.folder, parent)) {
-                return place.reason;
-            }
-            break;
-        case PlaceKind::TwoLevelsIn:
-            break;
+// The folders named by XDG variables and the folders on the way to them.
+std::string base_folder_reason(const std::string& plain) {
+    for (const char* variable : base_variables) {
+        const char* value = std::getenv(variable);
+        std::string folder = value ? normalised_path(value) : "";
+        if (!folder.empty() && inside_or_same(folder, plain)) {
+            return "it is an XDG base folder or a folder on the way to one";
+        }
+        if (!folder.empty() && std::strcmp(variable, "XDG_DATA_HOME") == 0 &&
+            strictly_inside(plain, folder) && shared_data_name(parts_below(plain, folder)[0])) {
+            return "it is a data folder programs share, or lies in one";
         }
     }
-    // A file system's own top folder is a drive or a system mount, never an installation.
-    struct stat own;
-    if (parent_known && lstat(plain.c_str(), &own) == 0 && S_ISDIR(own.st_mode) &&
-        (own.st_dev != parent.st_dev || own.st_ino == parent.st_ino)) {
-        return "it is where a file system is mounted";
+    for (const char* variable : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        const char* value = std::getenv(variable);
+        std::string list = value ? value : "";
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            std::string folder = normalised_path(list.substr(start, end - start));
+            if (!folder.empty() && inside_or_same(folder, plain)) {
+                return "it is an XDG base folder or a folder on the way to one";
+            }
+            start = end + 1;
+        }
     }
     return "";
 }
 
-} // namespace
-
-std::vector<ProtectedPlace> protected_places() {
-    std::vector<ProtectedPlace> places;
-    for (const auto& entry : system_places) {
-        places.push_back({entry.folder, entry.kind, entry.reason});
+// The user folders of one home: what its user-dirs.dirs (and $XDG_CONFIG_HOME's, for the home
+// of $HOME) names, and the default names.
+std::vector<std::string> user_folders_of(const std::string& home) {
+    std::vector<std::string> folders;
+    std::vector<std::string> files = {home + "/.config/user-dirs.dirs"};
+    if (home == normalised_path(home_folder())) {
+        std::string config = xdg_base_folder("XDG_CONFIG_HOME", ".config");
+        if (!config.empty()) files.push_back(config + "/user-dirs.dirs");
     }
-    auto add = [&places](const std::string& folder, PlaceKind kind, const char* reason) {
-        std::string plain = plain_folder(folder);
-        if (!plain.empty()) places.push_back({plain, kind, reason});
-    };
-    std::string home = home_folder();
-    add(home, PlaceKind::ItselfOrAbove, "it is the home folder or a folder above it");
-    add(home, PlaceKind::HiddenIn, "it is a hidden folder of the home folder");
-    const char* base = "it is an XDG base folder or a folder on the way to one";
-    add(xdg_base_folder("XDG_DATA_HOME", ".local/share"), PlaceKind::ItselfOrAbove, base);
-    add(xdg_base_folder("XDG_CONFIG_HOME", ".config"), PlaceKind::ItselfOrAbove, base);
-    add(xdg_base_folder("XDG_CACHE_HOME", ".cache"), PlaceKind::ItselfOrAbove, base);
-    add(xdg_base_folder("XDG_STATE_HOME", ".local/state"), PlaceKind::ItselfOrAbove, base);
-    add(xdg_base_folder("XDG_RUNTIME_DIR", nullptr), PlaceKind::ItselfOrAbove, base);
-    if (!home.empty()) add(home + "/.local/bin", PlaceKind::ItselfOrAbove, base);
-    for (const std::string& folder : folder_list("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
-        add(folder, PlaceKind::ItselfOrAbove, base);
-    }
-    for (const std::string& folder : folder_list("XDG_CONFIG_DIRS", "/etc/xdg")) {
-        add(folder, PlaceKind::ItselfOrAbove, base);
-    }
-    for (const auto& dir : user_dirs) {
-        add(user_dirs_folder(dir.key, dir.default_name), PlaceKind::Itself,
-            "it is one of the user's own folders");
-        if (!home.empty()) {
-            add(home + "/" + dir.default_name, PlaceKind::Itself,
-                "it is one of the user's own folders");
+    for (const auto& key : user_dir_keys) {
+        folders.push_back(home + "/" + key[1]);
+        for (const std::string& file : files) {
+            std::string value = user_dirs_file_value(file, key[0], home);
+            if (!value.empty()) folders.push_back(value);
         }
     }
-    add(programs_folder(), PlaceKind::Itself, "it is the program menu folder");
-    std::string store = key_store_folder();
-    if (!store.empty()) {
-        add(store, PlaceKind::Itself, "it is the key store folder");
-        add(parent_of(plain_folder(store)), PlaceKind::Itself, "it is the key store folder");
+    return folders;
+}
+
+// The verdict for a path inside a home: "" allowed, else why not.
+std::string home_place_refusal(const std::string& plain, const std::string& home) {
+    std::vector<std::string> parts = parts_below(plain, home);
+    bool in_data = parts.size() >= 3 && parts[0] == ".local" && parts[1] == "share";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i][0] != '.') continue;
+        if (in_data && i < 2) continue;
+        return "it is a hidden folder of the home folder or lies in one";
     }
-    return places;
+    if (in_data && shared_data_name(parts[2])) {
+        return "it is a data folder programs share, or lies in one";
+    }
+    for (const std::string& folder : user_folders_of(home)) {
+        if (inside_or_same(folder, plain)) {
+            return "it is one of the user's own folders (such as Documents) or above one";
+        }
+    }
+    return "";
+}
+
+std::string resolved_parent_path(const std::string& plain) {
+    // The longest existing part, as the system resolves it, followed by the rest as spelled.
+    std::string existing = plain;
+    std::string rest;
+    char buffer[PATH_MAX];
+    while (true) {
+        size_t slash = existing.rfind('/');
+        std::string parent = slash == 0 ? "/" : existing.substr(0, slash);
+        rest = existing.substr(slash) + rest;
+        existing = parent;
+        if (realpath(existing.c_str(), buffer)) {
+            std::string real = normalised_path(buffer);
+            return real == "/" ? rest : real + rest;
+        }
+        if (existing == "/") return "";
+    }
+}
+
+} // namespace
+
+std::string place_refusal(const std::string& plain, const std::vector<UserHome>& homes) {
+    if (plain.empty() || plain[0] != '/') return "it is not an absolute path";
+    if (plain == "/") return "it is the root folder";
+    std::string reason = base_folder_reason(plain);
+    if (!reason.empty()) return reason;
+    for (const UserHome& home : homes) {
+        if (inside_or_same(home.folder, plain)) return "it is the home folder or a folder above it";
+    }
+    bool in_home = false;
+    for (const UserHome& home : homes) {
+        if (!strictly_inside(plain, home.folder)) continue;
+        reason = home_place_refusal(plain, home.folder);
+        if (!reason.empty()) return reason;
+        in_home = true;
+    }
+    for (const UserHome& home : homes) {
+        if (home.grants_places && strictly_inside(plain, home.folder)) return "";
+    }
+    if (in_home) return "it lies in a home folder that is not this user's own";
+    for (const char* base : install_bases) {
+        if (!strictly_inside(plain, base)) continue;
+        std::string first = parts_below(plain, base)[0];
+        if (first[0] == '.' ||
+            (std::strcmp(base, "/usr/local/share") == 0 && shared_data_name(first))) {
+            return "it is a system folder programs share, or lies in one";
+        }
+        return "";
+    }
+    for (const auto& tree : system_trees) {
+        if (inside_or_same(plain, tree.folder)) return tree.reason;
+    }
+    return "it is not in a place programs are installed in";
 }
 
 std::string plain_folder(const std::string& folder) {
@@ -194,13 +278,6 @@ std::string plain_folder(const std::string& folder) {
     return plain.empty() ? "/" : plain;
 }
 
-std::string protected_reason(const std::string& plain, const std::vector<ProtectedPlace>& places) {
-    for (const ProtectedPlace& place : places) {
-        if (covers(place, plain)) return place.reason;
-    }
-    return "";
-}
-
 std::string folder_removal_refusal(const std::string& folder) {
     if (folder.empty()) return "it is not named";
     if (folder[0] != '/') return "it is not an absolute path";
@@ -213,23 +290,27 @@ std::string folder_removal_refusal(const std::string& folder) {
         start = end + 1;
     }
     std::string plain = plain_folder(folder);
-    std::vector<ProtectedPlace> places = protected_places();
-    std::string reason = protected_reason(plain, places);
-    if (!reason.empty() || plain == "/") return reason;
-    // The walk opens the parent as the system resolves it and the last part without following it.
-    char resolved[PATH_MAX];
-    if (realpath(parent_of(plain).c_str(), resolved)) {
-        std::string real = resolved;
-        if (real != "/") real += '/';
-        real.append(name_of(plain));
-        reason = protected_reason(real, places);
-        if (!reason.empty()) return reason;
-        // What a link in the last part leads to counts as well.
-        if (realpath(plain.c_str(), resolved)) {
-            reason = protected_reason(resolved, places);
-            if (!reason.empty()) return reason;
-        }
-        return reason_by_identity(real, places);
+    std::vector<UserHome> homes = user_homes();
+    std::string reason = place_refusal(plain, homes);
+    if (!reason.empty()) return reason;
+    struct stat st;
+    if (lstat(plain.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+        if (!S_ISDIR(st.st_mode)) return "it is not a folder";
     }
+    // The walk opens the parent as the system resolves it: that place must pass as well.
+    std::string real = resolved_parent_path(plain);
+    if (real.empty()) return "";
+    reason = place_refusal(real, homes);
+    if (!reason.empty()) return reason;
+    return identity_refusal(real, homes);
+}
+
+std::string whole_removal_refusal(const std::string& folder, const std::string& program) {
+    std::string reason = folder_removal_refusal(folder);
+    if (!reason.empty()) return reason;
+    struct stat st;
+    if (lstat(plain_folder(folder).c_str(), &st) != 0) return "it is not there";
+    if (!holds_file(plain_folder(folder), program)) return "it does not hold this uninstaller";
     return "";
 }

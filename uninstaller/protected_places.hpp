@@ -1,34 +1,27 @@
-// The places a removal must never take as the folder it works in: the system's trees, the home
-// folder and what lies above it, the user's base, user and menu folders, drives. Every folder the
-// removal deletes in or deletes whole is checked against this table first.
+// Which folders the removal may work in. Nothing is allowed unless it lies in a place programs
+// are installed in (/opt/NAME, /usr/local/games/NAME, /usr/local/share/NAME, and in the user's
+// own home the folders that are not hidden, not a user folder such as Documents or above one, plus
+// ~/.local/share/NAME) and in none of the protected places (the system's trees, homes and what is
+// above them, hidden folders of homes, other users' homes, the XDG base and user folders, shared
+// data folders such as applications, keyrings or the key store). The home is taken from the
+// account database as well as from $HOME. A folder is checked by its spelling, as the system
+// resolves it, and by its identity on disk, so no second name through a link or a mount reaches
+// a protected place.
 #pragma once
+
+#include "uninstaller/user_folders.hpp"
 
 #include <string>
 #include <vector>
 
-// How a table entry covers paths.
-enum class PlaceKind {
-    Itself,        // the folder
-    ItselfOrAbove, // the folder and every folder on the way to it
-    FoldersIn,     // every folder directly in it
-    HiddenIn,      // every folder directly in it whose name starts with "."
-    TwoLevelsIn,   // every folder directly in it and directly in one of those
-};
-
-// One entry of the table: a folder (no trailing "/"), how it covers, and why.
-struct ProtectedPlace {
-    std::string folder;
-    PlaceKind kind;
-    std::string reason;
-};
-
-// the table for this user: the fixed system entries, then those made from HOME and the XDG folders
-std::vector<ProtectedPlace> protected_places();
+// "" when the absolute plain path (no ".", "..", doubled or trailing "/") lies in an install
+//   place and in no protected place; else why not, as a sentence part ("it is a system folder")
+std::string place_refusal(const std::string& plain, const std::vector<UserHome>& homes);
+// "" when the folder may be worked in (files deleted in it); else why not. A folder that is not
+//   there yet is judged by its spelling and by what its existing part resolves to.
+std::string folder_removal_refusal(const std::string& folder);
+// "" when the folder may also be removed whole: it may be worked in, is there, and holds the file
+//   program names (by device and inode); else why not
+std::string whole_removal_refusal(const std::string& folder, const std::string& program);
 // the absolute path without "." parts, doubled or trailing "/"; "" when relative or with ".."
 std::string plain_folder(const std::string& folder);
-// the reason of the first entry covering the plain path; "" when none does
-std::string protected_reason(const std::string& plain, const std::vector<ProtectedPlace>& places);
-// "" when the folder may be worked in; else why not. The folder's parent is resolved as the walk
-//   resolves it (links followed up to the last part), and the result and its identity on disk are
-//   checked against the table too, so a second name of a protected folder is refused as well.
-std::string folder_removal_refusal(const std::string& folder);

@@ -22,8 +22,10 @@ struct RemovalGate {
     bool removal_running = false;
 };
 
-// Where the shortcuts and the key live (each "" when unknown) and what the worker reports.
+// Where the shortcuts and the key live (each "" when unknown), the running uninstaller's own file
+// (a folder is removed whole only when it holds that file) and what the worker reports.
 struct RemovalSetup {
+    std::string program = "/proc/self/exe";
     std::string desktop_folder;
     std::string programs_folder;
     std::string key_store;
@@ -42,10 +44,13 @@ void release_removal(RemovalGate& gate, bool cancel);
 bool removal_cancelled(RemovalGate& gate);
 // progress-bar maximum of the file-list mode
 int step_total(const UninstallData& data, const UninstallConfig& config);
-// "" when the run may work in its folders; else a sentence naming the folder refused and why
-std::string removal_refusal(const UninstallData& data, const UninstallConfig& config);
+// "" when the run may work in its folders (in folder mode: remove the folder holding program
+//   whole); else a sentence naming the folder refused and why
+std::string removal_refusal(const UninstallData& data, const UninstallConfig& config,
+                            const std::string& program);
 // the path folder + name (joined directly, as the data does) when it lies inside folder; else ""
 std::string joined_inside(const std::string& folder, const std::string& name);
-// does every removal step in order; returns when done or stopped, with what it could not remove
+// does every removal step in order; returns when done or stopped, with what it left in place (a
+//   stop notes what was still there to remove, with ECANCELED)
 LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
                      const RemovalSetup& setup, RemovalGate& gate);

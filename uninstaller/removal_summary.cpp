@@ -1,6 +1,7 @@
 // The texts are UTF-8, like every text the window shows.
 #include "uninstaller/removal_summary.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 std::string left_in_place_line(int language, size_t count, const std::string& example) {
@@ -16,11 +17,31 @@ std::string left_in_place_line(int language, size_t count, const std::string& ex
     return n + (count == 1 ? " item" : " items") + " could not be removed, for example " + example;
 }
 
+std::string stopped_line(int language, size_t removed, size_t count, const std::string& example) {
+    std::string r = std::to_string(removed);
+    std::string n = std::to_string(count);
+    if (language == 7) {
+        std::string line = "Die Entfernung wurde angehalten: " + r + " entfernt, " + n + " bleiben";
+        return count == 0 ? line + "." : line + ", zum Beispiel " + example;
+    }
+    if (language == 14) {
+        std::string line = "Az eltávolítás leállt: " + r + " elem eltávolítva, " + n + " maradt";
+        return count == 0 ? line + "." : line + ", például " + example;
+    }
+    std::string line = "The removal was stopped: " + r + (removed == 1 ? " item" : " items") +
+                       " removed, " + n + " left in place";
+    return count == 0 ? line + "." : line + ", for example " + example;
+}
+
 std::string left_in_place_report(const LeftList& left) {
     std::string report;
     for (const LeftInPlace& item : left) {
-        report +=
-            "uninstaller: could not remove " + item.path + ": " + std::strerror(item.error) + "\n";
+        if (item.error == ECANCELED) {
+            report += "uninstaller: left in place (the removal was stopped): " + item.path + "\n";
+        } else {
+            std::string why = item.error != 0 ? std::strerror(item.error) : item.reason;
+            report += "uninstaller: could not remove " + item.path + ": " + why + "\n";
+        }
     }
     return report;
 }

@@ -8,5 +8,9 @@
 
 // "N items could not be removed, for example PATH" in German (7), Hungarian (14), else English
 std::string left_in_place_line(int language, size_t count, const std::string& example);
-// one line per path: "uninstaller: could not remove PATH: REASON\n"; "" for an empty list
+// "The removal was stopped: R items removed, N left in place, for example PATH" in the same
+//   languages
+std::string stopped_line(int language, size_t removed, size_t count, const std::string& example);
+// one line per path: "uninstaller: could not remove PATH: REASON\n", or for what a stop
+//   left "uninstaller: left in place (the removal was stopped): PATH\n"; "" for an empty list
 std::string left_in_place_report(const LeftList& left);

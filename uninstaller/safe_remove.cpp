@@ -2,11 +2,14 @@
 // one above, so a folder swapped for a link while the walk runs is refused, not followed.
 #include "uninstaller/safe_remove.hpp"
 
+#include "uninstaller/folder_identity.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -54,19 +57,39 @@ void make_folder_writable(int fd) {
 }
 
 void note_left(LeftList* left, const std::string& path, int error) {
-    if (left) left->push_back({path, error});
+    if (left) left->push_back({path, error, ""});
+}
+
+// Every entry the removal deletes is counted, so a stopped run can say how far it got.
+std::atomic<size_t> removed_count{0};
+
+int counted_unlinkat(int folder_fd, const char* name, int flags) {
+    int result = unlinkat(folder_fd, name, flags);
+    if (result == 0) ++removed_count;
+    return result;
 }
 
 bool unlink_entry(int folder_fd, const char* name, bool forced) {
-    if (unlinkat(folder_fd, name, 0) == 0) return true;
+    if (counted_unlinkat(folder_fd, name, 0) == 0) return true;
     if (!forced || (errno != EACCES && errno != EPERM)) return false;
     make_folder_writable(folder_fd);
-    return unlinkat(folder_fd, name, 0) == 0;
+    return counted_unlinkat(folder_fd, name, 0) == 0;
 }
 
-// Empties the open folder at path; every entry that stays is noted, deepest first.
-bool empty_folder(int fd, const std::string& path, dev_t device, bool forced, int depth,
-                  const std::function<void()>& between, LeftList* left) {
+// The device and mount the walk stays on, and whether it was told to stop.
+struct Walk {
+    dev_t device;
+    unsigned long long mount;
+    bool forced;
+    const std::function<bool()>& between;
+    LeftList* left;
+    bool stopped = false;
+};
+
+// Empties the open folder at path; every entry that stays is noted, deepest first, and the folder
+// itself when it is not emptied. Once stopped, it only notes what is there.
+bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
+    LeftList* left = walk.left;
     if (depth > max_depth) {
         note_left(left, path, ENAMETOOLONG);
         return false;
@@ -91,7 +114,7 @@ bool empty_folder(int fd, const std::string& path, dev_t device, bool forced, in
 
     bool all_gone = true;
     for (const std::string& name : names) {
-        if (between) between();
+        if (!walk.stopped && walk.between && !walk.between()) walk.stopped = true;
         std::string entry_path = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -102,21 +125,26 @@ bool empty_folder(int fd, const std::string& path, dev_t device, bool forced, in
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            if (!unlink_entry(fd, name.c_str(), forced)) {
+            if (walk.stopped) {
+                note_left(left, entry_path, ECANCELED);
+                all_gone = false;
+            } else if (!unlink_entry(fd, name.c_str(), walk.forced)) {
                 note_left(left, entry_path, errno);
                 all_gone = false;
             }
             continue;
         }
-        // A folder of another file system is a mount point: neither entered nor removed.
+        // A folder of another file system or mount (a bind mount shows the same device) is a
+        // mount point: neither entered nor removed.
         int child = -1;
         int child_error = EXDEV;
-        if (st.st_dev == device) {
+        if (st.st_dev == walk.device) {
             child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             child_error = errno;
         }
         struct stat opened;
-        if (child >= 0 && (fstat(child, &opened) != 0 || opened.st_dev != device)) {
+        if (child >= 0 && (fstat(child, &opened) != 0 || opened.st_dev != walk.device ||
+                           mount_id_of(child) != walk.mount)) {
             close(child);
             child = -1;
             child_error = EXDEV;
@@ -126,16 +154,20 @@ bool empty_folder(int fd, const std::string& path, dev_t device, bool forced, in
             all_gone = false;
             continue;
         }
-        if (forced) make_folder_writable(child);
-        bool emptied = empty_folder(child, entry_path, device, forced, depth + 1, between, left);
+        if (walk.forced && !walk.stopped) make_folder_writable(child);
+        bool emptied = empty_folder(child, entry_path, depth + 1, walk);
         close(child);
         if (!emptied) {
             all_gone = false;
-        } else if (unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
+        } else if (walk.stopped) {
+            note_left(left, entry_path, ECANCELED);
+            all_gone = false;
+        } else if (counted_unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
             note_left(left, entry_path, errno);
             all_gone = false;
         }
     }
+    if (!all_gone) note_left(left, path, walk.stopped ? ECANCELED : ENOTEMPTY);
     return all_gone;
 }
 
@@ -149,6 +181,10 @@ bool same_file(const struct stat& a, const struct stat& b) {
 }
 
 } // namespace
+
+size_t removed_entries() {
+    return removed_count;
+}
 
 bool name_is_safe(std::string_view name) {
     std::vector<std::string> parts;
@@ -197,7 +233,7 @@ bool delete_file_beneath(const std::string& anchor, const std::string& relative,
 }
 
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
-                         const std::function<void()>& between, LeftList* left) {
+                         const std::function<bool()>& between, LeftList* left) {
     std::vector<std::string> parts;
     if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
         return false;
@@ -214,8 +250,8 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
     if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) note_left(left, path, errno);
     } else if (S_ISLNK(st.st_mode)) {
-        done = unlinkat(parent, name, 0) == 0;
-        if (!done) note_left(left, path, errno);
+        // The folder was checked, not what a link put in its place leads to.
+        if (left) left->push_back({path, 0, "it is a symbolic link, not the installation folder"});
     } else if (!S_ISDIR(st.st_mode)) {
         note_left(left, path, ENOTDIR);
     } else {
@@ -223,11 +259,16 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
         struct stat opened;
         if (fd >= 0 && fstat(fd, &opened) == 0 && same_file(opened, st)) {
             if (forced) make_folder_writable(fd);
-            bool emptied = empty_folder(fd, path, opened.st_dev, forced, 0, between, left);
+            Walk walk{opened.st_dev, mount_id_of(fd), forced, between, left};
+            bool emptied = empty_folder(fd, path, 0, walk);
             close(fd);
             fd = -1;
-            done = emptied && unlinkat(parent, name, AT_REMOVEDIR) == 0;
-            if (!done) note_left(left, path, emptied ? errno : ENOTEMPTY);
+            if (emptied && walk.stopped) {
+                note_left(left, path, ECANCELED);
+            } else if (emptied) {
+                done = counted_unlinkat(parent, name, AT_REMOVEDIR) == 0;
+                if (!done) note_left(left, path, errno);
+            }
         } else {
             note_left(left, path, fd < 0 ? errno : EBUSY);
         }
@@ -246,7 +287,7 @@ bool remove_empty_folder_beneath(const std::string& anchor, const std::string& r
     int parent = open_parent(anchor, parts);
     if (parent < 0) return false;
     // rmdir removes only an empty folder and never a link, which is what is wanted here.
-    bool done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+    bool done = counted_unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
     if (!done && errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST && errno != ENOTDIR) {
         note_left(left, anchor + relative, errno);
     }
@@ -254,10 +295,11 @@ bool remove_empty_folder_beneath(const std::string& anchor, const std::string& r
     return done;
 }
 
-bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left) {
+bool key_folder_parts(const std::string& key, std::string& root, std::vector<std::string>& parts) {
+    parts.clear();
     size_t split = key.find('\\');
-    if (split == std::string::npos || store_folder.empty()) return false;
-    std::string root = key.substr(0, split);
+    if (split == std::string::npos) return false;
+    root = key.substr(0, split);
     std::string path = key.substr(split + 1);
     if (!path.empty() && path.back() == '\\') path.pop_back();
     bool known_root = false;
@@ -266,7 +308,6 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
 
     // Each part of the key path is one folder; a part that is empty, "." or "..", or that holds
     // a "/", could name something other than that key, so the key is left alone.
-    std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('\\', start);
@@ -278,6 +319,22 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
         parts.push_back(part);
         start = end + 1;
     }
+    return true;
+}
+
+std::string key_folder(const std::string& key, const std::string& store_folder) {
+    std::string root;
+    std::vector<std::string> parts;
+    if (store_folder.empty() || !key_folder_parts(key, root, parts)) return "";
+    std::string folder = store_folder + root;
+    for (const std::string& part : parts) folder += "/" + part;
+    return folder;
+}
+
+bool delete_key(const std::string& key, const std::string& store_folder, LeftList* left) {
+    std::string root;
+    std::vector<std::string> parts;
+    if (store_folder.empty() || !key_folder_parts(key, root, parts)) return false;
     int parent = open_parent(store_folder + root, parts);
     if (parent < 0) return false;
     int fd = openat(parent, parts.back().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -310,9 +367,10 @@ bool delete_key(const std::string& key, const std::string& store_folder, LeftLis
         std::string key_path = store_folder + root;
         for (const std::string& part : parts) key_path += "/" + part;
         for (const std::string& value : values) {
-            if (unlinkat(fd, value.c_str(), 0) != 0) note_left(left, key_path + "/" + value, errno);
+            if (counted_unlinkat(fd, value.c_str(), 0) != 0)
+                note_left(left, key_path + "/" + value, errno);
         }
-        done = unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
+        done = counted_unlinkat(parent, parts.back().c_str(), AT_REMOVEDIR) == 0;
         if (!done) note_left(left, key_path, errno);
     }
     close(fd);

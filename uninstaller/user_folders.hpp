@@ -1,13 +1,36 @@
-// Where this user's desktop, program menu and key store live: the XDG folders standing in for
-// the shell folders "Desktop" and "Programs" and for the per-user registry.
+// Where this user's homes, desktop, program menu and key store live: the XDG folders standing in
+// for the shell folders "Desktop" and "Programs" and for the per-user registry.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// One home folder of the user and whether folders in it may be installation folders.
+struct UserHome {
+    std::string folder; // absolute, without ".", ".." or trailing "/"
+    bool grants_places;
+};
 
 // $HOME without trailing "/"; "" when unset or not absolute
 std::string home_folder();
+// the home the account database gives for the effective user; "" when there is none
+std::string account_home();
+// replaces the account-database lookup (nullptr restores getpwuid); for tests only
+void set_account_home_lookup(std::string (*lookup)());
+// the account's home and $HOME (with ".." resolved, and as the system resolves it), each once;
+//   $HOME grants places only when it is the user's own folder outside the system's trees
+std::vector<UserHome> user_homes();
+// the absolute path with ".", "..", doubled and trailing "/" resolved by spelling; "" when relative
+std::string normalised_path(const std::string& path);
 // the absolute folder the XDG variable names, else $HOME/default; "" when neither is usable
 std::string xdg_base_folder(const char* variable, const char* default_under_home);
+// the folder one line of user-dirs.dirs gives for key, read as the XDG tools read it ("$HOME" is
+//   home); "" when the line is not about key or its value is not usable
+std::string user_dirs_line_value(const std::string& line, const std::string& key,
+                                 const std::string& home);
+// the last usable value of key in the user-dirs.dirs file at path; "" when there is none
+std::string user_dirs_file_value(const std::string& path, const std::string& key,
+                                 const std::string& home);
 // the folder user-dirs.dirs gives for a key such as "XDG_DESKTOP_DIR", else $HOME/default_name,
 // without trailing "/"; "" when neither is usable
 std::string user_dirs_folder(const char* key, const char* default_name);

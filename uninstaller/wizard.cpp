@@ -121,12 +121,26 @@ void apply_report_cb(void*) {
     if (finished && page_state == RemovalPage) {
         if (worker.joinable()) worker.join();
         // The worker has ended; what it left is no longer shared.
-        if (!report.left.empty()) {
+        bool stopped = false;
+        {
+            std::lock_guard lock(gate.mutex);
+            stopped = gate.cancel_requested;
+        }
+        if (stopped || !report.left.empty()) {
+            size_t removed = removed_entries();
+            if (stopped) {
+                std::fprintf(stderr,
+                             "uninstaller: the removal was stopped before its end: %zu items "
+                             "removed, %zu left in place\n",
+                             removed, report.left.size());
+            }
             std::fputs(left_in_place_report(report.left).c_str(), stderr);
             // A long path has no blanks to wrap at; it is broken where it fits.
             int height = 0;
-            std::string line = left_in_place_line(data->text_language, report.left.size(),
-                                                  report.left.front().path);
+            std::string example = report.left.empty() ? "" : report.left.front().path;
+            std::string line =
+                stopped ? stopped_line(data->text_language, removed, report.left.size(), example)
+                        : left_in_place_line(data->text_language, report.left.size(), example);
             left_line->copy_label(
                 wrapped_text(line, arial_font, 10, left_line->w(), height).c_str());
             exit_status = 1;

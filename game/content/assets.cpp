@@ -1,4 +1,5 @@
-// Content loading from QuilloraData.pack: each member is unpacked into a memory block of its
+// Content loading from QuilloraData.pack, the player's own deck in the per-user folder when one
+// is there, else the program folder's: each member is unpacked into a memory block of its
 // row's fixed size, handed over to its sound, image or sprite, and the block released at once,
 // so at most one block is held at a time.
 #include "game/content/assets.h"
@@ -15,6 +16,7 @@
 #include "platform/pack/pack.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
+#include "platform/util/files.h"
 
 namespace {
 
@@ -65,6 +67,17 @@ constexpr int DecodedImage = 0;
 constexpr int FittedImage = 1;
 
 using Block = std::unique_ptr<uint8_t[]>;
+
+// The data pack being loaded, so that a failure in the player's own deck can name it.
+std::string pack_in_use;
+
+// Opens the data pack: the per-user one when there is a file of that name, else the program
+// folder's; its pack number, 0 when it cannot be opened.
+int open_data_pack() {
+    const std::string own = user_dir.empty() ? "" : user_dir + DataPackName;
+    pack_in_use = !own.empty() && file_size(own) >= 0 ? own : game_dir + DataPackName;
+    return open_pack(-1, pack_in_use, pack_compressed);
+}
 
 void log_loaded(const std::string& member) {
     // The dimmed left arrow's line reads without parentheses; log readers match it that way.
@@ -132,9 +145,15 @@ void load_picture(int pack, const PictureRow& row) {
     int64_t bytes = unpack_member(pack, row.member, PictureBufferSize, block);
     size_t size = static_cast<size_t>(bytes);
     // A picture that unpacks but cannot be decoded leaves its slot empty; nothing is drawn there.
+    // A card face cannot be left out that way: the board would deal a blank pair.
     switch (row.kind) {
     case OwnAlpha:
-        load_sprite(row.slot, block.get(), size, sprite_mode_alpha);
+        if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
+            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + CardCount) {
+            block.reset();
+            close_pack(pack);
+            asset_failure(row.member);
+        }
         break;
     case BlackKey:
         load_sprite(row.slot, block.get(), size, sprite_mode_keyed);
@@ -158,7 +177,7 @@ std::string card_member(int n) {
 } // namespace
 
 void load_music() {
-    int pack = open_pack(-1, game_dir + DataPackName, pack_compressed);
+    int pack = open_data_pack();
     if (!pack) asset_failure(MusicMember);
     Block block;
     int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
@@ -173,7 +192,7 @@ void load_music() {
 }
 
 void load_pictures() {
-    int pack = open_pack(-1, game_dir + DataPackName, pack_compressed);
+    int pack = open_data_pack();
     if (!pack) asset_failure("");
     // Keyed sprites take black as their transparent colour whatever was set before.
     set_sprite_colour_key(-1, 0);
@@ -189,5 +208,7 @@ void load_pictures() {
 void asset_failure(const std::string& name) {
     log_line(log_value("Load asset (" + name + "):", "FAILED"));
     close_display();
+    if (!pack_in_use.empty() && pack_in_use != game_dir + DataPackName)
+        end_with_message(text("tErrorUSERDECK") + ": " + pack_in_use);
     end_with_message(text("tErrorASSET"));
 }

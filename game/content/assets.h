@@ -15,6 +15,8 @@ constexpr int64_t PictureBufferSize = 204800;
 // A full-screen picture must be at least this wide and high: fitting divides by its hundreds.
 constexpr int FullScreenMinimumSide = 100;
 
+// The data pack is user_dir + "QuilloraData.pack" when that file exists (the player's own deck),
+// else game_dir + "QuilloraData.pack".
 // Loads "music.ogg" from the data pack into sound 0; ends the program through asset_failure
 // when the pack, the member or the sound cannot be made.
 void load_music();
@@ -32,8 +34,8 @@ struct FitPlacement {
 // unless the fitted picture is smaller than the screen on one side, which leaves black bands);
 // non-zero on success, 0 when image 0 is missing or under 100 pixels on a side or a step fails.
 int fit_to_screen(int sw, int sh, FitPlacement& placement);
-// Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message;
-// never returns.
+// Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message
+// (tErrorUSERDECK and the pack's path when the player's own deck was being loaded); never returns.
 [[noreturn]] void asset_failure(const std::string& name);
 
 // Loads the pointer shape from game_dir + "QuilloraCursor.pack" for the game window; a missing

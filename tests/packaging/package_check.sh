@@ -50,6 +50,8 @@ has - usr/share/metainfo/com.duskwend.quillora.metainfo.xml
 for size in 48 64 128 256; do has - "usr/share/icons/hicolor/${size}x${size}/apps/quillora.png"; done
 has - usr/share/icons/hicolor/scalable/apps/quillora.svg
 has - usr/share/man/man6/quillora.6.gz
+has - usr/share/man/man6/quillora-deck.6.gz
+has - usr/games/quillora-deck
 has - usr/share/doc/quillora/copyright
 has - usr/share/doc/quillora/changelog.gz
 # The program folder holds the program and its content only: no uninstaller, no leftovers of
@@ -72,6 +74,16 @@ done
 grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/quillora.svg" ||
     fail "the SVG icon is no SVG document"
 [ -x "$work/root/$game/Quillora" ] || fail "the program is not executable"
+[ -x "$work/root/usr/games/quillora-deck" ] || fail "the deck tool is not executable"
+copyright=$work/root/usr/share/doc/quillora/copyright
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the Expat licence"
+metainfo=$work/root/usr/share/metainfo/com.duskwend.quillora.metainfo.xml
+grep -qF '<project_license>MIT</project_license>' "$metainfo" ||
+    fail "the metadata does not name the project's licence"
+grep -qF '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" ||
+    fail "the metadata's own licence is not CC0-1.0"
 if file -b "$work/root/$game/Quillora" | grep -q 'not stripped'; then
     fail "the program is not stripped"
 fi

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The account database's home as the tests give it.
+std::string account_home_for_test;
+std::string test_account_home() {
+    return account_home_for_test;
+}
+
 const char key_text[] = "HKEY_CURRENT_USER\\Software\\duskwend game studio\\Quillora";
 
 class Removal : public ::testing::Test {
@@ -35,6 +41,8 @@ class Removal : public ::testing::Test {
         install = home + "/games/Quillora";
         sentinel = temp / "sentinel";
         setenv("HOME", home.c_str(), 1);
+        account_home_for_test = home;
+        set_account_home_lookup(test_account_home);
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
             unsetenv(name);
@@ -48,6 +56,7 @@ class Removal : public ::testing::Test {
         write_file(install + "/Quillora", "game");
         write_file(install + "/QuilloraData.pack", "pack");
         write_file(install + "/Uninstall.cfg", "cfg");
+        write_file(install + "/uninstaller", "uninstaller");
         write_file(install + "/saves/slot1", "save");
         write_file(home + "/games/neighbour.txt", "neighbour");
         write_file(desktop + "Quillora.desktop", "entry");
@@ -83,6 +92,7 @@ class Removal : public ::testing::Test {
 
     RemovalSetup setup() {
         RemovalSetup s;
+        s.program = install + "/uninstaller";
         s.desktop_folder = desktop;
         s.programs_folder = programs;
         s.key_store = store;
@@ -126,8 +136,8 @@ TEST_F(Removal, FolderModeRemovesEverythingItOwns) {
 }
 
 TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
-    write_file(temp / "shared/common.bin", "shared");
-    write_file(temp / "shared/other.bin", "other");
+    write_file(home + "/shared/common.bin", "shared");
+    write_file(home + "/shared/other.bin", "other");
     for (bool second_list : {false, true}) {
         SCOPED_TRACE(second_list ? "with the second list" : "without the second list");
         SetUp();
@@ -137,7 +147,7 @@ TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
         data.file_names = {"Quillora", "saves/slot1", "absent"};
         data.file_count = 3;
         data.second_list = second_list ? 1 : 0;
-        data.second_list_folder = temp / "shared";
+        data.second_list_folder = home + "/shared";
         data.second_names = {"common.bin"};
         data.second_count = 1;
         std::vector<int> lines;
@@ -153,14 +163,14 @@ TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
         EXPECT_FALSE(exists_here(install + "/Uninstall.cfg"));
         EXPECT_TRUE(exists_here(install + "/QuilloraData.pack"));
         EXPECT_TRUE(exists_here(install + "/mine.txt"));
-        EXPECT_EQ(exists_here(temp / "shared/common.bin"), !second_list);
-        EXPECT_TRUE(exists_here(temp / "shared/other.bin"));
+        EXPECT_EQ(exists_here(home + "/shared/common.bin"), !second_list);
+        EXPECT_TRUE(exists_here(home + "/shared/other.bin"));
         EXPECT_FALSE(exists_here(key));
         EXPECT_EQ(lines, (std::vector<int>{1, 1, 1, 1}));
         // Every step of the bar is made: files, second list, menu, desktop, key.
         EXPECT_EQ(steps, step_total(data, config_for(install + "/")));
         expect_sentinel_intact();
-        write_file(temp / "shared/common.bin", "shared");
+        write_file(home + "/shared/common.bin", "shared");
     }
 }
 
@@ -402,13 +412,17 @@ TEST_F(Removal, RefusedInstallationFolders) {
 }
 
 TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
-    // The installation folder itself a link to the sentinel: the link goes, the sentinel stays.
+    // The installation folder itself a link to the sentinel: both stay, and the link is reported
+    // as left in place.
     std::string linked = home + "/games/Linked";
     symlink(sentinel.c_str(), linked.c_str());
     RemovalGate gate;
     UninstallData data = folder_mode_data();
-    run_removal(data, config_for(linked + "/"), setup(), gate);
-    EXPECT_FALSE(exists_here(linked));
+    LeftList left = run_removal(data, config_for(linked + "/"), setup(), gate);
+    EXPECT_TRUE(exists_here(linked));
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.front().path, linked + "/");
+    EXPECT_EQ(left.front().reason, "it is a symbolic link");
     expect_sentinel_intact();
 
     // Listed names that climb out, start at the root or pass through a link inside the folder.
@@ -460,6 +474,8 @@ class ProtectedTable : public ::testing::Test {
     TempFolder temp;
     void SetUp() override {
         setenv("HOME", "/home/alice", 1);
+        account_home_for_test = "/home/alice";
+        set_account_home_lookup(test_account_home);
         for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                  "XDG_STATE_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
             unsetenv(name);
@@ -472,8 +488,9 @@ class ProtectedTable : public ::testing::Test {
             unsetenv(name);
         }
     }
+    // alice's home by the account database; $HOME names the same folder.
     std::string reason(const std::string& folder) {
-        return protected_reason(plain_folder(folder), protected_places());
+        return place_refusal(plain_folder(folder), {{"/home/alice", true}});
     }
 };
 
@@ -482,73 +499,98 @@ TEST_F(ProtectedTable, EveryProtectedPlaceIsRefusedAndInstallationsAreNot) {
         const char* folder;
         const char* reason_part; // "" when the folder may be removed
     };
+    const char* system = "system folder";
+    const char* drives = "where drives are mounted";
+    const char* hidden = "hidden folder of the home folder";
+    const char* own = "user's own folders";
+    const char* above_home = "home folder or a folder above it";
+    const char* base = "XDG base folder";
+    const char* shared = "programs share";
+    const char* nowhere = "not in a place programs are installed in";
     const Case cases[] = {
         {"/", "root folder"},
         {"//", "root folder"},
-        {"/bin", "top-level"},
-        {"/boot", "top-level"},
-        {"/dev", "top-level"},
-        {"/etc/", "top-level"},
-        {"/home", "top-level"},
-        {"/lib", "top-level"},
-        {"/lib64", "top-level"},
-        {"/libx32", "top-level"},
-        {"/media", "top-level"},
-        {"/mnt", "top-level"},
-        {"/opt", "top-level"},
-        {"/proc", "top-level"},
-        {"/root", "top-level"},
-        {"/run", "top-level"},
-        {"/sbin", "top-level"},
-        {"/srv", "top-level"},
-        {"/sys", "top-level"},
-        {"/tmp", "top-level"},
-        {"/usr/", "top-level"},
-        {"/var", "top-level"},
-        {"/usr/share", "system folder"},
-        {"/usr/bin", "system folder"},
-        {"/usr/local", "system folder"},
-        {"/usr/local/bin", "system folder"},
-        {"/usr/local/share", "system folder"},
-        {"/var/lib", "system folder"},
-        {"/etc/ssh", "system folder"},
-        {"/home/bob", "user's home folder"},
-        {"/media/usb-stick", "drive"},
-        {"/mnt/backup", "drive"},
-        {"/run/media", "drives"},
-        {"/run/media/alice", "drive"},
-        {"/run/media/alice/USB", "drive"},
-        {"/home/alice", "home folder"},
-        {"/home/alice/", "home folder"},
-        {"/home/alice/.ssh", "hidden folder"},
-        {"/home/alice/.gnupg/", "hidden folder"},
-        {"/home/alice/.config", "hidden folder"},
-        {"/home/alice/.local", "hidden folder"},
-        {"/home/alice/.local/share", "XDG base folder"},
-        {"/home/alice/.local/state", "XDG base folder"},
-        {"/home/alice/.local/bin", "XDG base folder"},
-        {"/run/user", "XDG base folder"},
-        {"/run/user/1000", "XDG base folder"},
-        {"/home/alice/Desktop", "user's own folders"},
-        {"/home/alice/Documents/", "user's own folders"},
-        {"/home/alice/Downloads", "user's own folders"},
-        {"/home/alice/Music", "user's own folders"},
-        {"/home/alice/Pictures", "user's own folders"},
-        {"/home/alice/Videos", "user's own folders"},
-        {"/home/alice/Templates", "user's own folders"},
-        {"/home/alice/Public", "user's own folders"},
-        {"/home/alice/.local/share/applications", "program menu"},
-        {"/home/alice/.local/share/packwright", "key store"},
-        {"/home/alice/.local/share/packwright/registry/", "key store"},
-        {"/usr/share/games/quillora", ""},
+        {"/bin", system},
+        {"/boot", system},
+        {"/boot/grub", system},
+        {"/dev", system},
+        {"/etc/", system},
+        {"/etc/ssh/sshd_config.d", system},
+        {"/home", above_home},
+        {"/home/bob", "another user's home"},
+        {"/home/bob/Games/Quillora", "another user's home"},
+        {"/lib", system},
+        {"/lib/x86_64-linux-gnu", system},
+        {"/lib64", system},
+        {"/libx32", system},
+        {"/media", drives},
+        {"/media/usb-stick/Quillora", drives},
+        {"/mnt/backup", drives},
+        {"/opt", system},
+        {"/opt/.hidden", shared},
+        {"/proc/1", system},
+        {"/root", "administrator's home"},
+        {"/root/.ssh", "administrator's home"},
+        {"/run", base},
+        {"/run/media/alice/USB", drives},
+        {"/run/user/1000", base},
+        {"/sbin", system},
+        {"/srv", system},
+        {"/srv/www", system},
+        {"/sys", system},
+        {"/tmp", nowhere},
+        {"/tmp/x/keys", nowhere},
+        {"/data/Quillora", nowhere},
+        {"/usr/", system},
+        {"/usr/share", system},
+        {"/usr/share/applications", system},
+        {"/usr/share/games/quillora", system},
+        {"/usr/bin", system},
+        {"/usr/lib/x86_64-linux-gnu", system},
+        {"/usr/local", system},
+        {"/usr/local/bin", system},
+        {"/usr/local/share", system},
+        {"/usr/local/share/applications", shared},
+        {"/usr/local/share/icons/hicolor", shared},
+        {"/usr/local/games", system},
+        {"/var/lib", system},
+        {"/var/lib/dpkg", system},
+        {"/home/alice", above_home},
+        {"/home/alice/", above_home},
+        {"/home/alice/.ssh", hidden},
+        {"/home/alice/.gnupg/private-keys-v1.d", hidden},
+        {"/home/alice/.config", hidden},
+        {"/home/alice/.config/autostart", hidden},
+        {"/home/alice/.local", hidden},
+        {"/home/alice/.var/app/org.example.Game", hidden},
+        {"/home/alice/Games/.cache", hidden},
+        {"/home/alice/.local/share", hidden},
+        {"/home/alice/.local/share/.hidden", hidden},
+        {"/home/alice/.local/share/Quillora/.saves", hidden},
+        {"/home/alice/.local/state/Quillora", hidden},
+        {"/home/alice/.local/share/keyrings", shared},
+        {"/home/alice/.local/share/Trash/files/Quillora", shared},
+        {"/home/alice/.local/share/applications", shared},
+        {"/home/alice/.local/share/packwright", shared},
+        {"/home/alice/.local/share/packwright/registry/HKEY_CURRENT_USER/Software/Other", shared},
+        {"/home/alice/Desktop", own},
+        {"/home/alice/Documents/", own},
+        {"/home/alice/Downloads", own},
+        {"/home/alice/Music", own},
+        {"/home/alice/Pictures", own},
+        {"/home/alice/Videos", own},
+        {"/home/alice/Templates", own},
+        {"/home/alice/Public", own},
         {"/opt/Quillora", ""},
         {"/opt/Quillora/", ""},
+        {"/opt/vendor/Quillora", ""},
         {"/usr/local/games/Quillora", ""},
+        {"/usr/local/share/Quillora", ""},
         {"/home/alice/.local/share/Quillora", ""},
+        {"/home/alice/.local/share/duskwend game studio", ""},
         {"/home/alice/Games/Quillora", ""},
+        {"/home/alice/Games", ""},
         {"/home/alice/Documents/Quillora", ""},
-        {"/home/alice/.local/share/applications/duskwend game studio", ""},
-        {"/srv/games/Quillora", ""},
     };
     for (const Case& c : cases) {
         std::string got = reason(c.folder);
@@ -579,7 +621,8 @@ TEST_F(ProtectedTable, FoldersNamedByTheEnvironmentAndUserDirsAreProtected) {
     for (const char* folder : refused) EXPECT_NE(reason(folder), "") << folder;
     EXPECT_NE(reason(temp / "config"), "");
     EXPECT_NE(reason(temp.path.string()), "");
-    EXPECT_EQ(reason("/data/alice/share/Quillora"), "");
+    // A data home outside the home folder is no install place; a user folder's inside is.
+    EXPECT_NE(reason("/data/alice/share/Quillora"), "");
     EXPECT_EQ(reason("/home/alice/Dokumente/Quillora"), "");
 }
 
@@ -589,23 +632,24 @@ TEST_F(ProtectedTable, RefusalNamesTheFolderAndTheReason) {
     config.installation_folder = "/home/alice/.ssh/";
     for (int mode : {0, 1}) {
         data.file_list_mode = mode;
-        EXPECT_EQ(removal_refusal(data, config),
+        EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
                   "The installation folder \"/home/alice/.ssh/\" cannot be removed: it is a "
-                  "hidden folder of the home folder.");
+                  "hidden folder of the home folder or lies in one.");
     }
     config.installation_folder = "/opt/Quillora/";
-    EXPECT_EQ(removal_refusal(data, config), "");
+    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"), "");
     data.second_list = 1;
     data.second_list_folder = "/usr/lib";
-    EXPECT_EQ(removal_refusal(data, config),
+    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
               "The folder of the second file list \"/usr/lib\" cannot be worked in: it is a "
-              "system folder.");
+              "system folder or lies in one.");
     data.second_list_folder = "/opt/shared";
-    EXPECT_EQ(removal_refusal(data, config), "");
-    // In folder mode the second list is not read, so its folder does not matter.
+    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"), "");
+    // In folder mode the second list is not read; the folder must be there and hold the program.
     data.file_list_mode = 0;
     data.second_list_folder = "/usr/lib";
-    EXPECT_EQ(removal_refusal(data, config), "");
+    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
+              "The installation folder \"/opt/Quillora/\" cannot be removed: it is not there.");
 }
 
 TEST(JoinedNames, OnlyNamesInsideTheFolder) {
@@ -651,7 +695,7 @@ TEST_F(Removal, TargetsWithSentinelsInBothModes) {
             {"home without slash", home, false},
             {"local share", home + "/.local/share/Quillora/", true},
             {"games", home + "/Games/Quillora/", true},
-            {"opt-like", temp / "opt/Quillora/", true},
+            {"outside any install place", temp / "opt/Quillora/", false},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) +
@@ -666,15 +710,23 @@ TEST_F(Removal, TargetsWithSentinelsInBothModes) {
             write_file(plain + "/victim.txt", "victim");
             write_file(plain + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
             write_file(plain + "secret.txt", "beside");
+            write_file(plain + "/uninstaller", "uninstaller");
+            RemovalSetup s = setup();
+            s.program = plain + "/uninstaller";
             UninstallData data = folder_mode_data();
             data.file_list_mode = mode;
             data.file_names = {"Quillora", "victim.txt", ".config/user-dirs.dirs"};
             data.file_count = 3;
             UninstallConfig config = config_for(c.folder);
-            EXPECT_EQ(removal_refusal(data, config).empty(), c.removable);
+            EXPECT_EQ(removal_refusal(data, config, s.program).empty(), c.removable);
             RemovalGate gate;
-            LeftList left = run_removal(data, config, setup(), gate);
-            EXPECT_TRUE(left.empty()) << left.front().path;
+            LeftList left = run_removal(data, config, s, gate);
+            // A refused folder is the one thing reported as left, with the reason.
+            ASSERT_EQ(left.size(), c.removable ? 0u : 1u);
+            if (!c.removable) {
+                EXPECT_EQ(left.front().path, c.folder);
+                EXPECT_NE(left.front().reason, "");
+            }
             EXPECT_EQ(exists_here(plain + "/Quillora"), !c.removable);
             EXPECT_EQ(exists_here(plain + "/victim.txt"), !c.removable);
             EXPECT_EQ(exists_here(plain + "/Uninstall.cfg"), !c.removable);
@@ -686,7 +738,7 @@ TEST_F(Removal, TargetsWithSentinelsInBothModes) {
 }
 
 TEST_F(Removal, FileListNamesBesideAFolderWithoutSlashStay) {
-    const std::string parent = temp / "x/M";
+    const std::string parent = home + "/x/M";
     write_file(parent + "/inst/secret.txt", "inside");
     write_file(parent + "/instsecret.txt", "beside");
     write_file(parent + "/inst2/x.txt", "beside");
@@ -710,7 +762,7 @@ TEST_F(Removal, FileListNamesBesideAFolderWithoutSlashStay) {
 
 TEST_F(Removal, SecondListInAProtectedFolderIsNotTouched) {
     write_file(home + "/.ssh/id_ed25519", "key");
-    write_file(temp / "shared/common.bin", "shared");
+    write_file(home + "/shared/common.bin", "shared");
     UninstallData data = folder_mode_data();
     data.file_list_mode = 1;
     data.file_names = {"Quillora"};
@@ -720,15 +772,15 @@ TEST_F(Removal, SecondListInAProtectedFolderIsNotTouched) {
     data.second_count = 2;
     for (const std::string& folder : {home + "/.ssh", home, std::string("relative")}) {
         data.second_list_folder = folder;
-        EXPECT_NE(removal_refusal(data, config_for(install + "/")), "") << folder;
+        EXPECT_NE(removal_refusal(data, config_for(install + "/"), ""), "") << folder;
         RemovalGate gate;
         run_removal(data, config_for(install + "/"), setup(), gate);
         EXPECT_EQ(read_file(home + "/.ssh/id_ed25519"), "key") << folder;
     }
-    data.second_list_folder = temp / "shared";
+    data.second_list_folder = home + "/shared";
     RemovalGate gate;
     run_removal(data, config_for(install + "/"), setup(), gate);
-    EXPECT_FALSE(exists_here(temp / "shared/common.bin"));
+    EXPECT_FALSE(exists_here(home + "/shared/common.bin"));
 }
 
 // Makes a file immutable for as long as it lives; false when the file system or the rights do
@@ -795,6 +847,7 @@ TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
                               std::strerror(left.front().error) + "\n"),
                   std::string::npos);
         write_file(install + "/Quillora", "game");
+        write_file(install + "/uninstaller", "uninstaller");
     }
     // A complete removal leaves nothing to report.
     if (immutable.set) immutable.change(false);
@@ -824,7 +877,7 @@ TEST(RemovalSummary, TheExtraLineInThreeLanguages) {
         EXPECT_EQ(left_in_place_line(c.language, c.count, "/opt/Q/a"), c.line) << c.language;
     }
     EXPECT_EQ(left_in_place_report({}), "");
-    EXPECT_EQ(left_in_place_report({{"/opt/Q/a", EPERM}, {"/opt/Q", ENOTEMPTY}}),
+    EXPECT_EQ(left_in_place_report({{"/opt/Q/a", EPERM, ""}, {"/opt/Q", ENOTEMPTY, ""}}),
               "uninstaller: could not remove /opt/Q/a: " + std::string(std::strerror(EPERM)) +
                   "\nuninstaller: could not remove /opt/Q: " + std::strerror(ENOTEMPTY) + "\n");
 }

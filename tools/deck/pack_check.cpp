@@ -9,6 +9,7 @@
 #include "platform/sound/sound_decode.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <new>
 
@@ -72,6 +73,36 @@ std::string member_problem(const AssetRow& row, const uint8_t* bytes, size_t siz
     return "";
 }
 
+uint64_t little(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The bytes the pack's member headers say it holds, walking them as the reader does, when that
+// is more than the file holds (a pack cut short, as by a copy that stopped); 0 otherwise.
+uint64_t promised_size(const std::string& path, uint64_t& have) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return 0;
+    have = uint64_t(in.tellg());
+    char signature[4];
+    in.seekg(0);
+    if (!in.read(signature, 4)) return 0;
+    const size_t header = std::string(signature, 4) == "1zlp" ? 24 : 18;
+    uint64_t pos = 4;
+    uint8_t bytes[24];
+    while (pos < have) {
+        if (have - pos < header) return pos + header;
+        in.seekg(std::streamoff(pos));
+        if (!in.read(reinterpret_cast<char*>(bytes), std::streamsize(header))) return 0;
+        const uint64_t stored = little(bytes + 8, 8), name = little(bytes + 16, 2);
+        const uint64_t data = pos + header + name;
+        if (data > have || stored > have - data) return data + stored < data ? 0 : data + stored;
+        pos = data + stored;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::string with_commas(uint64_t n) {
@@ -97,6 +128,11 @@ std::vector<std::string> check_pack(const std::string& path) {
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
+    uint64_t have = 0;
+    const uint64_t promised = promised_size(path, have);
+    if (promised)
+        return {path + ": the file is cut short (" + with_commas(have) + " of " +
+                with_commas(promised) + " bytes)"};
     const int pack = open_pack(-1, path, pack_compressed);
     if (!pack) return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
 

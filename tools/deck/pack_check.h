@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// One problem a line ("card07.png: missing from the pack"); empty when the game will start with
-// the pack and show all of it.
+// One problem a line ("card07.png: missing from the pack"; a single line for a pack cut short);
+// empty when the game will start with the pack and show all of it.
 std::vector<std::string> check_pack(const std::string& path);
 // The names of the asset table's members in the game's loading order.
 std::vector<std::string> asset_members();

@@ -2,8 +2,9 @@
 // their contents (through the platform layer's decoders, as the game decodes its own pictures).
 #include "tools/deck/picture_folder.h"
 
-#include "platform/image/picture_codecs.h"
 #include "tools/deck/exif_orientation.h"
+#include "tools/deck/file_kind.h"
+#include "tools/deck/photo_decode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,34 @@ bool has_picture_name(const std::string& name) {
         if (low.size() > n && low.compare(low.size() - n, n, ending) == 0) return true;
     }
     return false;
+}
+
+// Bytes read from each file to tell its kind and whether it is a contact sheet of the tool.
+constexpr size_t ProbeSize = 128;
+
+// Why the file at path is not used as a picture, or "" when it is one (or is named like one and
+// so must be read, and refused by name when it cannot be).
+std::string skip_reason(const std::string& path, bool named_picture) {
+    uint8_t bytes[ProbeSize];
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    const size_t size = size_t(in.gcount());
+    if (is_deck_sheet(bytes, size))
+        return "is a contact sheet written by quillora-deck, not a picture of the deck";
+    const FileKind kind = file_kind(bytes, size);
+    switch (kind) {
+    case FileKind::Png:
+    case FileKind::Jpeg:
+        return named_picture ? ""
+                             : "is " + kind_words(kind) +
+                                   " without a .png, .jpg or .jpeg name: " + "rename it to use it";
+    case FileKind::DataPack:
+        return "is a data pack, not a picture";
+    case FileKind::Other:
+        return named_picture ? "" : "is not a picture";
+    default:
+        return "is " + kind_words(kind) + ": save it as PNG or JPEG";
+    }
 }
 
 // FNV-1a over the bytes: two files with the same digest and size hold the same bytes.
@@ -94,16 +123,22 @@ bool list_folder(const std::string& folder, FolderListing& listing, std::string&
         // A link that leads nowhere still names a picture, which then cannot be read.
         const bool exists = stat(path.c_str(), &entry_info) == 0;
         if (exists && S_ISDIR(entry_info.st_mode)) continue;
-        (has_picture_name(name) ? listing.pictures : listing.ignored).push_back(name);
+        const std::string why = skip_reason(path, has_picture_name(name));
+        if (why.empty())
+            listing.pictures.push_back(name);
+        else
+            listing.skipped.push_back({name, why});
     }
     closedir(dir);
     std::sort(listing.pictures.begin(), listing.pictures.end(), name_before);
-    std::sort(listing.ignored.begin(), listing.ignored.end(), name_before);
+    std::sort(
+        listing.skipped.begin(), listing.skipped.end(),
+        [](const SkippedFile& a, const SkippedFile& b) { return name_before(a.name, b.name); });
     return true;
 }
 
-bool read_picture(const std::string& folder, const std::string& name, SourcePicture& out,
-                  std::string& error) {
+bool read_picture(const std::string& folder, const std::string& name, int side, bool by_shorter,
+                  SourcePicture& out, std::string& error) {
     const std::string path = folder + "/" + name;
     out = SourcePicture{};
     out.name = name;
@@ -127,12 +162,13 @@ bool read_picture(const std::string& folder, const std::string& name, SourcePict
     }
     out.size = bytes.size();
     out.digest = digest_of(bytes);
-    if (!decode_picture(bytes.data(), bytes.size(), out.picture)) {
-        error = "is not a PNG or JPEG picture, or it is damaged (or it has more than " +
-                std::to_string(max_picture_pixels) + " pixels)";
-        return false;
-    }
+    DecodedPhoto photo;
+    if (!decode_photo(bytes.data(), bytes.size(), side, by_shorter, photo, error)) return false;
+    out.picture = std::move(photo.picture);
     out.orientation = jpeg_orientation(bytes.data(), bytes.size());
+    const bool turned = out.orientation >= 5 && out.orientation <= 8;
+    out.full_width = turned ? photo.full_height : photo.full_width;
+    out.full_height = turned ? photo.full_width : photo.full_height;
     if (out.orientation != 1) out.picture = apply_orientation(out.picture, out.orientation);
     return true;
 }

@@ -48,6 +48,6 @@ for deck in "$work/damaged.pack" "$work/none.pack"; do
     grep -q "install.sh: .*$(basename "$deck")" "$work/out" || { cat "$work/out"; fail "no message"; }
     [ ! -e "$work/home/Other" ] || fail "install.sh made the folder for $deck"
 done
-grep -q "^dgs.png: missing from the pack$" <(install --prefix "$work/home/Other" \
+grep -q "damaged.pack: the file is cut short (100,000 of [0-9,]* bytes)$" <(install --prefix "$work/home/Other" \
     --deck "$work/damaged.pack" 2>&1 || true) || fail "the deck's problems were not shown"
 echo "install --deck: OK"

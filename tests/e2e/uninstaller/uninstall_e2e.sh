@@ -56,9 +56,14 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME LC_ALL LC_MESS
 export LANG=en_US.UTF-8
 # Under the leak checker, the font libraries' own caches are not counted as the program's leaks.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-mkdir -p "$HOME/games" "$HOME/Desktop"
+# The desktop folder comes from user-dirs.dirs, written as xdg-user-dirs-update and people write
+# it: with a comment after the value.
+desk="$HOME/Schreibtisch"
+mkdir -p "$HOME/games" "$desk" "$HOME/.config"
+# shellcheck disable=SC2016 # $HOME stands in the file as it is, for its readers to expand
+printf '# written by hand\n\nXDG_DESKTOP_DIR="$HOME/Schreibtisch" # desktop\n' >"$HOME/.config/user-dirs.dirs"
 echo "a neighbour of the installation" >"$HOME/games/neighbour.txt"
-echo "another shortcut" >"$HOME/Desktop/Other.desktop"
+echo "another shortcut" >"$desk/Other.desktop"
 prefix="$HOME/games/Quillora"
 menu="$HOME/.local/share/applications/duskwend game studio"
 key="$HOME/.local/share/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio/Quillora"
@@ -163,14 +168,14 @@ click_until_ended() {
 echo "-- install ($(date -u +%T))"
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix"
 for f in "$prefix/uninstaller" "$prefix/Uninstall.cfg" "$menu/Quillora.desktop" \
-         "$HOME/Desktop/Quillora.desktop" "$key/InstallLocation"; do
+         "$desk/Quillora.desktop" "$key/InstallLocation"; do
   [ -e "$f" ] || fail "install.sh did not make $f"
 done
 [ "$(sed -n 4p "$prefix/Uninstall.cfg" | tr -d '\r')" = "$prefix/" ] || fail "Uninstall.cfg line 4 is wrong"
 if [ -f "$binary_dir/dist/quillora-icon.png" ]; then
-  grep -qx "Icon=$prefix/quillora-icon.png" "$HOME/Desktop/Quillora.desktop" || fail "the shortcut has no icon"
+  grep -qx "Icon=$prefix/quillora-icon.png" "$desk/Quillora.desktop" || fail "the shortcut has no icon"
 else
-  ! grep -q "^Icon=" "$HOME/Desktop/Quillora.desktop" || fail "the shortcut names an icon that was not installed"
+  ! grep -q "^Icon=" "$desk/Quillora.desktop" || fail "the shortcut names an icon that was not installed"
 fi
 # Both game shortcuts offer the keyboard and speech starts, and every entry is valid.
 for f in "$menu/Quillora.desktop" "$HOME/Desktop/Quillora.desktop"; do
@@ -217,8 +222,61 @@ press Return "$box"
 finish 1
 grep -q "cannot be removed: it is the home folder or a folder above it." "$work/stderr" || fail "the refusal did not reach stderr"
 cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
-[ -e "$HOME/games/neighbour.txt" ] && [ -e "$HOME/Desktop/Quillora.desktop" ] && [ -e "$key" ] ||
+[ -e "$HOME/games/neighbour.txt" ] && [ -e "$desk/Quillora.desktop" ] && [ -e "$key" ] ||
   fail "a refused run removed something"
+
+echo "-- HOME spelled with \"..\" is no way around the table ($(date -u +%T))"
+sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
+HOME="$work/bin/../home" "$prefix/uninstaller" 2>"$work/stderr" &
+app_pid=$!
+box=$(wait_for_window '^Packwright - Quillora$')
+shot 0-refused-dotted-home "$box"
+press Return "$box"
+finish 1
+grep -q "cannot be removed: it is the home folder or a folder above it." "$work/stderr" ||
+  fail "the refusal with a dotted HOME did not reach stderr"
+[ -e "$HOME/games/neighbour.txt" ] && [ -e "$desk/Quillora.desktop" ] || fail "a refused run removed something"
+
+# in_namespace SETUP FOLDER KEY: runs the uninstaller, with FOLDER as its installation folder, in a
+# private mount namespace after the shell commands SETUP; KEY is a file there that must survive.
+# The uninstaller's status is the namespace's; "kept" in $work/kept tells that KEY survived.
+in_namespace() {
+  sed "4s#.*#$2\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
+  rm -f "$work/kept"
+  # shellcheck disable=SC2016 # expanded by the shell inside the namespace
+  unshare -m bash -c 'set -e; mount --make-rprivate /; eval "$1"; status=0
+    "$2" 2>"$3" || status=$?; if [ -f "$4" ]; then echo kept >"$5"; fi; exit "$status"' \
+    in-namespace "$1" "$prefix/uninstaller" "$work/stderr" "$3" "$work/kept" &
+  app_pid=$!
+}
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  echo "-- HOME unset: the account's own key folder (a stand-in over /root) is refused ($(date -u +%T))"
+  in_namespace 'mount -t tmpfs stand-in /root; mkdir -m 700 /root/.ssh; echo key >/root/.ssh/id_test
+    unset HOME' /root/.ssh/ /root/.ssh/id_test
+  box=$(wait_for_window '^Packwright - Quillora$')
+  shot 0-refused-unset-home "$box"
+  press Return "$box"
+  finish 1
+  [ -f "$work/kept" ] || fail "the account's key went with HOME unset"
+  grep -q "cannot be removed: it is a hidden folder of the home folder or lies in one." "$work/stderr" ||
+    fail "the refusal with HOME unset did not reach stderr"
+
+  echo "-- the key folder under a second name (a bind mount in the home) is refused ($(date -u +%T))"
+  mkdir -p "$HOME/.ssh" "$HOME/games/keys"
+  echo key >"$HOME/.ssh/id_test"
+  in_namespace "mount --bind '$HOME/.ssh' '$HOME/games/keys'" "$HOME/games/keys/" "$HOME/.ssh/id_test"
+  box=$(wait_for_window '^Packwright - Quillora$')
+  shot 0-refused-bind-mount "$box"
+  press Return "$box"
+  finish 1
+  [ -f "$work/kept" ] && [ "$(cat "$HOME/.ssh/id_test")" = key ] || fail "the key went through a bind mount"
+  grep -q "cannot be removed: it is where a file system or a bind mount is mounted." "$work/stderr" ||
+    fail "the bind-mount refusal did not reach stderr"
+  rmdir "$HOME/games/keys"
+else
+  echo "uninstall_e2e: skipped the mount-namespace cases: they need root and unshare -m"
+fi
+cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
 
 echo "-- closing on the welcome page asks first; no keeps it open, yes ends it ($(date -u +%T))"
 start_uninstaller
@@ -264,7 +322,7 @@ shot 2-confirmation "$win"
 "$close_request" "$win" 355 342
 box=$(wait_for_window "$box_title")
 shot 3-removal-stop-question "$win"
-[ -e "$HOME/Desktop/Quillora.desktop" ] || fail "the desktop step ran while the question was open"
+[ -e "$desk/Quillora.desktop" ] || fail "the desktop step ran while the question was open"
 press Escape "$box"
 wait_gone "$box_title"
 for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
@@ -275,12 +333,12 @@ finish 0
 echo "-- everything the installation made is gone, nothing else ($(date -u +%T))"
 [ ! -e "$prefix" ] || fail "the installation folder is still there"
 [ ! -e "$menu" ] || fail "the program-menu group is still there"
-[ ! -e "$HOME/Desktop/Quillora.desktop" ] || fail "the desktop shortcut is still there"
+[ ! -e "$desk/Quillora.desktop" ] || fail "the desktop shortcut is still there"
 [ ! -e "$key" ] || fail "the key is still there"
 [ -d "$HOME/.local/share/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio" ] ||
   fail "the parent key was removed"
 [ "$(cat "$HOME/games/neighbour.txt")" = "a neighbour of the installation" ] || fail "the neighbour file changed"
-[ -e "$HOME/Desktop/Other.desktop" ] || fail "another desktop shortcut was removed"
+[ -e "$desk/Other.desktop" ] || fail "another desktop shortcut was removed"
 
 echo "-- a removal that cannot remove everything says so ($(date -u +%T))"
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
@@ -324,5 +382,28 @@ if [ -n "$stuck" ]; then
   if [ -n "$immutable" ]; then chattr -i "$immutable"; immutable=""; fi
   chmod -R u+rwx "$prefix"
 fi
+echo "-- a stop answered yes during the removal ends it and says what is left ($(date -u +%T))"
+rm -rf "$prefix"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+start_uninstaller
+win=$(wait_for_window "$main_title")
+click "$win" 355 342
+"$close_request" "$win" 355 342
+box=$(wait_for_window "$box_title")
+press Return "$box"
+wait_gone "$box_title"
+sleep 1
+shot 4-final-stopped "$win"
+click_until_ended "$win" 455 342
+finish 1
+grep -q "uninstaller: the removal was stopped before its end" "$work/stderr" ||
+  fail "standard error does not say the removal was stopped"
+grep -q "uninstaller: left in place (the removal was stopped): " "$work/stderr" ||
+  fail "standard error does not list what the stop left"
+[ -e "$key" ] || fail "the key went although the removal was stopped"
+[ -e "$desk/Quillora.desktop" ] || fail "the desktop shortcut went although the removal was stopped"
+grep -qF "left in place (the removal was stopped): $desk/Quillora.desktop" "$work/stderr" ||
+  fail "the desktop shortcut the stop left is not listed"
+rm -rf "$prefix"
 [ ! -e "$HOME/.fltk" ] || fail "the uninstaller left ~/.fltk behind"
 echo "uninstall_e2e: passed"

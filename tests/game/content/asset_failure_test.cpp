@@ -15,12 +15,14 @@
 
 namespace {
 
-// In the child: opens a 320 x 240 windowed display and the log in folder, then loads.
-void load_in_child(const std::string& folder, bool music) {
+// In the child: opens a 320 x 240 windowed display and the log in folder, then loads, with
+// user_folder as the per-user folder.
+void load_in_child(const std::string& folder, bool music, const std::string& user_folder = "") {
     // Without a display the failure's message box cannot appear and wait for a click.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     game_dir = folder;
+    user_dir = user_folder;
     current_display_mode = DisplayMode::Windowed;
     screen_width = 320;
     screen_height = 240;
@@ -54,6 +56,8 @@ TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
          "Load asset (background.png):\t\tFAILED"},
         {"logo too low", [](auto& m) { replace_member(m, "dgs.png", png(400, 99)); }, false,
          "Load asset (dgs.png):\t\tFAILED"},
+        {"card not a picture", [&](auto& m) { replace_member(m, "card16.png", not_a_picture); },
+         false, "Load asset (card16.png):\t\tFAILED"},
         {"title not a picture", [&](auto& m) { replace_member(m, "title.png", not_a_picture); },
          false, "Load asset (title.png):\t\tFAILED"},
         {"member larger than its block",
@@ -102,6 +106,34 @@ TEST(AssetFailure, MissingDataPackIsReportedAsTheMusicOrWithAnEmptyName) {
         std::vector<std::string> lines = log_lines(temp.path + "test.log");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), last_line);
+    }
+}
+
+// A data pack in the per-user folder is the player's own deck: taken before the program
+// folder's, and when it fails the message names it rather than the program's pack.
+TEST(AssetFailure, PlayersDeckIsTakenBeforeTheProgramFolders) {
+    std::vector<PackMember> broken = whole_pack();
+    replace_member(broken, "card16.png", std::vector<uint8_t>(64, 1));
+    {
+        SCOPED_TRACE("a whole deck of the player's, none in the program folder");
+        TempFolder game, user;
+        ASSERT_TRUE(write_data_pack(user.path, whole_pack()));
+        EXPECT_EXIT(load_in_child(game.path, false, user.path), ::testing::ExitedWithCode(0), "");
+    }
+    {
+        SCOPED_TRACE("a broken deck of the player's, the stock pack whole");
+        TempFolder game, user;
+        ASSERT_TRUE(write_data_pack(game.path, whole_pack()));
+        ASSERT_TRUE(write_data_pack(user.path, broken));
+        // The message on standard error names the player's pack by its path.
+        std::string named;
+        for (const char c : user.path + "QuilloraData.pack")
+            named += c == '.' ? "\\." : std::string(1, c);
+        EXPECT_EXIT(load_in_child(game.path, false, user.path), ::testing::ExitedWithCode(1),
+                    named);
+        std::vector<std::string> lines = log_lines(game.path + "test.log");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Load asset (card16.png):\t\tFAILED");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/image/picture.h"
 #include "platform/pack/compressed_pack.h"
 #include "tests/tools/deck/deck_fixtures.h"
+#include "tools/deck/pack_check.h"
 #include "tools/pack/pack_writer.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,11 @@ std::string shell_word(const std::string& text) {
     return q + "'";
 }
 
-ToolRun run(const std::vector<std::string>& arguments) {
+// Runs the tool with the arguments, after the environment assignments in environment.
+ToolRun run_in(const std::string& environment, const std::vector<std::string>& arguments) {
     std::string tool = std::getenv("QUILLORA_TOOLS_DIR");
     tool += "/quillora-deck";
-    std::string command = shell_word(tool);
+    std::string command = environment + " " + shell_word(tool);
     for (const std::string& a : arguments) {
         command += ' ';
         command += shell_word(a);
@@ -49,6 +51,16 @@ ToolRun run(const std::vector<std::string>& arguments) {
     while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+ToolRun run(const std::vector<std::string>& arguments) {
+    return run_in("", arguments);
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 std::string read_text(const fs::path& p) {
@@ -172,6 +184,24 @@ Rgba pixel(const Picture& p, int x, int y) {
 // The card paper half way down a face (between card_paper and card_paper_shade).
 const Rgba paper_middle{245, 240, 227, 255};
 
+// A pack of the stock members with some replaced (an empty vector removes the member).
+std::string damaged_pack(const fs::path& dir, const std::string& file,
+                         const std::map<std::string, std::vector<uint8_t>>& changes) {
+    const auto stock = pack_members(stock_pack());
+    std::vector<PackMember> members;
+    for (const std::string& name : pack_member_names(stock_pack())) {
+        auto change = changes.find(name);
+        if (change == changes.end())
+            members.push_back({name, stock.at(name)});
+        else if (!change->second.empty())
+            members.push_back({name, change->second});
+    }
+    std::string error;
+    const std::string out = (dir / file).string();
+    EXPECT_TRUE(write_pack(out, members, false, error)) << error;
+    return out;
+}
+
 class DeckToolTest : public ::testing::Test {
   protected:
     fs::path dir, pictures;
@@ -204,7 +234,10 @@ TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
                               path("sheet.png"), "--name", "Colours"});
     ASSERT_EQ(made.status, 0) << made.out;
     EXPECT_NE(made.out.find("left out: p25.png"), std::string::npos) << made.out;
-    EXPECT_NE(made.out.find("ignored: notes.txt"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("skipped: notes.txt is not a picture"), std::string::npos) << made.out;
+    // A line per picture as it goes (standard error is no terminal here).
+    EXPECT_NE(made.out.find("picture 1 of 24: p1.png\n"), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("picture 24 of 24: p24.PNG\n"), std::string::npos) << made.out;
     EXPECT_NE(made.out.find("p7.jpg  (turned upright: orientation 6)"), std::string::npos)
         << made.out;
     EXPECT_EQ(made.out.find("warning"), std::string::npos) << made.out;
@@ -300,16 +333,159 @@ TEST_F(DeckToolTest, TwinPicturesAreWarnedAbout) {
                             "at playing size"),
               std::string::npos)
         << made.out;
-    size_t warnings = 0;
-    for (size_t at = made.out.find("warning:"); at != std::string::npos;
-         at = made.out.find("warning:", at + 1))
-        ++warnings;
-    EXPECT_EQ(warnings, 2u) << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 2u) << made.out;
 }
 
-// Every way make can fail: a clear message, a non-zero exit, an existing output unchanged and
-// nothing else left in its folder. Each case gets a copy of the mixed folder in work/pictures
-// and the arguments make WORK/pictures WORK/deck.pack --base STOCK to change.
+// Eight copies of one picture are one group of look-alikes: one warning naming all eight.
+TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
+    write_mixed_folder(24);
+    // Pictures 2 to 8 replaced by copies of picture 1 under their own names.
+    for (const char* name : {"p2.png", "p3.PNG", "p4.png", "p5.png", "p6.jpeg", "p7.jpg"})
+        fs::remove(pictures / name);
+    fs::remove(pictures / "p8.png");
+    for (const char* name : {"p2.png", "p3.png", "p4.png", "p5.png", "p6.png", "p7.png", "p8.png"})
+        fs::copy_file(pictures / "p1.png", pictures / name);
+    const ToolRun made =
+        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 1u) << made.out;
+    EXPECT_NE(made.out.find("warning: p1.png (card01.png), p2.png (card02.png), p3.png "
+                            "(card03.png), p4.png (card04.png), p5.png (card05.png), p6.png "
+                            "(card06.png), p7.png (card07.png) and p8.png (card08.png) are the "
+                            "same file; "),
+              std::string::npos)
+        << made.out;
+}
+
+// A phone photo of 108 megapixels, past the limit of a whole decoded picture, is decoded scaled
+// down and makes its card like any other.
+TEST_F(DeckToolTest, HugePhotoIsDecodedScaledDown) {
+    write_mixed_folder(24);
+    fs::remove(pictures / "p6.jpeg");
+    const Rgba c = colour_of(6);
+    ASSERT_TRUE(write_jpeg((pictures / "p6.jpg").string(), 12000, 9000, solid(c)));
+    const ToolRun made =
+        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    EXPECT_EQ(made.out.find("p6.jpg is only"), std::string::npos) << made.out;
+    const Picture face = decode(pack_members(path("deck.pack"))["card06.png"]);
+    ASSERT_EQ(face.width, 256);
+    EXPECT_TRUE(near(pixel(face, 128, 128), c, 6));
+    EXPECT_TRUE(near(pixel(face, 60, 128), c, 6));
+}
+
+// Files that are no PNG or JPEG picture, or that the tool wrote itself, are never cards: each is
+// named with what it is, and the 24 pictures make the deck in their order.
+TEST_F(DeckToolTest, OtherFilesAreNamedForWhatTheyAre) {
+    write_mixed_folder(24);
+    ASSERT_EQ(run({"make", pictures.string(), path("first.pack"), "--base", stock_pack(), "--sheet",
+                   path("sheet.png")})
+                  .status,
+              0);
+    // The sheet and the pack saved into the folder under names that sort first.
+    fs::copy_file(path("sheet.png"), pictures / "a-sheet.png");
+    fs::copy_file(path("first.pack"), pictures / "a-deck.png");
+    const std::map<std::string, std::string> others = {
+        {"zz.png", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)},
+        {"b.webp", std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16)},
+        {"c.jpg", std::string("\x00\x00\x00\x18"
+                              "ftypheic\x00\x00\x00\x00",
+                              16)},
+        {"d.jpeg", std::string("BM\x3a\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14)},
+        {"e.tif", std::string("II*\x00\x08\x00\x00\x00", 8)},
+        {"notes.txt", "a note"},
+    };
+    for (const auto& [name, bytes] : others)
+        std::ofstream(pictures / name, std::ios::binary) << bytes;
+    const ToolRun made =
+        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    ASSERT_EQ(made.status, 0) << made.out;
+    for (const char* line :
+         {"skipped: a-deck.png is a data pack, not a picture\n",
+          "skipped: a-sheet.png is a contact sheet written by quillora-deck, not a picture of "
+          "the deck\n",
+          "skipped: b.webp is a WebP picture: save it as PNG or JPEG\n",
+          "skipped: c.jpg is a HEIC picture: save it as PNG or JPEG\n",
+          "skipped: d.jpeg is a BMP picture: save it as PNG or JPEG\n",
+          "skipped: e.tif is a TIFF picture: save it as PNG or JPEG\n",
+          "skipped: notes.txt is not a picture\n",
+          "skipped: zz.png is a GIF picture: save it as PNG or JPEG\n", "  card01.png  p1.png  "})
+        EXPECT_NE(made.out.find(line), std::string::npos) << line << "\n" << made.out;
+}
+
+TEST_F(DeckToolTest, HelpVersionAndWrongCommands) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "  quillora-deck use --stock "},
+        {{"--version"}, 0, "quillora-deck 1.0\n"},
+        {{}, 2, "usage:"},
+        {{"frobnicate"}, 2, "unknown command frobnicate"},
+        {{"use"}, 2, "use needs one pack, or --stock"},
+        {{"status", "extra"}, 2, "status takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun ran = run(c.arguments);
+        EXPECT_EQ(ran.status, c.status) << ran.out;
+        EXPECT_NE(ran.out.find(c.text), std::string::npos) << ran.out;
+    }
+}
+
+// use checks a pack before it becomes the player's deck in the per-user folder, status tells
+// which deck the game takes, use --stock removes it again; a pack that is refused leaves the
+// deck in place as it was.
+TEST_F(DeckToolTest, UseInstallsTheDeckAndStockRemovesIt) {
+    const fs::path data = dir / "data";
+    const fs::path deck = data / "duskwend game studio" / "Quillora" / "QuilloraData.pack";
+    const std::string environment = "HOME=" + shell_word((dir / "home").string()) +
+                                    " XDG_DATA_HOME=" + shell_word(data.string());
+    std::ofstream(dir / "text.pack") << "just text";
+    const std::string broken = damaged_pack(dir, "broken.pack", {{"card16.png", {'n', 'o'}}});
+    struct Step {
+        std::vector<std::string> arguments;
+        int status;
+        std::string text;
+        bool deck_after;
+    };
+    const std::vector<Step> steps = {
+        {{"status"}, 0, "The game uses its stock deck", false},
+        {{"use", stock_pack()}, 0, "Installed " + stock_pack() + " as your deck", true},
+        {{"status"}, 0, "The game uses your own deck " + deck.string() + ".\n", true},
+        {{"use", broken}, 1, "card16.png: not a PNG, JPEG or BMP picture", true},
+        {{"use", path("text.pack")}, 1, "not a data pack", true},
+        {{"use", path("none.pack")}, 1, "not a data pack", true},
+        {{"use", "--stock"}, 0, "Removed your deck", false},
+        {{"use", "--stock"}, 0, "You have no deck of your own", false},
+        {{"status"}, 0, "The game uses its stock deck", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.arguments.back());
+        const ToolRun ran = run_in(environment, step.arguments);
+        EXPECT_EQ(ran.status, step.status) << ran.out;
+        EXPECT_NE(ran.out.find(step.text), std::string::npos) << ran.out;
+        EXPECT_EQ(fs::exists(deck), step.deck_after);
+        if (step.deck_after) {
+            EXPECT_TRUE(read_text(deck) == read_text(stock_pack()));
+        }
+    }
+    // Only the deck was ever written there: no temporary file is left beside it.
+    EXPECT_TRUE(fs::is_empty(deck.parent_path()));
+    // A deck the game would not start with is reported, with the way back.
+    fs::copy_file(broken, deck);
+    const ToolRun status = run_in(environment, {"status"});
+    EXPECT_EQ(status.status, 1) << status.out;
+    EXPECT_NE(status.out.find("will not start with it:\n  card16.png: "), std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("quillora-deck use --stock"), std::string::npos) << status.out;
+}
+
+// Every way make can fail: a clear message, a non-zero exit, an existing output (an older deck)
+// unchanged, every picture as it was and nothing else left in either folder. Each case gets a
+// copy of the mixed folder in work/pictures and the arguments
+// make WORK/pictures WORK/deck.pack --base STOCK to change.
 TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
     using Arguments = std::vector<std::string>;
     struct Case {
@@ -372,6 +548,77 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
              a[4] = (work / "text.pack").string();
          },
          1, "text.pack cannot be used:\n  "},
+        {"a JPEG cut short",
+         [](const fs::path& work, Arguments&) {
+             fs::resize_file(work / "pictures" / "p6.jpeg",
+                             fs::file_size(work / "pictures" / "p6.jpeg") / 2);
+         },
+         1, "p6.jpeg ends early: the file is incomplete"},
+        {"a PNG past the pixel limit",
+         [](const fs::path& work, Arguments&) {
+             // The signature and a header chunk of 12000 x 9000 pixels are enough to refuse it.
+             const unsigned char png[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+                                          0,    13,  'I',  'H',  'D',  'R',  0,    0,    0x2E, 0xE0,
+                                          0,    0,   0x23, 0x28, 8,    2,    0,    0,    0};
+             std::ofstream(work / "pictures" / "p8.png", std::ios::binary | std::ios::trunc)
+                 .write(reinterpret_cast<const char*>(png), sizeof png);
+         },
+         1,
+         "p8.png is a PNG picture of 12000 x 9000 pixels (108 megapixels); a PNG picture can "
+         "have at most 67 megapixels"},
+        {"a damaged picture whose name holds a line break",
+         [](const fs::path& work, Arguments&) {
+             fs::rename(work / "pictures" / "p8.png", work / "pictures" / "p8\nx.png");
+             fs::resize_file(work / "pictures" / "p8\nx.png", 60);
+         },
+         1, "/p8\\nx.png is not a PNG or JPEG picture, or it is damaged"},
+        {"a GIF named like a PNG",
+         [](const fs::path& work, Arguments&) {
+             std::ofstream(work / "pictures" / "p5.png", std::ios::trunc) << "GIF89a";
+         },
+         1, "note: skipped: p5.png is a GIF picture: save it as PNG or JPEG\n"},
+        {"the deck over a picture",
+         [](const fs::path& work, Arguments& a) {
+             a[2] = (work / "pictures" / "p24.PNG").string();
+         },
+         1, "p24.PNG: it is the picture p24.PNG of the deck. Nothing was written."},
+        {"the deck over a picture by another path",
+         [](const fs::path& work, Arguments& a) {
+             a[2] = (work / "pictures" / ".." / "pictures" / "p1.png").string();
+         },
+         1, "it is the picture p1.png of the deck"},
+        {"the sheet over a picture",
+         [](const fs::path& work, Arguments& a) {
+             a.insert(a.end(), {"--sheet", (work / "pictures" / "p23.png").string()});
+         },
+         1, "refusing to write the contact sheet to "},
+        {"a new sheet among the pictures",
+         [](const fs::path& work, Arguments& a) {
+             a.insert(a.end(), {"--sheet", (work / "pictures" / "sheet.png").string()});
+         },
+         1, "a picture's name in the picture folder would make it a picture of the next deck"},
+        {"the sheet and the deck one file",
+         [](const fs::path& work, Arguments& a) {
+             a.insert(a.end(), {"--sheet", (work / "deck.pack").string()});
+         },
+         1, "refusing to write the deck and the contact sheet to the same file"},
+        {"a sheet named like a JPEG",
+         [](const fs::path& work, Arguments& a) {
+             a.insert(a.end(), {"--sheet", (work / "sheet.jpg").string()});
+         },
+         1, "the contact sheet is a PNG picture: give it a name ending in .png"},
+        {"the deck over its base",
+         [](const fs::path& work, Arguments& a) {
+             fs::copy_file(stock_pack(), work / "base.pack");
+             a[2] = a[4] = (work / "base.pack").string();
+         },
+         1, "it is the base pack"},
+        {"the deck over a file that is no pack",
+         [](const fs::path& work, Arguments& a) {
+             std::ofstream(work / "text.pack") << "text";
+             a[2] = (work / "text.pack").string();
+         },
+         1, "text.pack: the file there is not a data pack"},
         {"an unknown fit",
          [](const fs::path&, Arguments& a) {
              a.insert(a.end(), {"--fit", "stretch"});
@@ -383,45 +630,40 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
          "--name needs a value"},
     };
     write_mixed_folder(24);
+    const std::string old_deck = read_text(stock_pack());
+    // Every file of a folder with its bytes.
+    auto contents = [](const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files[entry.path().filename().string()] = read_text(entry.path());
+        return files;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path work = dir / "work";
         fs::remove_all(work);
         fs::create_directories(work);
         fs::copy(pictures, work / "pictures");
-        std::ofstream(work / "deck.pack") << "the old deck";
+        fs::copy_file(stock_pack(), work / "deck.pack");
         Arguments arguments = {"make", (work / "pictures").string(), (work / "deck.pack").string(),
                                "--base", stock_pack()};
         c.prepare(work, arguments);
+        const auto pictures_before = contents(work / "pictures");
         const ToolRun made = run(arguments);
         EXPECT_EQ(made.status, c.status) << made.out;
         EXPECT_NE(made.out.find(c.message), std::string::npos) << made.out;
-        EXPECT_EQ(read_text(work / "deck.pack"), "the old deck");
+        EXPECT_TRUE(read_text(work / "deck.pack") == old_deck);
+        EXPECT_TRUE(contents(work / "pictures") == pictures_before);
+        if (fs::exists(work / "text.pack")) {
+            EXPECT_EQ(read_text(work / "text.pack"), "text");
+        }
         for (const auto& entry : fs::directory_iterator(work)) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "deck.pack" || name == "pictures" || name == "folder.pack" ||
-                        name == "text.pack")
+                        name == "text.pack" || name == "base.pack")
                 << "left behind: " << name;
         }
     }
-}
-
-// A pack of the stock members with some replaced (an empty vector removes the member).
-std::string damaged_pack(const fs::path& dir, const std::string& file,
-                         const std::map<std::string, std::vector<uint8_t>>& changes) {
-    const auto stock = pack_members(stock_pack());
-    std::vector<PackMember> members;
-    for (const std::string& name : pack_member_names(stock_pack())) {
-        auto change = changes.find(name);
-        if (change == changes.end())
-            members.push_back({name, stock.at(name)});
-        else if (!change->second.empty())
-            members.push_back({name, change->second});
-    }
-    std::string error;
-    const std::string out = (dir / file).string();
-    EXPECT_TRUE(write_pack(out, members, false, error)) << error;
-    return out;
 }
 
 TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
@@ -477,13 +719,14 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
         CompressedPack pack;
         ASSERT_TRUE(compressed_pack_open(cut, pack));
         compressed_pack_walk(pack);
-        const uint64_t at = compressed_pack_find(pack, "title.png")->data_offset + 100;
+        const CompressedEntry* title = compressed_pack_find(pack, "title.png");
+        const uint64_t at = title->data_offset + 100, end = title->data_offset + title->stored;
         compressed_pack_close(pack);
         fs::resize_file(cut, at);
-        cases.push_back(
-            {"a cut-off pack",
-             cut,
-             {"title.png: damaged: it cannot be unpacked", "dgs.png: missing from the pack"}});
+        cases.push_back({"a cut-off pack",
+                         cut,
+                         {cut + ": the file is cut short (" + with_commas(at) + " of " +
+                          with_commas(end) + " bytes)"}});
     }
     std::ofstream(dir / "text.pack") << "just text";
     cases.push_back(

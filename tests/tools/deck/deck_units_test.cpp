@@ -1,9 +1,10 @@
 // The deck tool's pieces in-process: EXIF orientation read from real JPEG files and applied,
-// the name order of a folder, fitting a noisy face into the card buffer, and telling faces
-// apart at playing size.
+// the name order of a folder, the scale JPEG photos are decoded at, fitting a noisy face into
+// the card buffer, and telling faces apart at playing size.
 #include "tests/tools/deck/deck_fixtures.h"
 #include "tools/deck/deck_faces.h"
 #include "tools/deck/exif_orientation.h"
+#include "tools/deck/photo_decode.h"
 #include "tools/deck/picture_folder.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,47 @@ TEST(PictureFolder, NamesInNameOrderWithNumbersByValue) {
     std::sort(names.begin(), names.end(), name_before);
     EXPECT_EQ(names, (std::vector<std::string>{"A.png", "a 1.jpg", "a 9.jpg", "a 10.jpg", "b.png",
                                                "img1.png", "img02.png", "img2.png", "img10.png"}));
+}
+
+// A JPEG is decoded at the fewest eighths that keep the side the card is cut from (the shorter
+// one when cropping, the longer when padding) at least the window's side: never softer than the
+// card needs, never larger than it needs.
+TEST(PhotoDecode, JpegIsDecodedAtTheSmallestScaleThatKeepsTheSide) {
+    struct Case {
+        int width, height;
+        bool by_shorter;
+        int decoded_width, decoded_height;
+    };
+    const Case cases[] = {
+        {4000, 3000, true, 500, 375}, // an eighth keeps 375 of the needed 230
+        {2000, 300, true, 1750, 263}, // the short side needs seven eighths
+        {2000, 300, false, 250, 38},  // padded, the long side decides
+        {200, 100, true, 200, 100},   // smaller than the card: whole
+    };
+    std::random_device device;
+    const fs::path file = fs::temp_directory_path() /
+                          ("quillora-photo-decode-test-" + std::to_string(device()) + ".jpg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ASSERT_TRUE(write_jpeg(file.string(), c.width, c.height, [](int, int) {
+            return Rgba{200, 100, 50, 255};
+        }));
+        const std::vector<uint8_t> bytes = file_bytes(file);
+        DecodedPhoto photo;
+        std::string error;
+        ASSERT_TRUE(decode_photo(bytes.data(), bytes.size(), 230, c.by_shorter, photo, error))
+            << error;
+        EXPECT_EQ(photo.picture.width, c.decoded_width);
+        EXPECT_EQ(photo.picture.height, c.decoded_height);
+        EXPECT_EQ(photo.full_width, c.width);
+        EXPECT_EQ(photo.full_height, c.height);
+        const uint32_t centre =
+            photo.picture.pixels[size_t(photo.picture.height / 2) * photo.picture.width +
+                                 size_t(photo.picture.width / 2)];
+        EXPECT_NEAR(int(centre & 0xFF), 200, 3);
+        EXPECT_NEAR(int(centre >> 16 & 0xFF), 50, 3);
+    }
+    fs::remove(file);
 }
 
 TEST(DeckFaces, NoiseIsFittedIntoTheCardBuffer) {
