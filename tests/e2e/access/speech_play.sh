@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hears the real program speak under a private Xvfb server: the sound goes to SDL's disk audio
-# driver, the music is off, so every non-zero sample is speech. Started with /SPEAK, a focus
-# move in the main menu must be heard; started with /KEYS (speech off) the same move must stay
+# driver, the music is off, so every non-zero sample is speech. Started with /SPEAK, the main
+# menu says its entry when it comes up and a focus move there must be heard; started with /KEYS (speech off) the same move must stay
 # silent until V switches speech on. Prints how long the first phrase took from the key press
 # to its first sound, measured on the output stream.
 # Usage: speech_play.sh DIST_DIR
@@ -48,6 +48,17 @@ first_sound_after() {
     { tail -c +"$(($2 + 1))" "$1" | cmp - /dev/zero 2> /dev/null || true; } |
         sed -n 's/.*differ: \(byte\|char\) \([0-9]*\).*/\2/p' | awk -v base="$2" '{print base + $1 - 1}'
 }
+# Waits until the last quarter second of FILE's output is silent (at most 10 s).
+wait_quiet() {
+    local size
+    for _ in $(seq 50); do
+        size=$(size_of "$1")
+        [ "$size" -gt $((bytes_per_second / 4)) ] &&
+            [ -z "$(first_sound_after "$1" $((size - bytes_per_second / 4)))" ] && return 0
+        sleep 0.2
+    done
+    fail "the output never fell silent"
+}
 find_window() {
     window=$(x_window_named "^Quillora")
     [ -n "$window" ]
@@ -82,8 +93,10 @@ end_game() {
 
 echo "-- with /SPEAK a focus move is heard"
 run_game speak /SPEAK
+# The menu says its focused entry when it comes up; that phrase is over by now.
+[ -n "$(first_sound_after "$work/speak.raw" 0)" ] || fail "the menu said nothing when it came up"
+wait_quiet "$work/speak.raw"
 before=$(size_of "$work/speak.raw")
-[ -z "$(first_sound_after "$work/speak.raw" 0)" ] || fail "sound before any phrase"
 keys Down
 sleep 3
 heard=$(first_sound_after "$work/speak.raw" "$before")
