@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libpango1.0-dev libcairo2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libarchive-dev libvorbis-dev libogg-dev
   libfltk1.3-dev liblzma-dev
-  libespeak-ng-dev espeak-ng-data libglib2.0-dev libglib2.0-bin at-spi2-core dbus-daemon sox
+  libespeak-ng-dev espeak-ng-data libglib2.0-dev libglib2.0-bin at-spi2-core dbus-daemon
   fonts-dejavu-core fonts-liberation2 fonts-lato fontconfig
   xvfb xauth xdotool x11-utils imagemagick openbox fluxbox libxdamage-dev libxft-dev
   desktop-file-utils appstream lintian

@@ -1,10 +1,14 @@
-// JPEG decoding through libjpeg(-turbo). Its errors arrive through a longjmp back into
-// run_decoder, whose frame holds no C++ object: the buffers live in the caller's frame.
+// JPEG decoding through libjpeg(-turbo), whole or scaled down by libjpeg's DCT scaling. Its
+// errors arrive through a longjmp back into run_decoder, whose frame holds no C++ object: the
+// buffers live in the caller's frame.
 #include "platform/image/picture_codecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <new>
 
 namespace {
@@ -12,19 +16,26 @@ namespace {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    // Read after a longjmp back into the frame that set it up, so never cached in a register.
+    volatile bool ended_early = false;
 };
 
 [[noreturn]] void on_jpeg_error(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-// Warnings (corrupt but readable data) are not worth a message on standard error.
-void on_jpeg_message(j_common_ptr) {}
+// Warnings (corrupt but readable data) are not worth a message on standard error; the one for
+// data that runs out is remembered.
+void on_jpeg_message(j_common_ptr info, int level) {
+    JpegError* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && error->manager.msg_code == JWRN_JPEG_EOF) error->ended_early = true;
+}
 
 struct JpegBuffers {
     std::vector<uint8_t> row;
     std::vector<uint32_t> pixels;
     size_t width = 0;
+    int full_width = 0, full_height = 0;
 };
 
 // Sizes the buffers for a width x height picture; false when memory runs out. Kept out of
@@ -40,7 +51,31 @@ bool size_buffers(JpegBuffers& buffers, size_t width, size_t height) noexcept {
     }
 }
 
-bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers);
+// How a decode is scaled: side 0 keeps the full size.
+struct JpegScale {
+    int side = 0;
+    bool by_shorter = true;
+};
+
+JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool strict,
+                    JpegBuffers& buffers);
+
+// The eighths to decode at: the fewest that keep the chosen side at least scale.side pixels.
+unsigned scale_eighths(unsigned width, unsigned height, JpegScale scale) {
+    if (scale.side <= 0) return 8;
+    const unsigned measure = scale.by_shorter ? std::min(width, height) : std::max(width, height);
+    for (unsigned n = 1; n < 8; ++n)
+        if (uint64_t(measure) * n / 8 >= uint64_t(scale.side)) return n;
+    return 8;
+}
+
+// Moves the decoded pixels into out as a depth 24 picture.
+void take_picture(JpegBuffers& buffers, Picture& out) {
+    out.width = int(buffers.width);
+    out.height = int(buffers.pixels.size() / buffers.width);
+    out.depth = 24;
+    out.pixels = std::move(buffers.pixels);
+}
 
 } // namespace
 
@@ -51,44 +86,58 @@ bool is_jpeg(const uint8_t* bytes, size_t size) {
 bool decode_jpeg(const uint8_t* bytes, size_t size, Picture& out) {
     out = Picture{};
     JpegBuffers buffers;
-    if (!run_decoder(bytes, size, buffers)) return false;
-    out.width = int(buffers.width);
-    out.height = int(buffers.pixels.size() / buffers.width);
-    out.depth = 24;
-    out.pixels = std::move(buffers.pixels);
+    if (run_decoder(bytes, size, JpegScale{}, false, buffers) != JpegEnd::Done) return false;
+    take_picture(buffers, out);
     return true;
+}
+
+JpegEnd decode_jpeg_scaled(const uint8_t* bytes, size_t size, int side, bool by_shorter,
+                           Picture& out, int& full_width, int& full_height) {
+    out = Picture{};
+    JpegBuffers buffers;
+    const JpegEnd end = run_decoder(bytes, size, JpegScale{side, by_shorter}, true, buffers);
+    full_width = buffers.full_width;
+    full_height = buffers.full_height;
+    if (end == JpegEnd::Done) take_picture(buffers, out);
+    return end;
 }
 
 namespace {
 
-bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers) {
+// A strict decode stops at data that runs out instead of leaving the rest grey.
+JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool strict,
+                    JpegBuffers& buffers) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = on_jpeg_error;
-    error.manager.output_message = on_jpeg_message;
+    error.manager.emit_message = on_jpeg_message;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return strict && error.ended_early ? JpegEnd::EndedEarly : JpegEnd::Damaged;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return strict && error.ended_early ? JpegEnd::EndedEarly : JpegEnd::Damaged;
     }
+    buffers.full_width = int(info.image_width);
+    buffers.full_height = int(info.image_height);
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    info.scale_num = scale_eighths(info.image_width, info.image_height, scale);
+    info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
     if (info.output_width == 0 || info.output_height == 0 ||
         uint64_t(info.output_width) * info.output_height > max_picture_pixels) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return JpegEnd::Damaged;
     }
     size_t width = info.output_width;
     if (!size_buffers(buffers, width, info.output_height)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return JpegEnd::NoMemory;
     }
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
@@ -107,10 +156,15 @@ bool run_decoder(const uint8_t* bytes, size_t size, JpegBuffers& buffers) {
                 dst[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0xFF000000u;
             }
         }
+        if (strict && error.ended_early) break;
+    }
+    if (strict && (error.ended_early || info.output_scanline < info.output_height)) {
+        jpeg_destroy_decompress(&info);
+        return JpegEnd::EndedEarly;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return JpegEnd::Done;
 }
 
 } // namespace

@@ -28,21 +28,56 @@ std::string session_bus_address() {
     return result;
 }
 
+struct Connecting {
+    GDBusConnection* bus = nullptr;
+    bool done = false;
+};
+
+void connected(GObject*, GAsyncResult* result, gpointer data) {
+    auto* connecting = static_cast<Connecting*>(data);
+    connecting->bus = g_dbus_connection_new_for_address_finish(result, nullptr);
+    connecting->done = true;
+}
+
+// The connection to the session bus, or nullptr. Connecting has no timeout of its own, so a
+// bus that takes the connection and never answers would hold the game at its start: the
+// attempt runs on a private main context and is cancelled after call_timeout_ms.
+GDBusConnection* connect_bus(const std::string& address) {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GCancellable* cancellable = g_cancellable_new();
+    Connecting connecting;
+    g_dbus_connection_new_for_address(
+        address.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, cancellable, connected, &connecting);
+    const gint64 deadline = g_get_monotonic_time() + gint64(call_timeout_ms) * 1000;
+    while (!connecting.done) {
+        if (g_get_monotonic_time() >= deadline) g_cancellable_cancel(cancellable);
+        // Wakes at least every 10 ms to look at the clock.
+        GSource* tick = g_timeout_source_new(10);
+        g_source_set_callback(
+            tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, context);
+        g_main_context_iteration(context, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
+    }
+    g_object_unref(cancellable);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return connecting.bus;
+}
+
 } // namespace
 
 int screen_reader_enabled() {
     const std::string address = session_bus_address();
     if (address.empty()) return 0;
+    GDBusConnection* bus = connect_bus(address);
+    if (!bus) return 0;
     GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    if (!bus) {
-        g_clear_error(&error);
-        return 0;
-    }
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
         g_variant_new("(ss)", "org.a11y.Status", "ScreenReaderEnabled"), G_VARIANT_TYPE("(v)"),

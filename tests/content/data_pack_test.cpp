@@ -6,6 +6,7 @@
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
 #include "platform/pack/pack.h"
+#include "tools/pack/card_names.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -108,12 +109,26 @@ size_t stream_read(void* out, size_t size, size_t count, void* source) {
 TEST_F(DataPack, HoldsExactlyTheAssetTableMembers) {
     std::set<std::string> expected, found;
     for (const Asset& asset : asset_table()) expected.insert(asset.name);
+    expected.insert(card_names_member);
     ASSERT_NE(examine_pack(pack), 0);
     while (next_pack_entry(pack)) {
         EXPECT_EQ(pack_entry_is_folder(pack), 0) << pack_entry_name(pack);
         found.insert(pack_entry_name(pack));
     }
     EXPECT_EQ(found, expected);
+}
+
+TEST_F(DataPack, NamesEveryStockCardByItsLanguageKey) {
+    const std::vector<uint8_t> bytes = unpack(card_names_member, 4096);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(check_card_names(bytes), std::vector<std::string>{});
+    const std::string text(bytes.begin(), bytes.end());
+    // Card N is named by the key of card N, in order, so the names follow the game language.
+    std::string expected;
+    for (int card = 1; card <= 24; ++card)
+        expected +=
+            std::string("=tCardsNAME") + (card < 10 ? "0" : "") + std::to_string(card) + "\n";
+    EXPECT_EQ(text, expected);
 }
 
 TEST_F(DataPack, EveryMemberUnpacksWithinItsBufferAndDecodes) {

@@ -1,7 +1,7 @@
 // quillora-content: makes the game's content files from the recipes in the content folder:
-// the data pack with every picture and the music, the cursor file, the language pack and the
-// application icon; on request also a contact sheet of all pictures for review and the icon in
-// the desktop's icon-theme sizes.
+// the data pack with every picture, the music and the card names, the cursor file, the language
+// pack and the application icon; on request also a contact sheet of all pictures for review and the
+// icon in the desktop's icon-theme sizes.
 #include "tools/content/cards.h"
 #include "tools/content/celebration.h"
 #include "tools/content/contact_sheet.h"
@@ -11,6 +11,7 @@
 #include "tools/content/pointer.h"
 #include "tools/content/screens.h"
 #include "tools/content/synth.h"
+#include "tools/pack/card_names.h"
 #include "tools/pack/pack_writer.h"
 
 #include <fontconfig/fontconfig.h>
@@ -245,6 +246,7 @@ void run(const Options& options) {
     const size_t icon = pictures.size() - 1;
     if (!options.members_dir.empty()) {
         write_file_bytes(options.members_dir + "/music.ogg", music);
+        write_file_bytes(options.members_dir + "/" + card_names_member, stock_card_names());
         for (size_t i = 0; i < pictures.size(); ++i)
             write_file_bytes(options.members_dir + "/" + pictures[i].name, files[i]);
     }
@@ -252,6 +254,7 @@ void run(const Options& options) {
         std::vector<PackMember> members;
         members.push_back({"music.ogg", music});
         for (size_t i = 0; i < icon; ++i) members.push_back({pictures[i].name, files[i]});
+        members.push_back({card_names_member, stock_card_names()});
         std::string error;
         if (!write_pack(options.out_dir + "/QuilloraData.pack", members, false, error))
             throw ContentError(error);

@@ -11,6 +11,7 @@
 #include "tools/deck/pack_check.h"
 #include "tools/deck/picture_folder.h"
 #include "tools/deck/tool_output.h"
+#include "tools/pack/card_names.h"
 #include "tools/pack/pack_writer.h"
 
 #include <algorithm>
@@ -259,19 +260,27 @@ std::vector<uint8_t> deck_sheet(const std::vector<PackMember>& base,
     return mark_as_deck_sheet(bytes);
 }
 
-// The deck's pack: every member of the base in its order, the card faces replaced (or added
-// when the base lacks one). The one place that decides what a deck pack holds.
+// The deck's pack: every member of the base in its order, the card faces and the card names
+// replaced (or added when the base lacks them). The one place that decides what a deck pack
+// holds.
 std::vector<PackMember> deck_members(std::vector<PackMember> base,
                                      const std::vector<DeckCard>& cards) {
-    for (int i = 0; i < DeckSize; ++i) {
-        const std::string name = card_member(i + 1);
+    auto put = [&base](const std::string& name, const std::vector<uint8_t>& bytes) {
         auto at = std::find_if(base.begin(), base.end(),
                                [&](const PackMember& m) { return m.name == name; });
         if (at == base.end())
-            base.push_back({name, cards[size_t(i)].png});
+            base.push_back({name, bytes});
         else
-            at->bytes = cards[size_t(i)].png;
+            at->bytes = bytes;
+    };
+    // The cards are named after their pictures, so the game can say them; the base pack's own
+    // names belong to its pictures.
+    std::vector<std::string> names;
+    for (int i = 0; i < DeckSize; ++i) {
+        put(card_member(i + 1), cards[size_t(i)].png);
+        names.push_back(card_name_from_file(cards[size_t(i)].source.name));
     }
+    put(card_names_member, card_names_text(names));
     return base;
 }
 

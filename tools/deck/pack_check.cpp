@@ -7,11 +7,13 @@
 #include "platform/pack/compressed_pack.h"
 #include "platform/pack/pack.h"
 #include "platform/sound/sound_decode.h"
+#include "tools/pack/card_names.h"
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -172,6 +174,26 @@ std::vector<std::string> check_pack(const std::string& path) {
         }
         const std::string problem = member_problem(row, block.get(), size_t(bytes));
         if (!problem.empty()) report(problem);
+    }
+    // The card names are optional: a pack without them has its cards called by number.
+    for (const CompressedEntry& e : entries) {
+        if (e.name != card_names_member) continue;
+        const std::string where = std::string(card_names_member) + ": ";
+        if (e.size > card_names_buffer) {
+            problems.push_back(where + with_commas(e.size) + " bytes, more than 24 names of " +
+                               std::to_string(max_card_name_bytes) + " bytes can take");
+            break;
+        }
+        std::vector<uint8_t> text(card_names_buffer);
+        const int64_t bytes =
+            unpack_to_memory(pack, text.data(), int64_t(text.size()), card_names_member);
+        if (bytes < 0) {
+            problems.push_back(where + "damaged: it cannot be unpacked");
+            break;
+        }
+        text.resize(size_t(bytes));
+        for (const std::string& line : check_card_names(text)) problems.push_back(where + line);
+        break;
     }
     close_pack(pack);
     return problems;

@@ -1,5 +1,6 @@
 // Checking a data pack the way the game loads it: every member of its asset table present, each
-// within its unpack buffer, each decoding, pictures of a usable size.
+// within its unpack buffer, each decoding, pictures of a usable size, and card names, when the
+// pack carries them, that the game can read.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -150,6 +152,23 @@ TEST_F(ScreenReader, OffWithoutBusesAndStartsNoService) {
             << (c.address ? c.address : "(unset)") << " " << (c.runtime ? c.runtime : "(unset)");
     }
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(ScreenReader, ABusThatNeverAnswersDoesNotHoldTheCaller) {
+    // A socket that takes connections (into its backlog) and never says a word.
+    const std::string silent = folder + "/silent";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::snprintf(where.sun_path, sizeof where.sun_path, "%s", silent.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + silent).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(screen_reader_enabled(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    close(listener);
 }
 
 } // namespace

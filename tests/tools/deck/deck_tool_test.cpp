@@ -255,6 +255,11 @@ TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
             EXPECT_TRUE(deck[name] == bytes) << name;
         }
     }
+    // The cards are named after their pictures ("p7.jpg" names card 7 "p7"), replacing the stock
+    // pack's language keys, which would name the user's pictures "sun", "moon" ...
+    std::string names;
+    for (int i = 1; i <= 24; ++i) names.append("p").append(std::to_string(i)).append("\n");
+    EXPECT_EQ(std::string(deck["cardnames.txt"].begin(), deck["cardnames.txt"].end()), names);
 
     for (int i = 1; i <= 24; ++i) {
         SCOPED_TRACE("card " + std::to_string(i));
@@ -728,6 +733,26 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
                          {cut + ": the file is cut short (" + with_commas(at) + " of " +
                           with_commas(end) + " bytes)"}});
     }
+    // Card names: the game reads 24 lines of at most 64 bytes, or language keys of card names.
+    auto names = [](const std::string& text) {
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    std::string lines;
+    for (int n = 1; n <= 24; ++n)
+        lines += n == 3 ? std::string(65, 'x') + "\r\n" : n == 5 ? "=tCardsNAME99\r\n" : "cat\r\n";
+    cases.push_back({"card names of the wrong shape",
+                     damaged_pack(dir, "e.pack", {{"cardnames.txt", names("sun\nmoon\n")}}),
+                     {"cardnames.txt: has 2 lines, not 24 (one name per card)"}});
+    cases.push_back(
+        {"card names the game cannot read",
+         damaged_pack(dir, "f.pack", {{"cardnames.txt", names(lines)}}),
+         {"cardnames.txt: line 3: the name is 65 bytes, more than 64",
+          "cardnames.txt: line 5: \"=tCardsNAME99\" is not a card name key (=tCardsNAME01 to "
+          "=tCardsNAME24)"}});
+    cases.push_back(
+        {"card names larger than 24 names can be",
+         damaged_pack(dir, "g.pack", {{"cardnames.txt", std::vector<uint8_t>(3000, 'a')}}),
+         {"cardnames.txt: 3,000 bytes, more than 24 names of 64 bytes can take"}});
     std::ofstream(dir / "text.pack") << "just text";
     cases.push_back(
         {"no pack at all",
@@ -746,6 +771,10 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
         for (const std::string& line : c.lines) expected += line + "\n";
         EXPECT_EQ(checked.out, expected);
     }
+    // Names are optional: without them the game calls the cards by number.
+    const ToolRun unnamed =
+        run({"check", damaged_pack(dir, "h.pack", {{"cardnames.txt", removed}})});
+    EXPECT_EQ(unnamed.status, 0) << unnamed.out;
 }
 
 } // namespace
