@@ -1,5 +1,8 @@
-// Screenshots: the frame drawn so far (not yet presented) is grabbed into sprite 4 and saved as
-// a PNG file named after the moment of the shot; only the log hears about the result.
+// Screenshots: the frame drawn so far (not yet presented) is grabbed into sprite 4 within the
+// frame and saved as a PNG file named after the moment of the shot. Encoding takes far longer
+// than a frame, so the file is written on a helper thread and the log hears about the result
+// when it is known; everything that writes to the log later finishes the save first, so the
+// lines keep their order.
 #include "game/config/screenshot.h"
 
 #include "game/config/diagnostic_log.h"
@@ -11,16 +14,38 @@ namespace {
 
 constexpr int ScreenshotSprite = 4;
 
+bool save_pending = false;
+
+void log_result(bool saved) {
+    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+}
+
 } // namespace
 
 void save_screenshot() {
-    bool saved = false;
+    // Two shots within a second share a name: the later one must replace a finished file.
+    finish_screenshot(true);
     // Without a save folder the name would land in the working folder; such a shot fails.
     if (!save_dir.empty() &&
         grab_screen_to_sprite(ScreenshotSprite, 0, 0, screen_width, screen_height)) {
         const std::string path = save_dir + "Quillora " +
                                  format_date("%dd-%mm-%yyyy %hh-%ii-%ss", current_date()) + ".png";
-        saved = save_sprite_png(ScreenshotSprite, path) != 0;
+        if (start_png_save(ScreenshotSprite, path)) {
+            save_pending = true;
+            return;
+        }
     }
-    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+    log_result(false);
+}
+
+void finish_screenshot(bool wait) {
+    if (!save_pending) return;
+    const int result = finish_png_save(wait ? 1 : 0);
+    if (result == -1) return;
+    save_pending = false;
+    log_result(result == 1);
+}
+
+bool screenshot_pending() {
+    return save_pending;
 }

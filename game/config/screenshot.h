@@ -1,6 +1,10 @@
 // Screenshots: the S key saves the frame drawn so far as a PNG file in save_dir.
 #pragma once
 
-// Grabs the drawing area into sprite 4 and saves it as "Quillora <date time>.png"; the result goes
-// to the log only.
+// Grabs the drawing area into sprite 4 and starts saving it as "Quillora <date time>.png"; an
+// earlier save is finished first. The result goes to the log only, once the file is written.
 void save_screenshot();
+// Writes the log line of a finished save; with wait, waits for a save still being written first.
+void finish_screenshot(bool wait);
+// True while a screenshot is being written.
+bool screenshot_pending();

@@ -14,6 +14,7 @@
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/pack/pack.h"
+#include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
 #include "platform/util/files.h"
@@ -59,7 +60,12 @@ const PictureRow AfterCards[] = {
     {"title.png", 35, FullScreen},
     {"dgs.png", 36, FullScreen},
 };
+constexpr int SplashSlot = 36;
 constexpr int CardCount = 24;
+
+// Set while the studio logo shown at once by show_splash_first waits for its turn in the
+// loading order.
+bool splash_shown_early = false;
 constexpr int FirstCardSprite = 5;
 
 // Images used while fitting a full-screen picture; both are released afterwards.
@@ -102,9 +108,9 @@ int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& 
     return bytes;
 }
 
-void load_full_screen_picture(int pack, const PictureRow& row) {
-    Block block;
-    int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
+// Decodes a full-screen picture from its unpacked bytes and draws it, fitted, into its sprite;
+// false when it cannot be decoded or is too small to fit (nothing is left behind then).
+bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes) {
     bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
     block.reset();
     // A picture of exactly the screen's size would be fitted by copying it whole into the
@@ -120,8 +126,7 @@ void load_full_screen_picture(int pack, const PictureRow& row) {
     if (!decoded || (!exact && !fit_to_screen(screen_width, screen_height, placement))) {
         free_image(DecodedImage);
         free_image(FittedImage);
-        close_pack(pack);
-        asset_failure(row.member);
+        return false;
     }
     const int fitted = exact ? DecodedImage : FittedImage;
     if (!exact) free_image(DecodedImage);
@@ -133,6 +138,22 @@ void load_full_screen_picture(int pack, const PictureRow& row) {
         end_drawing();
     }
     free_image(fitted);
+    return true;
+}
+
+void load_full_screen_picture(int pack, const PictureRow& row) {
+    // The studio logo shown before the other pictures loaded is the one loaded here.
+    if (row.slot == SplashSlot && splash_shown_early) {
+        splash_shown_early = false;
+        log_loaded(row.member);
+        return;
+    }
+    Block block;
+    int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
+    if (!make_full_screen_sprite(row, block, bytes)) {
+        close_pack(pack);
+        asset_failure(row.member);
+    }
     log_loaded(row.member);
 }
 
@@ -189,6 +210,23 @@ void load_music() {
     block.reset();
     log_loaded(MusicMember);
     close_pack(pack);
+}
+
+void show_splash_first() {
+    splash_shown_early = false;
+    int pack = open_data_pack();
+    if (!pack) return;
+    const PictureRow splash = {"dgs.png", SplashSlot, FullScreen};
+    Block block(new (std::nothrow) uint8_t[FullScreenBufferSize]);
+    const int64_t bytes =
+        block ? unpack_to_memory(pack, block.get(), FullScreenBufferSize, splash.member) : -1;
+    close_pack(pack);
+    // Whatever fails here fails again in its turn, where it is reported.
+    if (bytes <= 0 || !make_full_screen_sprite(splash, block, bytes)) return;
+    splash_shown_early = true;
+    uncover_game_window();
+    draw_sprite(SplashSlot, 0, 0);
+    flip_buffers();
 }
 
 void load_pictures() {

@@ -23,6 +23,10 @@ void load_music();
 // Loads every picture of the data pack into its slot, in the table order, with one log line
 // each; ends the program through asset_failure at the first one that cannot be loaded.
 void load_pictures();
+// Decodes the studio logo into sprite 36 and shows it in the still hidden game window at once,
+// before the other pictures load; load_pictures then keeps it and logs it in its turn. A logo
+// that does not load is left to load_pictures, which reports it.
+void show_splash_first();
 // Where image 1 goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
 // screen, else the width of the black band left of it or above it.
 struct FitPlacement {

@@ -166,6 +166,12 @@ void show_game_window() {
     set_game_pointer();
 }
 
+void uncover_game_window() {
+    if (current_display_mode == DisplayMode::Windowed ||
+        current_display_mode == DisplayMode::Borderless)
+        set_window_hidden(GameWindow, 0);
+}
+
 int resolution_position(const std::string& resolution) {
     const auto found = std::find(resolution_list.begin(), resolution_list.end(), resolution);
     return found == resolution_list.end() ? 0 : static_cast<int>(found - resolution_list.begin());

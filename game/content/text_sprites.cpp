@@ -207,14 +207,16 @@ void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t c
 }
 
 // The black layer laid under every dialog: made with its own alpha, filled black, then keyed
-// with white so that every pixel is opaque.
+// with white so that every pixel is opaque. One colour everywhere, so it is a single pixel shown
+// at the screen's size rather than a screen of memory.
 void make_dark_layer() {
-    if (!create_sprite(SpriteDarkLayer, screen_width, screen_height, sprite_mode_alpha)) return;
+    if (!create_sprite(SpriteDarkLayer, 1, 1, sprite_mode_alpha)) return;
     if (begin_drawing(sprite_drawing_target(SpriteDarkLayer))) {
-        draw_box(0, 0, screen_width, screen_height, 0x000000);
+        draw_box(0, 0, 1, 1, 0x000000);
         end_drawing();
     }
     set_sprite_colour_key(SpriteDarkLayer, 0xFFFFFF);
+    zoom_sprite(SpriteDarkLayer, screen_width, screen_height);
 }
 
 } // namespace

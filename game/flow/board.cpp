@@ -45,6 +45,8 @@ void place_cells() {
 
 // Draws one picture scaled to the card size.
 void draw_card_picture(int slot, int x, int y, int intensity) {
+    // A card is only ever drawn at the card size: the larger picture need not be kept.
+    keep_sprite_at(slot, card_size, card_size);
     zoom_sprite(slot, card_size, card_size);
     draw_sprite_blended(slot, x, y, intensity);
 }

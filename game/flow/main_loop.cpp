@@ -30,6 +30,8 @@ constexpr int SplashSprite = 36;
 constexpr int SplashFrames = 100;
 constexpr int TitleFrames = 100;
 constexpr int InactivePause = 100;
+// The longest a still screen sleeps in one go: a stop signal is noticed within it.
+constexpr int StillWakeInterval = 1000;
 
 // Set while the full-screen display is inactive, so that the music it paused plays on when
 // the display comes back, as activation does in the windowed displays.
@@ -242,6 +244,15 @@ void handle_keys() {
     if (key_released(key_space)) skip_intro();
 }
 
+// The splash and title pictures are never drawn again once their states are over; a re-opened
+// display loads them anew with every picture, and the next frame lets them go again. Done right
+// after the present, when no frame still to be composed draws them.
+void release_intro_pictures() {
+    if (game_state == GameState::Splash || game_state == GameState::Title) return;
+    free_sprite(TitleSprite);
+    free_sprite(SplashSprite);
+}
+
 } // namespace
 
 void escape_current_state() {
@@ -262,7 +273,28 @@ void escape_current_state() {
     }
 }
 
+bool screen_is_still() {
+    if (quit_requested || !is_screen_active()) return false;
+    // The splash and title count frames on their timers.
+    if (game_state == GameState::Splash || game_state == GameState::Title) return false;
+    // Two cards up: a pair fades or a wrong pair waits its frames before turning back.
+    if (picks == 2) return false;
+    if (screenshot_pending()) return false;
+    // A held d-pad or stick repeats by the clock, with no event to wake a wait.
+    if (gamepad_direction_held()) return false;
+    // A button held in full screen acts again in every frame.
+    if (current_display_mode == DisplayMode::Fullscreen &&
+        (mouse_button(mouse_left) || mouse_button(mouse_right)))
+        return false;
+    return frame_unchanged() != 0;
+}
+
+void wait_while_still() {
+    if (screen_is_still()) wait_for_event(StillWakeInterval);
+}
+
 void run_frame() {
+    finish_screenshot(false);
     // A stop signal from the system counts as a close request in every display mode.
     if (stop_signal_received()) quit_requested = true;
     if (in_window()) {
@@ -270,6 +302,7 @@ void run_frame() {
         forget_released_press();
     }
     flip_buffers();
+    release_intro_pictures();
 
     if (!is_screen_active()) {
         pause_playing_music();
@@ -295,6 +328,7 @@ void run_frame() {
 
 void main_loop() {
     for (;;) {
+        wait_while_still();
         run_frame();
         if (quit_requested) shut_down();
     }

@@ -3,6 +3,7 @@
 
 #include "game/flow/settings_screen.h"
 
+#include "game/config/screenshot.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
@@ -172,6 +173,8 @@ int click_settings(int px, int py) {
 }
 
 void apply_settings() {
+    // What the settings write to the log comes after the result of a screenshot taken before.
+    finish_screenshot(true);
     if (pending_language != current_language) {
         change_language(pending_language);
         // Also clips the display-mode list to the row of the current display mode.

@@ -8,6 +8,7 @@
 
 #include "game/config/diagnostic_log.h"
 #include "game/config/preferences_file.h"
+#include "game/config/screenshot.h"
 #include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
@@ -139,6 +140,8 @@ void prepare_game() {
 
     // Step 14: the display.
     if (!open_display()) end_with_message(text("tErrorSCREEN"));
+    // The studio logo shows while the other pictures load.
+    show_splash_first();
 
     // Steps 15 and 16: pictures, then the texts that use them.
     load_pictures();
@@ -161,6 +164,7 @@ void start_up() {
 }
 
 void shut_down() {
+    finish_screenshot(true);
     save_preferences(save_dir);
     // Only a playing music fades; a paused or stopped one is left as it is.
     if (sound_status(MusicSound) == sound_playing) {

@@ -121,6 +121,13 @@ int gamepad_presses(int button) {
     return gamepad.presses[button];
 }
 
+int gamepad_direction_held() {
+    if (!gamepad.ready) return 0;
+    for (const Direction& d : gamepad.directions)
+        if (d.held) return 1;
+    return 0;
+}
+
 int gamepad_lost() {
     PadInput& pad = screen_state().input.pad;
     const int lost = pad.lost;

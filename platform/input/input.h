@@ -168,4 +168,5 @@ int examine_gamepad();  // 1 after reading the open controller; 0 when none is o
 int gamepad_connected();         // 1 while a controller is open, else 0
 int gamepad_presses(int button); // presses of the last examination, a held direction's repeats
                                  // included; 0 for a bad button
+int gamepad_direction_held();    // 1 while a direction is held, whose repeats need frames; else 0
 int gamepad_lost();              // controllers unplugged since the last call (each counted once)

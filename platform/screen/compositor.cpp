@@ -118,7 +118,15 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
     const int dx = d.x - c.place.x, dy = d.y - c.place.y;
     const uint32_t* src = nullptr;
     size_t stride = 0;
-    if (c.place.w == c.clip.w && c.place.h == c.clip.h) {
+    std::vector<uint32_t> uniform;
+    if (c.clip.w == 1 && c.clip.h == 1) {
+        // One pixel stretched over an area (a layer of one colour) needs no scaled copy: every
+        // row is that pixel, whatever the sampling.
+        uniform.assign(
+            static_cast<size_t>(d.w),
+            c.sprite->pixels[static_cast<size_t>(c.clip.y) * c.sprite->texture_width + c.clip.x]);
+        src = uniform.data();
+    } else if (c.place.w == c.clip.w && c.place.h == c.clip.h) {
         stride = static_cast<size_t>(c.sprite->texture_width);
         src = c.sprite->pixels.data() + (c.clip.y + dy) * stride + c.clip.x + dx;
     } else if (const uint32_t* scaled =
@@ -410,16 +418,25 @@ void present_software_frame(ScreenRecord& screen) {
     } else {
         compose_marked(screen, rects, shared, done);
     }
+    if (!rects.empty()) ++f.presented;
     if (scaled && !rects.empty())
         copy_scaled(screen, surface, fresh);
     else if (!shown.empty())
         SDL_UpdateWindowSurfaceRects(screen.window, shown.data(), static_cast<int>(shown.size()));
     if (locked && writable) SDL_UnlockSurface(surface);
+    // A base no longer in use gives its screen of memory back.
+    if (f.base_count == 0 && !f.base.empty()) std::vector<uint32_t>().swap(f.base);
     f.shown_valid = surface != nullptr && !f.immediate;
     f.shown.swap(f.commands);
     f.commands.clear();
     f.immediate = false;
     std::fill(f.dirty.begin(), f.dirty.end(), 0);
+}
+
+bool software_frame_unchanged(const ScreenRecord& screen) {
+    const SoftwareFrame& f = screen.software;
+    return f.shown_valid && !f.immediate && f.commands.size() == f.shown.size() &&
+           std::equal(f.commands.begin(), f.commands.end(), f.shown.begin(), same_draw);
 }
 
 void forget_shown_frame(ScreenRecord& screen) {

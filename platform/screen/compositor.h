@@ -20,6 +20,8 @@ void compose_now(ScreenRecord& screen);
 void read_software_frame(ScreenRecord& screen, SDL_Rect area, uint32_t* out);
 // Draws what changed since the last frame shown and copies it to the window.
 void present_software_frame(ScreenRecord& screen);
+// Whether the frame drawn since the last flip draws exactly what the window shows.
+bool software_frame_unchanged(const ScreenRecord& screen);
 // Drops the frame drawn since the last flip, which could not be shown.
 void discard_software_frame(ScreenRecord& screen);
 // The window no longer shows the last frame (exposed, resized, or a frame was not shown): the

@@ -294,6 +294,19 @@ int poll_window_event() {
     return e.code;
 }
 
+// Sleeps in SDL's own wait (on X11 a poll on the display connection) instead of pumping on a
+// timer, so a still screen costs no wake-ups. A full-screen display reads no window events, so
+// whatever other windows left queued does not count there.
+int wait_for_event(int milliseconds) {
+    ScreenState& s = screen_state();
+    if (!s.ready) return 0;
+    if (!s.events.empty() && !(s.screen.open && s.screen.full_screen)) return 1;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, std::max(milliseconds, 0))) return 0;
+    handle_event(e);
+    return 1;
+}
+
 // The window of the event last returned by poll_window_event.
 int event_window() {
     return screen_state().last_event_window;

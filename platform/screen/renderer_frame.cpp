@@ -32,10 +32,15 @@ void issue_renderer_draws(ScreenRecord& screen) {
     for (; f.issued < f.commands.size(); ++f.issued) send(screen.renderer, f.commands[f.issued]);
 }
 
+bool renderer_frame_unchanged(const ScreenRecord& screen) {
+    const RendererFrame& f = screen.drawn;
+    return f.shown_valid && f.commands.size() == f.shown.size() &&
+           std::equal(f.commands.begin(), f.commands.end(), f.shown.begin(), same_draw);
+}
+
 bool renderer_frame_changed(ScreenRecord& screen) {
     RendererFrame& f = screen.drawn;
-    const bool same = f.shown_valid && f.commands.size() == f.shown.size() &&
-                      std::equal(f.commands.begin(), f.commands.end(), f.shown.begin(), same_draw);
+    const bool same = renderer_frame_unchanged(screen);
     if (!same) {
         issue_renderer_draws(screen);
         ++f.presented;

@@ -14,6 +14,8 @@ void issue_renderer_draws(ScreenRecord& screen);
 // Whether the frame must be presented: false when its draws equal those of the frame the
 // window shows. Sends the draws when it must; the frame's draws become the shown ones.
 bool renderer_frame_changed(ScreenRecord& screen);
+// Whether the frame's draws equal those of the frame the window shows.
+bool renderer_frame_unchanged(const ScreenRecord& screen);
 // Drops the frame's draws, which could not be shown.
 void discard_renderer_frame(ScreenRecord& screen);
 // The window no longer shows the last frame (exposed, resized, restored): the next frame is

@@ -232,6 +232,21 @@ int is_screen_active() {
     return w && w->focused && !w->minimized ? 1 : 0;
 }
 
+int frame_unchanged() {
+    const ScreenRecord& screen = screen_state().screen;
+    if (!screen.open) return 0;
+    return (screen.renderer ? renderer_frame_unchanged(screen) : software_frame_unchanged(screen))
+               ? 1
+               : 0;
+}
+
+long long frames_presented() {
+    const ScreenRecord& screen = screen_state().screen;
+    if (!screen.open) return 0;
+    return static_cast<long long>(screen.renderer ? screen.drawn.presented
+                                                  : screen.software.presented);
+}
+
 int open_screen_width() {
     return screen_state().screen.open ? screen_state().screen.width : 0;
 }

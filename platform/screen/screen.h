@@ -80,10 +80,13 @@ int open_window_screen(intptr_t window, int x, int y, int width, int height, int
                        int flip_mode);     // non-zero when the surface is open; 0 and no screen
 void close_screen();                       // frees all sprites and the surface; keeps the window
 int set_frame_rate(int frames_per_second); // non-zero when set; 0 for a rate below 0
-void flip_buffers();      // presents the frame, then waits for the frame period (no catch-up)
-int is_screen_active();   // 1 while the screen's window has the focus and frames can be shown
-int open_screen_width();  // width of the open screen in pixels; 0 when none is open
-int open_screen_height(); // height of the open screen in pixels; 0 when none is open
+void flip_buffers();    // presents the frame, then waits for the frame period (no catch-up)
+int is_screen_active(); // 1 while the screen's window has the focus and frames can be shown
+int frame_unchanged();  // 1 when the frame drawn since the last flip is exactly the one shown; else
+                        // 0
+long long frames_presented(); // frames drawn and shown since the screen opened; 0 when none open
+int open_screen_width();      // width of the open screen in pixels; 0 when none is open
+int open_screen_height();     // height of the open screen in pixels; 0 when none is open
 
 // --- Windows ---------------------------------------------------------------------------------
 
@@ -103,6 +106,9 @@ int window_mouse_y(int window); // pointer y in the client area now; -1 when out
 
 int poll_window_event(); // code of the next pending event of any window; 0 at once when none
 int event_window();      // number of the window of the event last polled; -1 when none
+int wait_for_event(int milliseconds); // 1 once an input or window event is pending; 0 on timeout
+// A window event still queued for the windowed screen counts as pending; so does any SDL event,
+// which the wait takes in as the pump does.
 // Also handles keyboard and mouse input for the input service, so nothing is lost between them.
 
 // --- Pointer shapes and message boxes --------------------------------------------------------

@@ -105,6 +105,7 @@ struct SoftwareFrame {
     SDL_Surface* surface = nullptr; // the window surface last drawn to
     int surface_width = 0, surface_height = 0;
     SDL_Surface* staging = nullptr; // full screen at another size: the frame before scaling
+    uint64_t presented = 0;         // frames that put anything on the window since it opened
 };
 
 // The open screen; remade at every opening.
@@ -183,6 +184,10 @@ WindowRecord* find_window(int window);
 int window_number_from_id(uint32_t id);
 // Drops the queued events of one window.
 void drop_window_events(int window);
+// Waits for a PNG save that reads this sprite's pixels (they are about to change or go).
+void png_save_reading(const SpriteRecord& sprite);
+// Waits for a PNG save still running; its result stays for finish_png_save.
+void wait_for_png_saves();
 // Frees every sprite (the screen is closing).
 void free_all_sprites();
 // The sprite under a number; nullptr when the number holds none.

@@ -3,9 +3,12 @@
 #include "platform/screen/sprites.h"
 #include "platform/image/picture.h"
 #include "platform/screen/compositor.h"
+#include "platform/screen/pixel_rows.h"
 #include "platform/screen/renderer_frame.h"
 #include "platform/screen/screen_internal.h"
 #include "platform/util/text_utils.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <new>
@@ -15,6 +18,8 @@ namespace {
 // Largest sprite accepted: a side and a pixel count that fit any monitor of today.
 constexpr int max_sprite_side = 16384;
 constexpr long long max_sprite_pixels = 64LL * 1024 * 1024;
+// A freed sprite at least this large gives its memory back to the system at once.
+constexpr size_t large_picture_bytes = size_t{1} << 20;
 
 NumberedTable<SpriteRecord>& table() {
     return screen_state().sprites;
@@ -117,6 +122,7 @@ bool upload_sprite(SpriteRecord& sprite) {
 }
 
 void sprite_changing(const SpriteRecord& sprite) {
+    png_save_reading(sprite);
     ScreenRecord& screen = screen_state().screen;
     if (!screen.open) return;
     if (screen.renderer) {
@@ -134,9 +140,11 @@ void sprite_changing(const SpriteRecord& sprite) {
 }
 
 void free_all_sprites() {
+    wait_for_png_saves();
     for (auto& s : table())
         if (s && s->texture) SDL_DestroyTexture(s->texture);
     table().clear();
+    malloc_trim(0);
     screen_state().drawing_serial = 0;
 }
 
@@ -146,7 +154,10 @@ void free_sprite(int slot) {
     if (!s) return;
     sprite_changing(*s);
     if (s->texture) SDL_DestroyTexture(s->texture);
+    const bool large = s->pixels.size() * sizeof(uint32_t) >= large_picture_bytes;
     table().erase(slot);
+    // A large picture freed amid the heap would stay resident until the heap's top is freed.
+    if (large) malloc_trim(0);
 }
 
 // A new sprite of black pixels, keyed with the default key unless mode 8 keeps alpha 0.
@@ -212,6 +223,43 @@ int save_sprite_png(int slot, const std::string& path) {
     SpriteRecord* s = find_sprite(slot);
     if (!s) return 0;
     return write_png_file(path, s->texture_width, s->texture_height, s->pixels.data()) ? 1 : 0;
+}
+
+// Replaces the pixels by the picture scaled down as a blended draw at that size scales it, so the
+// sprite draws the same pixels while only the drawn size stays in memory.
+int keep_sprite_at(int slot, int width, int height) {
+    SpriteRecord* s = find_sprite(slot);
+    if (!s || width <= 0 || height <= 0) return 0;
+    if (s->texture_width == width && s->texture_height == height) return 1;
+    if (width > s->texture_width || height > s->texture_height || s->clip.x != 0 ||
+        s->clip.y != 0 || s->clip.w != s->texture_width || s->clip.h != s->texture_height)
+        return 0;
+    std::vector<uint32_t> scaled;
+    try {
+        scaled.resize(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    ScreenRecord& screen = screen_state().screen;
+    scale_picture(s->pixels.data(), s->texture_width, s->clip, width, height, screen.bilinear,
+                  SDL_Rect{0, 0, width, height}, scaled.data(), width, true);
+    SDL_Texture* texture = nullptr;
+    if (s->texture) {
+        texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!texture) return 0;
+    }
+    sprite_changing(*s);
+    if (s->texture) SDL_DestroyTexture(s->texture);
+    s->texture = texture;
+    s->texture_width = width;
+    s->texture_height = height;
+    s->clip = SDL_Rect{0, 0, width, height};
+    s->display_width = width;
+    s->display_height = height;
+    s->pixels = std::move(scaled);
+    s->scaled = ScaledCopy{};
+    return upload_sprite(*s) ? 1 : 0;
 }
 
 // Sets the clip rectangle, each value clamped to the texture; the displayed size follows it.

@@ -24,11 +24,19 @@ int grab_screen_to_sprite(int slot, int x, int y, int width,
                           int height); // non-zero; 0 and slot unchanged when outside the screen
 void free_sprite(int slot);            // frees the sprite; the number becomes empty
 int save_sprite_png(int slot, const std::string& path); // non-zero when the PNG file was written
+int start_png_save(int slot, const std::string& path);  // non-zero when the save has started
+// Saves the sprite as a PNG file on a helper thread, one save at a time (changing or freeing the
+// sprite waits for it): 0 and nothing started for an empty slot, while an earlier save's result
+// is still to be asked for, or when no thread starts.
+int finish_png_save(int wait); // 1 written, 0 failed; -1 still writing (wait 0); -2 none pending
 
 // --- Size, clip, key and sampling ------------------------------------------------------------
 
 void clip_sprite(int slot, int x, int y, int width, int height); // clamped; -1 = full texture
-void zoom_sprite(int slot, int width, int height);     // displayed size; -1 = the texture size
+void zoom_sprite(int slot, int width, int height);   // displayed size; -1 = the texture size
+int keep_sprite_at(int slot, int width, int height); // 1 once only that size is kept; 0 unchanged
+// Scales the picture down for good (only an unclipped sprite, never up): drawn at that size it
+// shows the same pixels as before, with only the drawn size in memory.
 int sprite_width(int slot);                            // displayed width; 0 for an empty slot
 int sprite_height(int slot);                           // displayed height; 0 for an empty slot
 void set_sprite_colour_key(int slot, uint32_t colour); // re-keys the sprite; -1 sets the default

@@ -2,6 +2,7 @@
 // flags, placement, visibility, activation, state and the pointer position in the client area.
 #include "platform/screen/screen.h"
 #include "platform/screen/screen_internal.h"
+#include "platform/screen/sprites.h"
 #include "platform/screen/video_driver.h"
 
 #include <algorithm>
@@ -109,6 +110,8 @@ int init_sprites() {
 
 // Closes everything the service made and stops SDL's video.
 void release_sprites() {
+    // A picture still being written is finished, not cut short; its result is not asked for.
+    finish_png_save(1);
     if (!state.ready) return;
     close_screen();
     while (state.windows.begin() != state.windows.end())

@@ -6,9 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "game/config/screenshot.h"
 #include "game/content/display.h"
 #include "game/flow/board.h"
 #include "game/program_state.h"
@@ -140,6 +143,21 @@ class MainLoop : public ::testing::Test {
         frames(1);
     }
 
+    // An event the game ignores, which still ends a wait for input.
+    void wake() {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
+
+    // Runs frames as main_loop does, each after the wait of a still screen.
+    void paced_frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            wait_while_still();
+            run_frame();
+        }
+    }
+
     void click(uint8_t which) {
         button(which, true);
         button(which, false);
@@ -249,6 +267,8 @@ TEST_F(MainLoop, MHeldInTheSettingsDoesNotActWhenLetGoInTheMenu) {
 
 TEST_F(MainLoop, SKeySavesTheFrameInTheSaveFolder) {
     press({SDL_SCANCODE_S});
+    // The file is written on a helper thread.
+    finish_screenshot(true);
     std::vector<std::filesystem::path> shots;
     for (const auto& e : std::filesystem::directory_iterator(temp.path))
         if (e.path().extension() == ".png") shots.push_back(e.path());
@@ -408,6 +428,161 @@ TEST_F(MainLoop, FullScreenButtonsHeldDown) {
     EXPECT_EQ(game_state, GameState::MainMenu);
     button(SDL_BUTTON_LEFT, false);
     frames(1);
+}
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+TEST_F(MainLoop, StillScreenWaitsForAnEventAndAKeyThenActsInTheNextFrame) {
+    game_state = GameState::MainMenu;
+    frames(3);
+    ASSERT_TRUE(screen_is_still());
+    const long long shown = frames_presented();
+
+    // With nothing arriving the wait lasts its second, so a stop signal is still noticed.
+    auto start = Clock::now();
+    wait_while_still();
+    EXPECT_GE(Clock::now() - start, milliseconds(900));
+    EXPECT_LT(Clock::now() - start, milliseconds(5000));
+
+    std::thread press_later([&] {
+        std::this_thread::sleep_for(milliseconds(300));
+        key(SDL_SCANCODE_M, true);
+    });
+    start = Clock::now();
+    wait_while_still();
+    press_later.join();
+    EXPECT_GE(Clock::now() - start, milliseconds(250)) << "woke before the key came";
+    EXPECT_EQ(frames_presented(), shown) << "nothing may be presented while still";
+    run_frame();
+    ASSERT_EQ(current_music, 1);
+    ASSERT_TRUE(screen_is_still()) << "a key held down changes nothing on the screen";
+
+    std::thread release_later([&] {
+        std::this_thread::sleep_for(milliseconds(100));
+        key(SDL_SCANCODE_M, false);
+    });
+    wait_while_still();
+    release_later.join();
+    run_frame();
+    EXPECT_EQ(current_music, 0) << "the released key acts in the frame after the wait";
+    EXPECT_EQ(sound_status(0), sound_stopped);
+    EXPECT_EQ(frames_presented(), shown);
+}
+
+TEST_F(MainLoop, ScreenIsNotStillWhileSomethingCountsOrMoves) {
+    const struct {
+        const char* name;
+        GameState state;
+        bool screenshot;
+    } cases[] = {
+        {"splash timer", GameState::Splash, false},
+        {"title timer", GameState::Title, false},
+        {"screenshot being written", GameState::MainMenu, true},
+    };
+    for (const auto& c : cases) {
+        game_state = c.state;
+        frame_timer = 0;
+        frames(3);
+        if (c.screenshot) {
+            ASSERT_TRUE(screen_is_still());
+            key(SDL_SCANCODE_S, true);
+            frames(1);
+            key(SDL_SCANCODE_S, false);
+            frames(1);
+        }
+        EXPECT_FALSE(screen_is_still()) << c.name;
+        finish_screenshot(true);
+    }
+    // A frame that differs from the one shown must be presented first.
+    game_state = GameState::MainMenu;
+    frames(3);
+    ASSERT_TRUE(screen_is_still());
+    fill_sprite(0, 320, 240, 0x00FFFFFFu);
+    run_frame();
+    EXPECT_FALSE(screen_is_still()) << "a changed background drawn but not yet shown";
+    run_frame();
+    EXPECT_TRUE(screen_is_still());
+}
+
+TEST_F(MainLoop, FadeAndWrongPairTakeTheirFramesBetweenStillPeriods) {
+    game_state = GameState::Playing;
+    // Turns up card (0, 0) with its pair or with the first card that is not its pair.
+    auto turn_pair = [](bool matching) {
+        const int card = board_cell(0, 0).card;
+        BoardPlace other{0, 0};
+        for (int i = 1; i < board_cell_count; ++i) {
+            BoardPlace p{i / board_rows, i % board_rows};
+            if ((board_cell(p.column, p.row).card == card) == matching) {
+                other = p;
+                break;
+            }
+        }
+        board_cell(0, 0).state = FaceUp;
+        board_cell(other.column, other.row).state = FaceUp;
+        first_pick = {0, 0};
+        second_pick = other;
+        picks = 2;
+        frame_timer = 0;
+        fade_level = 255;
+        cards_left = board_cell_count;
+    };
+    for (bool matching : {false, true}) {
+        // The frames the pair takes in a loop that never waits.
+        turn_pair(matching);
+        int reference = 0;
+        while (picks == 2 && reference < 1000) {
+            run_frame();
+            ++reference;
+        }
+        ASSERT_EQ(picks, 0);
+
+        frames(3);
+        ASSERT_TRUE(screen_is_still()) << "still before the pair";
+        wake();
+        wait_while_still();
+        turn_pair(matching);
+        int counted = 0;
+        while (picks == 2 && counted < 1000) {
+            EXPECT_FALSE(screen_is_still())
+                << "frame " << counted << (matching ? " of the fade" : " of the wait");
+            paced_frames(1);
+            ++counted;
+        }
+        EXPECT_EQ(counted, reference) << (matching ? "fade" : "wrong pair");
+        if (!matching) {
+            EXPECT_EQ(counted, 82);
+        }
+        frames(2);
+        EXPECT_TRUE(screen_is_still()) << "still after the pair";
+    }
+}
+
+TEST_F(MainLoop, FullScreenPointerMotionWakesAStillScreenAndThePointerFollows) {
+    close_display();
+    open(DisplayMode::Fullscreen);
+    fill_sprite(1, 8, 8, 0xFF00FFFFu);
+    game_state = GameState::MainMenu;
+    frames(3);
+    ASSERT_TRUE(screen_is_still());
+    const int x = mouse_x();
+    const long long shown = frames_presented();
+    std::thread move_later([&] {
+        std::this_thread::sleep_for(milliseconds(100));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = 40;
+        e.motion.yrel = 30;
+        SDL_PushEvent(&e);
+    });
+    wait_while_still();
+    move_later.join();
+    run_frame();
+    EXPECT_NE(mouse_x(), x);
+    EXPECT_FALSE(screen_is_still()) << "the pointer drawn at its new place is still to be shown";
+    run_frame();
+    EXPECT_GT(frames_presented(), shown);
+    EXPECT_TRUE(screen_is_still());
 }
 
 } // namespace
