@@ -70,6 +70,9 @@ std::string extension_part(const std::string& path);
 int count_program_parameters();
 // The next parameter each call, from the first; "" after the last.
 std::string next_program_parameter();
+// The parameter at index (0 the first) without moving next_program_parameter on; "" beyond
+// the last.
+std::string program_parameter(int index);
 // Replaces the program's parameters and starts again from the first (for tests).
 void set_program_parameters(const std::vector<std::string>& parameters);
 // A Windows-style command line split at blanks and tabs; double quotes group a parameter and are
