@@ -110,7 +110,7 @@ fi
 printf 'Packwright uninstaller configuration\r\nQuillora\r\nduskwend game studio\r\n%s/\r\n9\r\nICON\r\nICON\r\n' \
   "$prefix" >"$prefix/Uninstall.cfg"
 
-write_entry() {  # write_entry FILE NAME PROGRAM COMMENT
+write_entry() {  # write_entry FILE NAME PROGRAM COMMENT [with-actions]
   {
     echo "[Desktop Entry]"
     echo "Type=Application"
@@ -121,14 +121,26 @@ write_entry() {  # write_entry FILE NAME PROGRAM COMMENT
     [ -n "$icon_line" ] && echo "$icon_line"
     echo "Terminal=false"
     echo "Categories=Game;CardGame;"
+    if [ "${5:-}" = with-actions ]; then
+      # The game's play without a mouse, reachable from the menu without a terminal.
+      echo "Actions=keys;speech;"
+      echo ""
+      echo "[Desktop Action keys]"
+      echo "Name=Play with keyboard or gamepad"
+      echo "Exec=\"$3\" /KEYS"
+      echo ""
+      echo "[Desktop Action speech]"
+      echo "Name=Play with speech"
+      echo "Exec=\"$3\" /SPEAK"
+    fi
   } >"$1"
   chmod 755 "$1"
 }
 mkdir -p "$menu_group" "$desktop"
-write_entry "$menu_group/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game"
+write_entry "$menu_group/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game" with-actions
 write_entry "$menu_group/Quillora Uninstall.desktop" "Uninstall Quillora" "$prefix/uninstaller" \
   "Remove Quillora from this computer"
-write_entry "$desktop/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game"
+write_entry "$desktop/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game" with-actions
 
 mkdir -p "$key"
 printf '%s' "Quillora" >"$key/DisplayName"

@@ -4,6 +4,7 @@
 #include "game/flow/main_loop.h"
 
 #include "game/config/screenshot.h"
+#include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/main_menu.h"
@@ -107,9 +108,11 @@ void handle_window_events() {
             }
             break;
         case right_click:
+            hide_focus();
             if (game_state == GameState::Playing) game_state = GameState::MainMenu;
             break;
         case left_click:
+            hide_focus();
             if (left_press_spent) {
                 left_press_spent = false;
                 break;
@@ -181,6 +184,7 @@ void handle_full_screen_pointer() {
     const int y = mouse_y();
     const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
     if (on_board) draw_sprite_blended(PointerSprite, x, y);
+    if (mouse_button(mouse_left) || mouse_button(mouse_right)) hide_focus();
     if (!mouse_button(mouse_left)) {
         left_press_spent = false;
     } else if (!left_press_spent) {
@@ -236,23 +240,7 @@ void handle_keys() {
     examine_keyboard();
     if (key_released(key_s)) save_screenshot();
     if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
-    if (key_released(key_escape)) {
-        switch (game_state) {
-        case GameState::Splash:
-        case GameState::Title:
-            skip_intro();
-            break;
-        case GameState::MainMenu:
-            quit_requested = true;
-            break;
-        case GameState::SettingsScreen:
-            cancel_settings();
-            break;
-        default:
-            game_state = GameState::MainMenu;
-            break;
-        }
-    }
+    if (key_released(key_escape)) escape_current_state();
     if (key_released(key_space)) skip_intro();
 }
 
@@ -267,6 +255,24 @@ void release_intro_pictures() {
 
 } // namespace
 
+void escape_current_state() {
+    switch (game_state) {
+    case GameState::Splash:
+    case GameState::Title:
+        skip_intro();
+        break;
+    case GameState::MainMenu:
+        quit_requested = true;
+        break;
+    case GameState::SettingsScreen:
+        cancel_settings();
+        break;
+    default:
+        game_state = GameState::MainMenu;
+        break;
+    }
+}
+
 bool screen_is_still() {
     if (quit_requested || !is_screen_active()) return false;
     // The splash and title count frames on their timers.
@@ -274,6 +280,8 @@ bool screen_is_still() {
     // Two cards up: a pair fades or a wrong pair waits its frames before turning back.
     if (picks == 2) return false;
     if (screenshot_pending()) return false;
+    // A held d-pad or stick repeats by the clock, with no event to wake a wait.
+    if (gamepad_direction_held()) return false;
     // A button held in full screen acts again in every frame.
     if (current_display_mode == DisplayMode::Fullscreen &&
         (mouse_button(mouse_left) || mouse_button(mouse_right)))
@@ -314,10 +322,13 @@ void run_frame() {
     }
 
     draw_current_state();
+    draw_access_focus();
     if (current_display_mode == DisplayMode::Fullscreen) handle_full_screen_pointer();
     advance_timers();
     update_turn();
     handle_keys();
+    handle_access_input();
+    follow_access_changes();
 }
 
 void main_loop() {

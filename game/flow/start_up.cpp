@@ -13,6 +13,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
+#include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/main_loop.h"
 #include "game/flow/settings_screen.h"
@@ -66,23 +67,6 @@ void settle_preferences() {
 }
 
 } // namespace
-
-std::string user_data_folder(const std::string& sub_path) {
-    std::string base;
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    // A relative data folder is not usable: it would depend on the working folder.
-    if (data_home && data_home[0] == '/') {
-        base = data_home;
-    } else {
-        // Without HOME (a service, a stripped environment) the account database still names it.
-        base = home_folder();
-        if (base.empty()) return "";
-        while (!base.empty() && base.back() == '/') base.pop_back();
-        base += "/.local/share";
-    }
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/" + sub_path + "/";
-}
 
 bool make_folder_tree(const std::string& path) {
     if (path.empty()) return false;
@@ -163,6 +147,9 @@ void prepare_game() {
     set_sprite_filtering(1);
     show_game_window();
     if (current_music != 0) play_sound(MusicSound, 1);
+
+    // The access mode, silent and off unless asked for; it writes nothing to the log.
+    start_access_mode();
 }
 
 void start_up() {
@@ -179,6 +166,7 @@ void shut_down() {
         for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);
         stop_sound(MusicSound);
     }
+    release_access_mode();
     release_all_services();
     std::exit(0);
 }
@@ -193,6 +181,7 @@ void end_with_caption(const std::string& caption, const std::string& message) {
     release_stop_signals();
     on_display_lost(nullptr);
     message_box(caption, message, message_box_ok);
+    release_access_mode();
     release_all_services();
     std::exit(1);
 }

@@ -17,9 +17,6 @@ void prepare_game();
 [[noreturn]] void end_with_message(const std::string& message);
 // As end_with_message with the caption given whole, for a failure before any text is known.
 [[noreturn]] void end_with_caption(const std::string& caption, const std::string& message);
-// Returns the per-user data folder + "/" + sub_path + "/" ($XDG_DATA_HOME, else
-// $HOME/.local/share); empty when neither is set.
-std::string user_data_folder(const std::string& sub_path);
 // Creates every missing folder of path, parents first; true when all were created or the path
 // already exists.
 bool make_folder_tree(const std::string& path);

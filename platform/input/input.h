@@ -133,6 +133,11 @@ int key_pushed(int scan_code); // 1 while the key was down at the last examinati
 int key_released(int scan_code); // 1 once after the key was let go; -1 tests codes 0..254
 // A key counts only when an earlier query of that code (or of -1) saw it down.
 
+// Key presses since the last examination, also those let go before it. with_repeats adds the
+// presses that the desktop's key repeat makes while the key is held; shifted_only counts only
+// presses made while Shift was held. 0 for a bad code or while the window lacks focus.
+int key_presses(int scan_code, int with_repeats, int shifted_only = 0);
+
 // --- Mouse -----------------------------------------------------------------------------------
 
 int init_mouse();     // non-zero when the mouse can be polled; 0 before init_sprites
@@ -141,3 +146,27 @@ int examine_mouse();  // 1 after moving and clamping to the screen; 0 and releas
 int mouse_x();        // x kept by the last examination, 0..screen width - 1
 int mouse_y();        // y kept by the last examination, 0..screen height - 1
 int mouse_button(int button); // 1 while button 1, 2 or 3 was held at the last examination
+
+// --- Game controller -------------------------------------------------------------------------
+// One controller of SDL's game-controller database at a time, opened when plugged in (before
+// or during play); its d-pad and left stick are read as four directions that repeat while held.
+
+// What gamepad_presses counts.
+inline constexpr int gamepad_up = 0;
+inline constexpr int gamepad_down = 1;
+inline constexpr int gamepad_left = 2;
+inline constexpr int gamepad_right = 3;
+inline constexpr int gamepad_accept = 4; // the south face button (A)
+inline constexpr int gamepad_back = 5;   // the east face button (B)
+inline constexpr int gamepad_start = 6;
+inline constexpr int gamepad_button_count = 7;
+
+int init_gamepad();     // non-zero when controllers can be read (none need be plugged in); 0 before
+                        // init_sprites
+void release_gamepad(); // closes the controller and stops reading controllers
+int examine_gamepad();  // 1 after reading the open controller; 0 when none is open
+int gamepad_connected();         // 1 while a controller is open, else 0
+int gamepad_presses(int button); // presses of the last examination, a held direction's repeats
+                                 // included; 0 for a bad button
+int gamepad_direction_held();    // 1 while a direction is held, whose repeats need frames; else 0
+int gamepad_lost();              // controllers unplugged since the last call (each counted once)

@@ -16,7 +16,27 @@ struct KeyboardState {
     bool last_examined = false; // the last examine_keyboard succeeded
     bool down[key_count] = {};
     bool was_down[key_count] = {};
+    int presses[key_count] = {};
+    int repeats[key_count] = {};
+    int shifted[key_count] = {};
 } keyboard;
+
+// Moves the presses the event pump counted into the set-1 table of this examination.
+void take_presses(RawInput& input, bool keep) {
+    std::fill(std::begin(keyboard.presses), std::end(keyboard.presses), 0);
+    std::fill(std::begin(keyboard.repeats), std::end(keyboard.repeats), 0);
+    std::fill(std::begin(keyboard.shifted), std::end(keyboard.shifted), 0);
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        if (keep && (input.presses[sc] || input.repeats[sc])) {
+            const int code = scan_code_from_sdl(sc);
+            keyboard.presses[code] += input.presses[sc];
+            keyboard.repeats[code] += input.repeats[sc];
+            keyboard.shifted[code] += input.shifted_presses[sc];
+        }
+        input.presses[sc] = input.repeats[sc] = input.shifted_presses[sc] = 0;
+    }
+    keyboard.presses[0] = keyboard.repeats[0] = keyboard.shifted[0] = 0;
+}
 
 int release_step(int code) {
     if (keyboard.down[code]) {
@@ -49,11 +69,12 @@ int examine_keyboard() {
     if (!keyboard.ready || !screen_state().ready) return 0;
     pump_events();
     std::fill(std::begin(keyboard.down), std::end(keyboard.down), false);
+    RawInput& input = screen_state().input;
+    take_presses(input, program_has_focus());
     if (!program_has_focus()) {
         keyboard.last_examined = false;
         return 0;
     }
-    const RawInput& input = screen_state().input;
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
         if (input.keys[sc]) keyboard.down[scan_code_from_sdl(sc)] = true;
     keyboard.down[0] = false; // keys without a set-1 code
@@ -76,4 +97,10 @@ int key_released(int scan_code) {
     }
     if (scan_code < 0 || scan_code >= key_count) return 0;
     return release_step(scan_code);
+}
+
+int key_presses(int scan_code, int with_repeats, int shifted_only) {
+    if (!keyboard.last_examined || scan_code < 0 || scan_code >= key_count) return 0;
+    if (shifted_only) return keyboard.shifted[scan_code];
+    return keyboard.presses[scan_code] + (with_repeats ? keyboard.repeats[scan_code] : 0);
 }

@@ -17,6 +17,7 @@ void release_all_services() {
     release_preferences();
     close_all_packs();
     close_all_files();
+    release_gamepad();
     release_sprites();
     release_keyboard();
     release_mouse();

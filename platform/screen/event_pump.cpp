@@ -163,6 +163,35 @@ void handle_button(const SDL_MouseButtonEvent& e) {
     if (button == 2) queue_event(right_click, number);
 }
 
+void handle_pad_event(const SDL_Event& e) {
+    PadInput& pad = screen_state().input.pad;
+    if (!pad.wanted) return;
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        open_first_pad();
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (e.cdevice.which != pad.id) break;
+        close_pad();
+        ++pad.lost;
+        open_first_pad();
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.which != pad.id || e.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) break;
+        pad.buttons[e.cbutton.button] = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) ++pad.presses[e.cbutton.button];
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.which != pad.id) break;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad.stick_x = e.caxis.value;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) pad.stick_y = e.caxis.value;
+        break;
+    default:
+        break;
+    }
+}
+
 void handle_event(const SDL_Event& e) {
     RawInput& input = screen_state().input;
     switch (e.type) {
@@ -171,8 +200,24 @@ void handle_event(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES)
-            input.keys[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+        if (e.key.keysym.scancode >= 0 && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+            const int sc = e.key.keysym.scancode;
+            input.keys[sc] = e.type == SDL_KEYDOWN;
+            if (e.type == SDL_KEYDOWN) {
+                if (e.key.repeat)
+                    ++input.repeats[sc];
+                else
+                    ++input.presses[sc];
+                if (e.key.keysym.mod & KMOD_SHIFT) ++input.shifted_presses[sc];
+            }
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        handle_pad_event(e);
         break;
     case SDL_MOUSEMOTION:
         input.motion_x += e.motion.xrel;
@@ -198,6 +243,30 @@ void pump_events() {
     if (!screen_state().ready) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
+}
+
+bool open_first_pad() {
+    PadInput& pad = screen_state().input.pad;
+    if (pad.controller) return true;
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (!SDL_IsGameController(index)) continue;
+        SDL_GameController* controller = SDL_GameControllerOpen(index);
+        if (!controller) continue;
+        pad.controller = controller;
+        pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        return true;
+    }
+    return false;
+}
+
+void close_pad() {
+    PadInput& pad = screen_state().input.pad;
+    if (pad.controller) SDL_GameControllerClose(pad.controller);
+    const bool wanted = pad.wanted;
+    const int lost = pad.lost;
+    pad = PadInput{};
+    pad.wanted = wanted;
+    pad.lost = lost;
 }
 
 void drop_window_events(int window) {

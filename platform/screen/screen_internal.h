@@ -134,10 +134,27 @@ struct FramePacing {
 };
 
 // Input gathered by the event pump for the keyboard and mouse services.
+// The game controller as the event pump sees it; the gamepad service opens and reads it.
+struct PadInput {
+    bool wanted = false; // the gamepad service runs: plugged controllers are opened
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
+    int presses[SDL_CONTROLLER_BUTTON_MAX] = {}; // button presses since the service last read them
+    int stick_x = 0, stick_y = 0;                // left stick, -32768..32767
+    int lost = 0; // controllers unplugged since the service last read
+};
+
 struct RawInput {
     bool keys[SDL_NUM_SCANCODES] = {};
-    bool buttons[4] = {};                 // 1 left, 2 right, 3 middle
-    long long motion_x = 0, motion_y = 0; // relative motion since the mouse last took it
+    // Key presses since the keyboard last took them, with and without the desktop's repeats;
+    // a tap between two examinations is counted although the key table never saw it down.
+    int presses[SDL_NUM_SCANCODES] = {};
+    int repeats[SDL_NUM_SCANCODES] = {};
+    int shifted_presses[SDL_NUM_SCANCODES] = {}; // presses (with repeats) while Shift was held
+    bool buttons[4] = {};                        // 1 left, 2 right, 3 middle
+    long long motion_x = 0, motion_y = 0;        // relative motion since the mouse last took it
+    PadInput pad;
 };
 
 struct ScreenState {
@@ -188,6 +205,10 @@ bool upload_sprite(SpriteRecord& sprite);
 void sprite_changing(const SpriteRecord& sprite);
 // Shows a pointer shape made by load_pointer_file; false when the value names none.
 bool apply_pointer(intptr_t pointer);
+// Opens the first game controller that SDL knows when none is open; true when one is open.
+bool open_first_pad();
+// Closes the open game controller, if any.
+void close_pad();
 // True while a window of the program or the full-screen display has the keyboard focus.
 bool program_has_focus();
 

@@ -122,6 +122,10 @@ void release_sprites() {
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (SDL_Cursor* c : state.pointers) SDL_FreeCursor(c);
     state.pointers.clear();
+    if (state.input.pad.wanted) {
+        close_pad();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     release_examination_video();
     // A later start begins afresh, but screen openings keep counting for the polled mouse.

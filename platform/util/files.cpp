@@ -77,6 +77,23 @@ std::string home_folder() {
     return "";
 }
 
+std::string user_data_folder(const std::string& sub_path) {
+    std::string base;
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    // A relative data folder is not usable: it would depend on the working folder.
+    if (data_home && data_home[0] == '/') {
+        base = data_home;
+    } else {
+        // Without HOME (a service, a stripped environment) the account database still names it.
+        base = home_folder();
+        if (base.empty()) return "";
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        base += "/.local/share";
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/" + sub_path + "/";
+}
+
 std::string temp_folder() {
     const char* folder = std::getenv("TMPDIR");
     if (folder != nullptr && folder[0] != 0) return with_trailing_slash(folder);

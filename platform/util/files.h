@@ -22,6 +22,9 @@ int open_regular_file(const std::string& path);
 // The user's home folder, ending in "/": $HOME when it is an absolute path, else the account
 // database's entry for the user; "" when neither names one.
 std::string home_folder();
+// The per-user data folder ($XDG_DATA_HOME when absolute, else home_folder() + ".local/share")
+// + "/" + sub_path + "/"; "" when no home is known.
+std::string user_data_folder(const std::string& sub_path);
 // The folder for temporary files ($TMPDIR when set, else /tmp), ending in "/".
 std::string temp_folder();
 
@@ -67,6 +70,9 @@ std::string extension_part(const std::string& path);
 int count_program_parameters();
 // The next parameter each call, from the first; "" after the last.
 std::string next_program_parameter();
+// The parameter at index (0 the first) without moving next_program_parameter on; "" beyond
+// the last.
+std::string program_parameter(int index);
 // Replaces the program's parameters and starts again from the first (for tests).
 void set_program_parameters(const std::vector<std::string>& parameters);
 // A Windows-style command line split at blanks and tabs; double quotes group a parameter and are

@@ -70,6 +70,12 @@ std::string next_program_parameter() {
     return state.values[state.next++];
 }
 
+std::string program_parameter(int index) {
+    const Parameters& state = loaded_parameters();
+    if (index < 0 || size_t(index) >= state.values.size()) return "";
+    return state.values[size_t(index)];
+}
+
 void set_program_parameters(const std::vector<std::string>& values) {
     Parameters& state = parameters();
     state.values.clear();

@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # The fonts the game's texts use, and libraries dpkg-shlibdeps found in the program.
 for needed in fonts-lato fonts-liberation2 fonts-dejavu-core libc6 libsdl2-2.0-0 libpango-1.0-0 \
-    libcairo2 libpng16-16 libarchive13 libvorbisfile3; do
+    libcairo2 libpng16-16 libarchive13 libvorbisfile3 libespeak-ng1 libglib2.0-0; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
 [[ "$(field Description)" == *$'\n'* ]] || fail "the description has no long part"

@@ -6,9 +6,10 @@
 #include "tools/deck/pack_check.h"
 #include "tools/deck/tool_output.h"
 
+#include "platform/util/files.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -103,18 +104,7 @@ bool copy_into_place(const std::string& from, const std::string& to, std::string
 } // namespace
 
 std::string user_deck_folder() {
-    std::string base;
-    const char* data_home = std::getenv("XDG_DATA_HOME");
-    // The game ignores a relative data folder, so the tool does too.
-    if (data_home && data_home[0] == '/') {
-        base = data_home;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] == '\0') return "";
-        base = std::string(home) + "/.local/share";
-    }
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/duskwend game studio/Quillora/";
+    return user_data_folder("duskwend game studio/Quillora");
 }
 
 int use_deck(const std::string& pack) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The per-user folder: $XDG_DATA_HOME (when absolute) or ~/.local/share, then
-// "duskwend game studio/Quillora/"; "" when neither can be named.
+// The per-user folder of the game (user_data_folder + "duskwend game studio/Quillora/"), where
+// it looks for the player's deck; "" when no home is known.
 std::string user_deck_folder();
 // Checks pack and installs it as the player's deck, atomically (a copy renamed into place);
 // the exit status (0 installed, 1 refused or failed, nothing changed).

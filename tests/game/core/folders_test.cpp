@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "game/flow/start_up.h"
+#include "platform/util/files.h"
 #include "temp_folder.h"
 
 namespace {

@@ -85,6 +85,58 @@ TEST_F(KeyboardTest, AFailedExaminationGivesZeroUntilTheNextSucceeds) {
     EXPECT_EQ(key_released(key_escape), 1) << "the flag survived the failed frame";
 }
 
+TEST_F(KeyboardTest, PressesCountTapsRepeatsAndShiftOfOneExamination) {
+    auto key_event = [](SDL_Scancode key, bool repeat, uint16_t mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.scancode = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    // A tap let go before the examination still counts as a press.
+    push_key(SDL_SCANCODE_UP, true);
+    push_key(SDL_SCANCODE_UP, false);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_presses(key_up, 0), 1);
+    EXPECT_EQ(key_pushed(key_up), 0);
+
+    // The desktop's repeats count only when asked for; each examination starts from nothing.
+    key_event(SDL_SCANCODE_RIGHT, false, KMOD_NONE);
+    key_event(SDL_SCANCODE_RIGHT, true, KMOD_NONE);
+    key_event(SDL_SCANCODE_RIGHT, true, KMOD_NONE);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_presses(key_right, 0), 1);
+    EXPECT_EQ(key_presses(key_right, 1), 3);
+    EXPECT_EQ(key_presses(key_up, 1), 0);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_presses(key_right, 1), 0);
+
+    // Shift+Tab is told from Tab; keypad Enter from Enter.
+    key_event(SDL_SCANCODE_TAB, false, KMOD_LSHIFT);
+    key_event(SDL_SCANCODE_KP_ENTER, false, KMOD_NONE);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_presses(key_tab, 0), 1);
+    EXPECT_EQ(key_presses(key_tab, 0, 1), 1);
+    EXPECT_EQ(key_presses(key_pad_enter, 0), 1);
+    EXPECT_EQ(key_presses(key_return, 0), 0);
+    EXPECT_EQ(key_presses(-1, 1), 0);
+    EXPECT_EQ(key_presses(256, 1), 0);
+
+    // Presses made while the window lacks the focus are dropped.
+    push_window_event(window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    key_event(SDL_SCANCODE_DOWN, false, KMOD_NONE);
+    EXPECT_EQ(examine_keyboard(), 0);
+    EXPECT_EQ(key_presses(key_down, 1), 0);
+    push_window_event(window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_presses(key_down, 1), 0);
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_DOWN})
+        push_key(key, false);
+}
+
 TEST(KeyboardService, NeedsTheScreenService) {
     EXPECT_EQ(init_keyboard(), 0);
     EXPECT_EQ(examine_keyboard(), 0);

@@ -1,0 +1,581 @@
+// The access mode: its switches, the focus of every screen and how the navigation keys and the
+// controller move it, the actions of Enter (a click on the focused thing, at its centre, so
+// every rule of the click holds), and the phrases that follow what happened in a frame.
+
+#include "game/flow/access_mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/content/card_names.h"
+#include "game/content/languages.h"
+#include "game/content/text_sprites.h"
+#include "game/flow/credits_screen.h"
+#include "game/flow/dialog_frame.h"
+#include "game/flow/focus_ring.h"
+#include "game/flow/main_loop.h"
+#include "game/flow/main_menu.h"
+#include "game/flow/questions.h"
+#include "game/flow/settings_screen.h"
+#include "game/flow/spoken_feedback.h"
+#include "game/program_state.h"
+#include "platform/input/input.h"
+#include "platform/screen/sprites.h"
+#include "platform/speech/screen_reader.h"
+#include "platform/util/files.h"
+
+namespace {
+
+constexpr int menu_entry_height = 80;
+constexpr int button_height = 40;
+constexpr int control_size = 20;
+constexpr int first_face_sprite = 5;
+constexpr int settings_items = 6;
+
+// One navigation request of a frame, from the keyboard or the controller.
+enum Move { MoveNone, MoveUp, MoveDown, MoveLeft, MoveRight, MoveNext, MovePrevious };
+
+// What the last frame showed, so that the next one can tell what changed.
+struct Seen {
+    GameState state = GameState::Splash;
+    int picks = 0;
+    int cards_left = 0;
+    std::string language;
+    bool controller = false;
+};
+Seen seen;
+bool speech_started = false;
+
+// --- The focus of each screen ----------------------------------------------------------------
+
+bool on_board(const BoardCell& cell) {
+    return cell.state == FaceDown || cell.state == FaceUp;
+}
+
+// The first card still on the board, row by row; the top-left place when none is.
+BoardPlace first_card_place() {
+    for (int r = 0; r < board_rows; ++r)
+        for (int c = 0; c < board_columns; ++c)
+            if (on_board(board_cell(c, r))) return {c, r};
+    return {0, 0};
+}
+
+} // namespace
+
+// The nearest in the same row or column, else the nearest beyond it in that direction (closest
+// line first), so no card left on the board is out of reach; the focus stays put at the edge.
+BoardPlace next_card_place(BoardPlace from, int dc, int dr) {
+    BoardPlace best = from;
+    int best_side = 1 << 20, best_ahead = 1 << 20;
+    for (int c = 0; c < board_columns; ++c) {
+        for (int r = 0; r < board_rows; ++r) {
+            if (!on_board(board_cell(c, r))) continue;
+            const int ahead = dc != 0 ? (c - from.column) * dc : (r - from.row) * dr;
+            const int side = dc != 0 ? std::abs(r - from.row) : std::abs(c - from.column);
+            if (ahead <= 0) continue;
+            if (side < best_side || (side == best_side && ahead < best_ahead)) {
+                best = {c, r};
+                best_side = side;
+                best_ahead = ahead;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
+bool continue_usable() {
+    return game_in_progress;
+}
+
+int menu_step(int item, int step) {
+    int next = item + step;
+    if (next == FocusContinue && !continue_usable()) next += step;
+    if (next < FocusStart || next > FocusQuit) return item;
+    return next;
+}
+
+int default_focus(GameState state) {
+    switch (state) {
+    case GameState::MainMenu:
+        return continue_usable() ? FocusContinue : FocusStart;
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        // The answer that changes nothing is the safe one to start on.
+        return FocusNo;
+    default:
+        return 0;
+    }
+}
+
+// --- Clicks at the centre of what the focus marks ----------------------------------------------
+
+void click_layout(int entry, int height, void (*click)(int, int)) {
+    const LayoutEntry& e = layout_table[entry];
+    click(e.x + e.width / 2, e.y + height / 2);
+}
+
+int settings_click_result = 0;
+void click_settings_returning(int x, int y) {
+    settings_click_result = click_settings(x, y);
+}
+
+void click_board_focus() {
+    const BoardCell& cell = board_cell(board_focus.column, board_focus.row);
+    pick_card_at(cell.x + card_size / 2, cell.y + card_size / 2);
+}
+
+// The arrow (or the music box) of the focused selector on the given side.
+void step_selector(int item, int side) {
+    static constexpr int left_entries[] = {LayoutLanguageLeft, LayoutMusicBox, LayoutDisplayLeft,
+                                           LayoutResolutionLeft};
+    static constexpr int right_entries[] = {LayoutLanguageRight, LayoutMusicBox, LayoutDisplayRight,
+                                            LayoutResolutionRight};
+    if (item < FocusLanguage || item > FocusResolution) return;
+    const int entry = side < 0 ? left_entries[item] : right_entries[item];
+    // The arrow areas are 20 pixels square whatever their layout width says.
+    const LayoutEntry& e = layout_table[entry];
+    click_settings_returning(e.x + control_size / 2, e.y + control_size / 2);
+}
+
+// --- Phrases ---------------------------------------------------------------------------------
+
+std::string card_phrase(BoardPlace place) {
+    const BoardCell& cell = board_cell(place.column, place.row);
+    const std::string row = std::to_string(place.row + 1);
+    const std::string column = std::to_string(place.column + 1);
+    if (cell.state == FaceDown)
+        return phrase("tSpeechFACEDOWN", {{"{row}", row}, {"{column}", column}});
+    if (cell.state == Gone) return "";
+    return phrase("tSpeechFACEUP", {{"{row}", row},
+                                    {"{column}", column},
+                                    {"{name}", card_name(cell.card - first_face_sprite)}});
+}
+
+std::string pairs_left_phrase(int cards) {
+    const int pairs = cards / 2;
+    if (pairs == 1) return phrase("tSpeechONEPAIRLEFT");
+    return phrase("tSpeechPAIRSLEFT", {{"{count}", std::to_string(pairs)}});
+}
+
+std::string resolution_words(const std::string& resolution) {
+    std::string words = resolution;
+    const size_t x = words.find('x');
+    if (x != std::string::npos) words.replace(x, 1, " x ");
+    return words;
+}
+
+std::string selector_value(int item) {
+    switch (item) {
+    case FocusLanguage:
+        return language_row >= 0 && language_row < static_cast<int>(language_list.size())
+                   ? language_list[language_row].name
+                   : pending_language;
+    case FocusMusic:
+        return phrase(pending_music != 0 ? "tSpeechMUSICON" : "tSpeechMUSICOFF");
+    case FocusDisplay: {
+        static constexpr const char* modes[] = {"tMenuFULLSCREEN", "tMenuWINDOWED",
+                                                "tMenuBORDERLESS"};
+        const int mode = static_cast<int>(pending_display_mode);
+        return mode >= 0 && mode <= 2 ? text(modes[mode]) : "";
+    }
+    case FocusResolution:
+        return resolution_words(pending_resolution);
+    default:
+        return "";
+    }
+}
+
+std::string selector_phrase(int item) {
+    static constexpr const char* labels[] = {"tMenuLANGUAGE", "tMenuMUSIC", "tMenuGAMESCREEN",
+                                             "tMenuSCREENMODE"};
+    if (item == FocusOk) return text("tMenuOK");
+    if (item == FocusCancel) return text("tMenuCANCEL");
+    if (item < FocusLanguage || item > FocusResolution) return "";
+    return phrase("tSpeechSELECTED",
+                  {{"{label}", text(labels[item])}, {"{value}", selector_value(item)}});
+}
+
+// What the focus of the current screen is called.
+std::string focus_phrase() {
+    switch (game_state) {
+    case GameState::Playing:
+        return card_phrase(board_focus);
+    case GameState::MainMenu: {
+        static constexpr const char* entries[] = {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS",
+                                                  "tMenuCREDITS", "tMenuQUIT"};
+        return focus_item >= FocusStart && focus_item <= FocusQuit ? text(entries[focus_item]) : "";
+    }
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        return text(focus_item == FocusYes ? "tMenuYES" : "tMenuNO");
+    case GameState::SettingsScreen:
+        return selector_phrase(focus_item);
+    case GameState::CreditsScreen:
+        return text("tMenuOK");
+    default:
+        return "";
+    }
+}
+
+// What a screen says when it comes up.
+std::string screen_phrase(GameState state) {
+    switch (state) {
+    case GameState::MainMenu:
+    case GameState::SettingsScreen:
+        return focus_phrase();
+    case GameState::NewGameQuestion:
+        return text("tQuestionsSTART") + " " + focus_phrase();
+    case GameState::QuitQuestion:
+        return text("tQuestionsQUIT") + " " + focus_phrase();
+    case GameState::CreditsScreen:
+        return text("tMenuCREDITS") + ". " + focus_phrase();
+    case GameState::WellDone:
+        return phrase("tSpeechWELLDONE");
+    case GameState::Playing:
+        return card_phrase(board_focus);
+    default:
+        return "";
+    }
+}
+
+// The phrase of a card just turned: its place and picture, and after the second card of a turn
+// the result and what is left.
+std::string turned_phrase(BoardPlace place, bool second) {
+    std::string words = card_phrase(place);
+    if (!second) return words;
+    const BoardCell& a = board_cell(first_pick.column, first_pick.row);
+    const BoardCell& b = board_cell(second_pick.column, second_pick.row);
+    if (a.card != b.card) return words + ". " + phrase("tSpeechNOPAIR");
+    words += ". " + phrase("tSpeechPAIR", {{"{name}", card_name(a.card - first_face_sprite)}});
+    // The pair leaves the board once it has faded; the last one ends with the well-done screen.
+    if (cards_left > 2) words += ". " + pairs_left_phrase(cards_left - 2);
+    return words;
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+Move read_keyboard_move() {
+    if (key_presses(key_up, 1)) return MoveUp;
+    if (key_presses(key_down, 1)) return MoveDown;
+    if (key_presses(key_left, 1)) return MoveLeft;
+    if (key_presses(key_right, 1)) return MoveRight;
+    const int tabs = key_presses(key_tab, 1);
+    if (tabs) return key_presses(key_tab, 1, 1) ? MovePrevious : MoveNext;
+    return MoveNone;
+}
+
+Move read_pad_move() {
+    if (gamepad_presses(gamepad_up)) return MoveUp;
+    if (gamepad_presses(gamepad_down)) return MoveDown;
+    if (gamepad_presses(gamepad_left)) return MoveLeft;
+    if (gamepad_presses(gamepad_right)) return MoveRight;
+    return MoveNone;
+}
+
+// Moves the focus of the current screen; true when there is a focus on this screen.
+bool move_focus(Move move) {
+    switch (game_state) {
+    case GameState::Playing: {
+        static constexpr int dc[] = {0, 0, 0, -1, 1, 1, -1};
+        static constexpr int dr[] = {0, -1, 1, 0, 0, 0, 0};
+        board_focus = next_card_place(board_focus, dc[move], dr[move]);
+        return true;
+    }
+    case GameState::MainMenu:
+        if (move == MoveUp || move == MovePrevious) focus_item = menu_step(focus_item, -1);
+        if (move == MoveDown || move == MoveNext) focus_item = menu_step(focus_item, 1);
+        return true;
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        if (move == MoveLeft || move == MovePrevious) focus_item = FocusYes;
+        if (move == MoveRight || move == MoveNext) focus_item = FocusNo;
+        return true;
+    case GameState::SettingsScreen:
+        if ((move == MoveUp || move == MovePrevious) && focus_item > 0)
+            focus_item = focus_item == FocusCancel ? FocusResolution : focus_item - 1;
+        if (move == MoveNext && focus_item < settings_items - 1) ++focus_item;
+        if (move == MoveDown && focus_item < FocusOk) ++focus_item;
+        if (focus_item >= FocusOk && (move == MoveLeft || move == MoveRight))
+            focus_item = move == MoveLeft ? FocusOk : FocusCancel;
+        return true;
+    case GameState::CreditsScreen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Left and Right on a selector step it as its arrows do, and say its new value.
+bool step_focused_selector(Move move) {
+    if (game_state != GameState::SettingsScreen || focus_item > FocusResolution) return false;
+    if (move != MoveLeft && move != MoveRight) return false;
+    const std::string before = selector_value(focus_item);
+    step_selector(focus_item, move == MoveLeft ? -1 : 1);
+    const std::string after = selector_value(focus_item);
+    if (after != before) say(after);
+    return true;
+}
+
+// A navigation request: the first one only shows the focus where it is.
+void navigate(Move move) {
+    if (move == MoveNone) return;
+    if (!focus_shown) {
+        if (game_state == GameState::Playing) {
+            if (!on_board(board_cell(board_focus.column, board_focus.row)))
+                board_focus = first_card_place();
+        }
+        const bool has_focus =
+            game_state == GameState::Playing ||
+            (game_state >= GameState::MainMenu && game_state <= GameState::QuitQuestion);
+        if (!has_focus) return;
+        focus_shown = true;
+        say(focus_phrase());
+        return;
+    }
+    if (step_focused_selector(move)) return;
+    const BoardPlace board_before = board_focus;
+    const int item_before = focus_item;
+    if (!move_focus(move)) return;
+    const bool moved = board_focus.column != board_before.column ||
+                       board_focus.row != board_before.row || focus_item != item_before;
+    if (moved) say(focus_phrase());
+}
+
+// Enter, keypad Enter, Space with the focus shown, the controller's A: a click on the focus.
+void act_on_focus() {
+    switch (game_state) {
+    case GameState::Playing:
+        if (focus_shown) click_board_focus();
+        break;
+    case GameState::MainMenu:
+        if (focus_shown) click_layout(LayoutStart + focus_item, menu_entry_height, click_main_menu);
+        break;
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion:
+        if (focus_shown)
+            click_layout(focus_item == FocusYes ? LayoutYes : LayoutNo, button_height,
+                         click_question_box);
+        break;
+    case GameState::SettingsScreen:
+        if (!focus_shown) break;
+        if (focus_item == FocusOk)
+            click_layout(LayoutSettingsOk, button_height, click_settings_returning);
+        if (focus_item == FocusCancel)
+            click_layout(LayoutCancel, button_height, click_settings_returning);
+        if (focus_item == FocusMusic) step_focused_selector(MoveRight);
+        break;
+    case GameState::CreditsScreen:
+        click_layout(LayoutCreditsOk, button_height, click_credits_screen);
+        break;
+    case GameState::WellDone:
+        game_state = GameState::MainMenu;
+        break;
+    default:
+        break;
+    }
+}
+
+// Enter on a screen without a shown focus first shows it, so a stray Enter turns no card and
+// picks no menu entry unseen; the credits and the well-done screen have one thing to do.
+void enter_pressed() {
+    const bool single = game_state == GameState::CreditsScreen || game_state == GameState::WellDone;
+    if (!focus_shown && !single) {
+        navigate(MoveDown);
+        return;
+    }
+    act_on_focus();
+}
+
+void start_button() {
+    switch (game_state) {
+    case GameState::Splash:
+    case GameState::Title:
+        game_state = GameState::MainMenu;
+        frame_timer = 0;
+        break;
+    case GameState::MainMenu:
+        break;
+    case GameState::SettingsScreen:
+        cancel_settings();
+        break;
+    default:
+        game_state = GameState::MainMenu;
+        break;
+    }
+}
+
+void report_lost_controllers() {
+    static bool reported = false;
+    if (gamepad_lost() && !reported) {
+        reported = true;
+        std::fputs("Quillora: the game controller was unplugged; play goes on with the keyboard "
+                   "and the mouse until one is plugged in again\n",
+                   stderr);
+    }
+}
+
+bool parameter_given(const char* name) {
+    for (int i = 0; i < count_program_parameters(); ++i)
+        if (program_parameter(i) == name) return true;
+    return false;
+}
+
+} // namespace
+
+bool access_mode = false;
+bool speech_on = false;
+bool focus_shown = false;
+int focus_item = 0;
+BoardPlace board_focus = {0, 0};
+
+void enter_access_mode(bool with_speech) {
+    if (!access_mode) {
+        access_mode = true;
+        load_card_names();
+        seen.state = game_state;
+        seen.picks = picks;
+        seen.cards_left = cards_left;
+        seen.language = current_language;
+        focus_item = default_focus(game_state);
+    }
+    if (with_speech && !speech_on) {
+        if (!speech_started) speech_started = start_spoken_feedback();
+        speech_on = true;
+    }
+}
+
+void start_access_mode() {
+    // The controller service is always read, so a pad plugged in later turns the mode on.
+    init_gamepad();
+    const bool speak = parameter_given("/SPEAK");
+    const bool reader = screen_reader_enabled() != 0;
+    if (speak || reader || parameter_given("/KEYS") || gamepad_connected())
+        enter_access_mode(speak || reader);
+}
+
+void switch_speech() {
+    if (!access_mode) return;
+    if (speech_on) {
+        say(phrase("tSpeechSPEECHOFF"));
+        speech_on = false;
+        return;
+    }
+    if (!speech_started) speech_started = start_spoken_feedback();
+    speech_on = true;
+    say(phrase("tSpeechSPEECHON"));
+}
+
+void hide_focus() {
+    focus_shown = false;
+}
+
+void handle_access_input() {
+    const bool controller_seen = examine_gamepad() != 0;
+    report_lost_controllers();
+    if (!access_mode) {
+        // A controller plugged in during play turns the mode on (without speech).
+        if (!controller_seen) return;
+        enter_access_mode(false);
+    }
+    if (key_presses(key_v, 0)) switch_speech();
+
+    Move move = read_keyboard_move();
+    if (move == MoveNone) move = read_pad_move();
+    navigate(move);
+
+    const bool space_acts = focus_shown && game_state == GameState::Playing;
+    if (key_presses(key_return, 0) || key_presses(key_pad_enter, 0) ||
+        gamepad_presses(gamepad_accept) || (space_acts && key_presses(key_space, 0)))
+        enter_pressed();
+    if (gamepad_presses(gamepad_back)) escape_current_state();
+    if (gamepad_presses(gamepad_start)) start_button();
+}
+
+void follow_access_changes() {
+    if (!access_mode) return;
+    if (current_language != seen.language) {
+        seen.language = current_language;
+        if (speech_started) follow_speech_language();
+    }
+    if (game_state != seen.state) {
+        focus_item = default_focus(game_state);
+        if (game_state == GameState::Playing &&
+            !on_board(board_cell(board_focus.column, board_focus.row)))
+            board_focus = first_card_place();
+        seen.state = game_state;
+        seen.picks = picks;
+        seen.cards_left = cards_left;
+        // Each new screen says where the focus is (or its question), so a player who cannot
+        // see it knows where a key press starts from.
+        say(screen_phrase(game_state));
+        return;
+    }
+    if (picks > seen.picks) {
+        const bool second = picks == 2;
+        say(turned_phrase(second ? second_pick : first_pick, second));
+    }
+    seen.picks = picks;
+    seen.cards_left = cards_left;
+}
+
+namespace {
+
+// Texts and buttons get a little room inside the ring, so it never touches their letters.
+void draw_padded_ring(int x, int y, int width, int height) {
+    constexpr int room = 4;
+    draw_focus_ring(x - room, y - room, width + 2 * room, height + 2 * room);
+}
+
+} // namespace
+
+void draw_access_focus() {
+    if (!access_mode || !focus_shown) return;
+    switch (game_state) {
+    case GameState::Playing: {
+        const BoardCell& cell = board_cell(board_focus.column, board_focus.row);
+        draw_focus_ring(cell.x, cell.y, card_size, card_size);
+        break;
+    }
+    case GameState::MainMenu: {
+        const LayoutEntry& e = layout_table[LayoutStart + focus_item];
+        const int slot = e.sprite;
+        draw_padded_ring(e.x, e.y, e.width,
+                         sprite_height(slot) > 0 ? sprite_height(slot) : menu_entry_height);
+        break;
+    }
+    case GameState::NewGameQuestion:
+    case GameState::QuitQuestion: {
+        const LayoutEntry& e = layout_table[focus_item == FocusYes ? LayoutYes : LayoutNo];
+        draw_padded_ring(e.x, e.y, e.width, button_height);
+        break;
+    }
+    case GameState::SettingsScreen: {
+        if (focus_item >= FocusOk) {
+            const LayoutEntry& e =
+                layout_table[focus_item == FocusOk ? LayoutSettingsOk : LayoutCancel];
+            draw_padded_ring(e.x, e.y, e.width, button_height);
+            break;
+        }
+        // The row from its label to its right arrow.
+        const int bx = dialog_left();
+        const int by = dialog_top();
+        draw_padded_ring(bx + 70, by + 232 + 40 * focus_item, 530, 22);
+        break;
+    }
+    case GameState::CreditsScreen: {
+        const LayoutEntry& e = layout_table[LayoutCreditsOk];
+        draw_padded_ring(e.x, e.y, e.width, button_height);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void release_access_mode() {
+    if (speech_started) release_spoken_feedback();
+    speech_started = false;
+}

@@ -1,0 +1,55 @@
+// The access mode: play with the keyboard alone, a gamepad alone, or by ear. Off unless the
+// command line asks for it (/KEYS, /SPEAK), a screen reader runs or a game controller is
+// connected; while it is off nothing here draws, reads a key or speaks, so the game is exactly
+// the mouse game. In the mode a focus marks one thing of the current screen; it appears with
+// the first navigation key, is drawn as a ring and is hidden again by a mouse click.
+#pragma once
+
+#include "game/flow/board.h"
+
+// Lives for the whole run.
+extern bool access_mode;       // keyboard and gamepad navigation are on
+extern bool speech_on;         // phrases are spoken (only in the access mode)
+extern bool focus_shown;       // the ring is drawn and Enter/Space act on the focus
+extern int focus_item;         // the focused entry of a menu, question or settings screen
+extern BoardPlace board_focus; // the focused card of the board
+
+// What focus_item counts on each screen.
+enum FocusItem {
+    FocusStart = 0, // main menu, in the order of its entries
+    FocusContinue = 1,
+    FocusSettings = 2,
+    FocusCredits = 3,
+    FocusQuit = 4,
+    FocusYes = 0, // questions
+    FocusNo = 1,
+    FocusLanguage = 0, // settings, top to bottom
+    FocusMusic = 1,
+    FocusDisplay = 2,
+    FocusResolution = 3,
+    FocusOk = 4,
+    FocusCancel = 5,
+};
+
+// The card the focus moves to from a place, one step of column_step or row_step (-1, 0, 1): the
+// next card still on the board in that direction, skipping removed ones; from itself at the edge.
+BoardPlace next_card_place(BoardPlace from, int column_step, int row_step);
+// Turns the mode on from the command line (/KEYS, /SPEAK anywhere), a running screen reader or a
+// connected controller, and starts speech when it is asked for; silent, never fails.
+void start_access_mode();
+// Turns the mode on for the run (a controller was plugged in, or a test); speech as asked.
+void enter_access_mode(bool with_speech);
+// Turns speech on or off with its short spoken note; nothing outside the access mode.
+void switch_speech();
+// A mouse click: hides the focus until the next navigation key.
+void hide_focus();
+// Reads the navigation keys and the controller once a frame, after the specified keys; does
+// nothing outside the access mode.
+void handle_access_input();
+// Follows what changed in this frame (a new screen, a turned card, a found pair) and says it;
+// does nothing outside the access mode.
+void follow_access_changes();
+// Draws the focus ring over the current screen when the focus is shown.
+void draw_access_focus();
+// Releases the speech service (program end).
+void release_access_mode();

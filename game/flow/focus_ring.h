@@ -1,0 +1,9 @@
+// The ring that marks the focus of the access mode: a bright band inside a dark one, drawn
+// around a rectangle and never over it, so it stands out on any card, picture or dialog colour.
+#pragma once
+
+// Draws the ring around the rectangle at x, y of width by height; makes its two colour sprites
+// on first use with each display. Draws nothing when they cannot be made.
+void draw_focus_ring(int x, int y, int width, int height);
+// The thickness of each of the ring's two bands at the current screen size, in pixels.
+int focus_ring_band();

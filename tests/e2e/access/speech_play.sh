@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Hears the real program speak under a private Xvfb server: the sound goes to SDL's disk audio
+# driver, the music is off, so every non-zero sample is speech. Started with /SPEAK, the main
+# menu says its entry when it comes up and a focus move there must be heard; started with /KEYS (speech off) the same move must stay
+# silent until V switches speech on. Prints how long the first phrase took from the key press
+# to its first sound, measured on the output stream.
+# Usage: speech_play.sh DIST_DIR
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../x_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+
+dist=${1:?usage: speech_play.sh DIST_DIR}
+for needed in Xvfb xdotool import convert cmp; do
+    command -v "$needed" > /dev/null || { echo "missing tool: $needed"; exit 1; }
+done
+for file in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
+    [ -e "$dist/$file" ] || { echo "SKIPPED: missing in the game folder: $dist/$file"; exit 77; }
+done
+voice_data=""
+for phontab in /usr/lib/*/espeak-ng-data/phontab /usr/share/espeak-ng-data/phontab; do
+    [ -e "$phontab" ] && voice_data=$phontab
+done
+if [ -z "$voice_data" ]; then
+    echo "SKIPPED: no espeak-ng voice data"
+    exit 77
+fi
+
+work=$(mktemp -d /tmp/quillora-speech-XXXXXX)
+trap x_cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$work/game.log" ] && tail -n 20 "$work/game.log"
+    exit 1
+}
+
+game="$work/game"
+mkdir -p "$game" "$work/home"
+cp -r "$dist/Quillora" "$dist/QuilloraData.pack" "$dist/QuilloraCursor.pack" \
+    "$dist/QuilloraLanguages.pack" "$game/"
+x_start 1920x1080x24 || fail "Xvfb did not start"
+export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=disk
+
+# 44100 frames a second of two 16-bit channels.
+bytes_per_second=176400
+size_of() { stat -c %s "$1" 2> /dev/null || echo 0; }
+# The offset of the first non-zero byte of FILE at or after OFFSET, or nothing.
+first_sound_after() {
+    { tail -c +"$(($2 + 1))" "$1" | cmp - /dev/zero 2> /dev/null || true; } |
+        sed -n 's/.*differ: \(byte\|char\) \([0-9]*\).*/\2/p' | awk -v base="$2" '{print base + $1 - 1}'
+}
+# Waits until the last quarter second of FILE's output is silent (at most 10 s).
+wait_quiet() {
+    local size
+    for _ in $(seq 50); do
+        size=$(size_of "$1")
+        [ "$size" -gt $((bytes_per_second / 4)) ] &&
+            [ -z "$(first_sound_after "$1" $((size - bytes_per_second / 4)))" ] && return 0
+        sleep 0.2
+    done
+    fail "the output never fell silent"
+}
+find_window() {
+    window=$(x_window_named "^Quillora")
+    [ -n "$window" ]
+}
+keys() {
+    bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
+        true
+    bounded 10 "keys $*" xdotool key --delay 40 "$@"
+}
+
+# run_game NAME SWITCH: starts the game with SWITCH, its sound into $work/NAME.raw, and leaves
+# it in the main menu with no phrase sounding.
+run_game() {
+    printf '\xef\xbb\xbf\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 0\r\nGameScreen = 1\r\nScreenMode = 1280x720\r\n' \
+        > "$game/Quillora.prefs"
+    export SDL_DISKAUDIOFILE="$work/$1.raw"
+    (cd "$game" && exec ./Quillora "$2") > "$work/game.log" 2>&1 &
+    game_pid=$!
+    window=""
+    x_await "the game window" find_window
+    keys space
+    sleep 0.3
+    keys space
+    sleep 2
+}
+
+end_game() {
+    kill "$game_pid" 2> /dev/null || true
+    wait "$game_pid" 2> /dev/null || true
+    game_pid=""
+}
+
+echo "-- with /SPEAK a focus move is heard"
+run_game speak /SPEAK
+# The menu says its focused entry when it comes up; that phrase is over by now.
+[ -n "$(first_sound_after "$work/speak.raw" 0)" ] || fail "the menu said nothing when it came up"
+wait_quiet "$work/speak.raw"
+before=$(size_of "$work/speak.raw")
+keys Down
+sleep 3
+heard=$(first_sound_after "$work/speak.raw" "$before")
+[ -n "$heard" ] || fail "no speech after the focus moved"
+latency_ms=$(((heard - before) * 1000 / bytes_per_second))
+echo "first sound ${latency_ms} ms of output after the key press (one device buffer is 46 ms)"
+end_game
+
+echo "-- with /KEYS the game is silent until V"
+run_game keys /KEYS
+keys Down Down
+sleep 2
+[ -z "$(first_sound_after "$work/keys.raw" 0)" ] || fail "speech with speech off"
+before=$(size_of "$work/keys.raw")
+keys v
+sleep 3
+[ -n "$(first_sound_after "$work/keys.raw" "$before")" ] || fail "V did not switch speech on"
+end_game
+echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"
