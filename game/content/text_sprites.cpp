@@ -54,6 +54,13 @@ int box_top() {
     return (screen_height - sprite_height(DialogBoxSprite)) / 2;
 }
 
+// Rows of a group's letters inside its pictures, remade with the texts.
+struct InkSpan {
+    int top, bottom;
+};
+InkSpan menu_ink = {0, MenuHeight};
+InkSpan button_ink = {0, ButtonHeight};
+
 void set_entry(int entry, int sprite, int x, int y, int width) {
     layout_table[entry] = {sprite, x, y, width};
 }
@@ -107,6 +114,14 @@ InkRows group_ink(std::initializer_list<const char*> keys, int font) {
     set_vector_font(font_handle(font));
     for (const char* key : keys) rows = joined(rows, ink_rows(text(key)));
     return rows;
+}
+
+// The whole rows that ink drawn at top covers in a picture of the given height; the whole
+// picture when there is no ink or the group does not fit (its lines are then shrunk one by one).
+InkSpan ink_span(const InkRows& rows, int top, int height) {
+    if (!rows.any || top < 0) return {0, height};
+    return {std::max(0, top + int(std::floor(rows.top))),
+            std::min(height, top + int(std::ceil(rows.bottom)))};
 }
 
 // Where a line with these ink rows is drawn in a picture of the given height; -1 when it
@@ -356,14 +371,26 @@ int make_text_sprite(int slot, const std::string& key, int picture_width, int pi
     return make_line_sprite(slot, key, picture_width, picture_height, font, colour, -1);
 }
 
+void menu_ink_rows(int& top, int& bottom) {
+    top = menu_ink.top;
+    bottom = menu_ink.bottom;
+}
+
+void button_ink_rows(int& top, int& bottom) {
+    top = button_ink.top;
+    bottom = button_ink.bottom;
+}
+
 void build_text_sprites(bool with_lists) {
     // The menu entries, and the buttons shown side by side, each share one baseline.
-    int menu = line_top_for(
-        group_ink({"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"},
-                  FontMenu),
-        MenuHeight);
-    int button = line_top_for(
-        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton), ButtonHeight);
+    const InkRows menu_rows = group_ink(
+        {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, FontMenu);
+    const InkRows button_rows =
+        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton);
+    int menu = line_top_for(menu_rows, MenuHeight);
+    int button = line_top_for(button_rows, ButtonHeight);
+    menu_ink = ink_span(menu_rows, menu, MenuHeight);
+    button_ink = ink_span(button_rows, button, ButtonHeight);
     auto menu_line = [menu](int slot, const char* key, uint32_t colour) {
         make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
     };

@@ -95,6 +95,11 @@ int line_top(double ink_top, double ink_bottom, int picture_height);
 // entries; the measured width, also when the sprite could not be made.
 int make_text_sprite(int slot, const std::string& key, int picture_width, int picture_height,
                      int font, uint32_t colour);
+// The rows, from the top of a menu entry's picture (bottom exclusive), that the entries' letters
+// cover, so a mark around an entry can hug its letters; the whole picture before the first build.
+void menu_ink_rows(int& top, int& bottom);
+// The same for the OK, YES, NO and CANCEL buttons.
+void button_ink_rows(int& top, int& bottom);
 // Renders the fifteen language-dependent sprites and fills layout_table; with_lists also makes
 // the language and resolution lists and the dark layer.
 void build_text_sprites(bool with_lists);

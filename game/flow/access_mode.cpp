@@ -529,6 +529,13 @@ void draw_padded_ring(int x, int y, int width, int height) {
     draw_focus_ring(x - room, y - room, width + 2 * room, height + 2 * room);
 }
 
+// A ring around a button's letters.
+void draw_button_ring(const LayoutEntry& e) {
+    int top = 0, bottom = 0;
+    button_ink_rows(top, bottom);
+    draw_padded_ring(e.x, e.y + top, e.width, bottom - top);
+}
+
 } // namespace
 
 void draw_access_focus() {
@@ -541,22 +548,19 @@ void draw_access_focus() {
     }
     case GameState::MainMenu: {
         const LayoutEntry& e = layout_table[LayoutStart + focus_item];
-        const int slot = e.sprite;
-        draw_padded_ring(e.x, e.y, e.width,
-                         sprite_height(slot) > 0 ? sprite_height(slot) : menu_entry_height);
+        int top = 0, bottom = 0;
+        menu_ink_rows(top, bottom);
+        draw_padded_ring(e.x, e.y + top, e.width, bottom - top);
         break;
     }
     case GameState::NewGameQuestion:
     case GameState::QuitQuestion: {
-        const LayoutEntry& e = layout_table[focus_item == FocusYes ? LayoutYes : LayoutNo];
-        draw_padded_ring(e.x, e.y, e.width, button_height);
+        draw_button_ring(layout_table[focus_item == FocusYes ? LayoutYes : LayoutNo]);
         break;
     }
     case GameState::SettingsScreen: {
         if (focus_item >= FocusOk) {
-            const LayoutEntry& e =
-                layout_table[focus_item == FocusOk ? LayoutSettingsOk : LayoutCancel];
-            draw_padded_ring(e.x, e.y, e.width, button_height);
+            draw_button_ring(layout_table[focus_item == FocusOk ? LayoutSettingsOk : LayoutCancel]);
             break;
         }
         // The row from its label to its right arrow.
@@ -566,8 +570,7 @@ void draw_access_focus() {
         break;
     }
     case GameState::CreditsScreen: {
-        const LayoutEntry& e = layout_table[LayoutCreditsOk];
-        draw_padded_ring(e.x, e.y, e.width, button_height);
+        draw_button_ring(layout_table[LayoutCreditsOk]);
         break;
     }
     default:

@@ -290,7 +290,11 @@ bool screen_is_still() {
 }
 
 void wait_while_still() {
-    if (screen_is_still()) wait_for_event(StillWakeInterval);
+    if (!screen_is_still()) return;
+    // With nothing sounding the audio device's thread would wake for every buffer of silence.
+    // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
+    // done only once the screen has stood still a whole interval, when a click is least likely.
+    if (wait_for_event(StillWakeInterval) == 0) quiet_sound_device();
 }
 
 void run_frame() {
@@ -306,6 +310,7 @@ void run_frame() {
 
     if (!is_screen_active()) {
         pause_playing_music();
+        quiet_sound_device();
         screen_was_inactive = true;
         delay(InactivePause);
         flip_buffers();

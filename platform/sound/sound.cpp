@@ -1,6 +1,8 @@
 // Sound service over an SDL audio device (16-bit stereo). Sounds are decoded whole at load and
 // converted to the device's format, so the audio thread only adds samples. Everything the audio
 // callback reads is changed only under SDL_LockAudioDevice, so the game thread never races it.
+// While no sound plays the device is closed, because SDL's audio thread wakes for every buffer
+// even with the device paused; the next sound opens it again before its first sample is mixed.
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
@@ -24,7 +26,8 @@ constexpr int device_frames = 2048; // about 46 ms per callback
 constexpr int silence_attenuation = -10000;
 
 struct SoundState {
-    SDL_AudioDeviceID device = 0;
+    bool usable = false;          // init_sound succeeded and release_sound has not come yet
+    SDL_AudioDeviceID device = 0; // the open device, 0 while it is closed for quiet
     int rate = device_rate;
     // Read by the audio thread: lock to change. A sound still being decoded holds a silent
     // voice, so its number is taken from the start.
@@ -35,11 +38,16 @@ struct SoundState {
     std::vector<int32_t> speech_mix; // audio thread only
     // Ogg sounds still being decoded on a helper thread, by number; game thread only.
     std::map<int, std::future<std::unique_ptr<Voice>>> pending;
+    // A device being closed on a helper thread (SDL lets the thread drain two buffers, about
+    // 130 ms);
+    // game thread only. Every other audio device call waits for it first.
+    std::future<void> closing;
 
     // A program that ends without release_sound (exit from a fatal path) must stop the audio
     // thread before the voices it reads are destroyed; a decode still running is waited for.
     ~SoundState() {
         pending.clear();
+        if (closing.valid()) closing.wait();
         if (device) SDL_CloseAudioDevice(device);
     }
 };
@@ -167,27 +175,82 @@ void mix_voice(Voice& voice, int32_t* acc, size_t frames) {
     }
 }
 
-int init_sound() {
-    if (sound_state.device) return 1;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+namespace {
+
+// Waits for a device still being closed on the helper thread.
+void finish_closing() {
+    if (sound_state.closing.valid()) sound_state.closing.get();
+}
+
+// Opens the device paused in the mixer's format; 0 when it cannot be opened.
+SDL_AudioDeviceID open_device(SDL_AudioSpec& have) {
+    finish_closing();
     SDL_AudioSpec want{};
     want.freq = device_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = device_frames;
     want.callback = mix_callback;
-    SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
-    // works in exactly this format.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // works in exactly this format, and a device opened again keeps the voices' rate.
+    return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+}
+
+// Opens the device again when it was closed for quiet, after a voice was set playing: its
+// first buffer then already holds the sound's start. A device that cannot be opened now is
+// tried again by the next sound.
+void wake_device() {
+    if (!sound_state.usable || sound_state.device) return;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = open_device(have);
+    if (device == 0) return;
+    sound_state.device = device;
+    SDL_PauseAudioDevice(device, 0);
+}
+
+// True when some voice or the spoken phrase is playing (a paused or stopped one makes no sound).
+bool any_voice_playing() {
+    AudioLock lock;
+    if (sound_state.speech.playing) return true;
+    for (auto& voice : sound_state.voices)
+        if (voice->playing) return true;
+    return false;
+}
+
+} // namespace
+
+int init_sound() {
+    if (sound_state.usable) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = open_device(have);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return 0;
     }
+    sound_state.usable = true;
     sound_state.device = device;
     sound_state.rate = have.freq;
     SDL_PauseAudioDevice(device, 0);
     return 1;
+}
+
+void quiet_sound_device() {
+    if (!sound_state.device || any_voice_playing()) return;
+    // Only this thread starts a voice, so none plays from here on. Once paused (under the
+    // device's lock) the callback never runs again and the voices need no lock.
+    const SDL_AudioDeviceID device = sound_state.device;
+    SDL_PauseAudioDevice(device, 1);
+    sound_state.device = 0;
+    // A phrase that ended in the last buffer left the dip to rise in the next; with nothing
+    // playing it is simply whole again, so the next sound does not fade in.
+    sound_state.dip = 1.0f;
+    try {
+        sound_state.closing =
+            std::async(std::launch::async, [device] { SDL_CloseAudioDevice(device); });
+    } catch (const std::system_error&) {
+        SDL_CloseAudioDevice(device);
+    }
 }
 
 namespace {
@@ -248,7 +311,7 @@ int load_sound(int sound, const void* bytes, size_t size) {
     int number = sound_state.voices.pick(sound);
     if (number < 0) return 0;
     free_sound(number);
-    if (!sound_state.device || !bytes) return 0;
+    if (!sound_state.usable || !bytes) return 0;
     // Without the memory for the whole sound nothing is kept: the number stays empty.
     try {
         return load_decoded(sound, number, bytes, size);
@@ -260,13 +323,16 @@ int load_sound(int sound, const void* bytes, size_t size) {
 
 int play_sound(int sound, int flags) {
     settle(sound);
-    AudioLock lock;
-    Voice* v = find_voice(sound);
-    if (!v) return 0;
-    v->position = 0;
-    v->loop = (flags & 1) != 0;
-    v->paused = false;
-    v->playing = true;
+    {
+        AudioLock lock;
+        Voice* v = find_voice(sound);
+        if (!v) return 0;
+        v->position = 0;
+        v->loop = (flags & 1) != 0;
+        v->paused = false;
+        v->playing = true;
+    }
+    wake_device();
     return 1;
 }
 
@@ -292,12 +358,15 @@ void pause_sound(int sound) {
 
 void resume_sound(int sound) {
     settle(sound);
-    AudioLock lock;
-    Voice* v = find_voice(sound);
-    if (!v || v->playing) return;
-    if (!v->paused) v->position = 0;
-    v->paused = false;
-    v->playing = true;
+    {
+        AudioLock lock;
+        Voice* v = find_voice(sound);
+        if (!v || v->playing) return;
+        if (!v->paused) v->position = 0;
+        v->paused = false;
+        v->playing = true;
+    }
+    wake_device();
 }
 
 int sound_status(int sound) {
@@ -328,11 +397,11 @@ void free_sound(int sound) {
 
 void release_sound() {
     sound_state.pending.clear(); // waits for decodes still running
-    if (sound_state.device) {
-        SDL_CloseAudioDevice(sound_state.device);
-        sound_state.device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    finish_closing();
+    if (sound_state.device) SDL_CloseAudioDevice(sound_state.device);
+    sound_state.device = 0;
+    if (sound_state.usable) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sound_state.usable = false;
     sound_state.voices.clear();
     sound_state.speech = Voice{};
     sound_state.dip = 1.0f;
@@ -341,7 +410,7 @@ void release_sound() {
 }
 
 int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
-    if (!sound_state.device || !mono || frames == 0 || rate <= 0) return 0;
+    if (!sound_state.usable || !mono || frames == 0 || rate <= 0) return 0;
     if (frames * 4 > max_pcm_bytes) return 0;
     Voice next;
     try {
@@ -361,6 +430,7 @@ int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
         AudioLock lock;
         std::swap(sound_state.speech, next);
     }
+    wake_device();
     // The phrase cut off is freed here, outside the lock.
     return 1;
 }

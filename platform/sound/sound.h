@@ -32,5 +32,8 @@ void set_sound_volume(int sound, int volume);
 int volume_attenuation(int volume);
 // Stops and frees the sound.
 void free_sound(int sound);
+// Closes the audio device while no sound is playing, so a still program has no audio thread
+// waking; the next play_sound or resume_sound opens it again. Does nothing while one plays.
+void quiet_sound_device();
 // Frees every sound and closes the device (program end).
 void release_sound();

@@ -313,6 +313,36 @@ TEST_F(AccessMode, FirstKeyShowsTheFocusEnterTurnsAndClickHidesIt) {
     EXPECT_FALSE(focus_shown);
 }
 
+// A menu entry's picture is as tall as the gap to the next entry, so a ring around the whole
+// picture would cross the letters below; it hugs the letters instead.
+TEST_F(AccessMode, TheRingAroundAMenuEntryLeavesTheOtherEntriesAlone) {
+    enter_access_mode(false);
+    game_in_progress = true;
+    game_state = GameState::MainMenu;
+    int top = 0, bottom = 0;
+    menu_ink_rows(top, bottom);
+    ASSERT_LT(top, bottom);
+    for (int item : {FocusStart, FocusContinue, FocusSettings, FocusCredits}) {
+        SCOPED_TRACE(item);
+        const LayoutEntry& e = layout_table[LayoutStart + item];
+        const LayoutEntry& below = layout_table[LayoutStart + item + 1];
+        focus_item = item;
+        focus_shown = true;
+        frames(1);
+        // The ring's left band, beside the entry's letters.
+        const int band_x = e.x - 4 - 1;
+        EXPECT_EQ(frame_pixel(band_x, e.y + (top + bottom) / 2), 0x00E6FFu);
+        std::vector<unsigned> with_ring;
+        for (int y = below.y + top; y < below.y + bottom; y += 2)
+            with_ring.push_back(frame_pixel(band_x, y));
+        focus_shown = false;
+        frames(1);
+        size_t n = 0;
+        for (int y = below.y + top; y < below.y + bottom; y += 2, ++n)
+            EXPECT_EQ(frame_pixel(band_x, y), with_ring[n]) << "row " << y;
+    }
+}
+
 TEST_F(AccessMode, AHeldArrowRepeatsAtTheDesktopRate) {
     enter_access_mode(false);
     deal_board();

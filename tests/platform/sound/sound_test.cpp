@@ -5,6 +5,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/speech_channel.h"
 #include "tests/platform/child_process.h"
 
 #include <SDL.h>
@@ -13,8 +14,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -653,6 +658,116 @@ TEST(SoundMemory, LoadingReturnsZeroWhenMemoryRunsOut) {
         return 0;
     });
     EXPECT_EQ(status, 0) << "the first failed step (-1: the child died)";
+}
+
+// True while SDL's audio thread of an open device runs in this process.
+bool audio_thread_running() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Samples SDL's disk driver wrote since the device was last opened (it starts the file anew).
+std::vector<int16_t> disk_samples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Sets an environment variable for the life of the object, restoring the value before.
+struct ScopedEnv {
+    std::string name, old;
+    bool had;
+    ScopedEnv(const char* n, const std::string& value) : name(n) {
+        const char* v = std::getenv(n);
+        had = v != nullptr;
+        if (had) old = v;
+        setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+// With no sound playing the device is closed, so no audio thread wakes for silence; a sound or
+// phrase started then opens it again and is heard whole from its first sample; one playing,
+// or a paused one resumed, keeps the device open until it ends.
+TEST(SoundQuiet, ClosedWhileSilentAndSoundsStartWhole) {
+    const std::string file = testing::TempDir() + "quiet_disk_audio.raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv disk("SDL_DISKAUDIOFILE", file);
+    ASSERT_NE(init_sound(), 0) << SDL_GetError();
+    struct Release {
+        ~Release() { release_sound(); }
+    } release_at_end;
+    const Bytes blip = make_wav(44100, 2, 16, 1, 4410);
+    Pcm expected;
+    ASSERT_TRUE(decode_sound(blip.data(), blip.size(), expected));
+    const Bytes music = make_wav(44100, 2, 16, 1, 44100 * 5);
+    ASSERT_NE(load_sound(1, blip.data(), blip.size()), 0);
+    ASSERT_NE(load_sound(2, music.data(), music.size()), 0);
+
+    EXPECT_TRUE(wait_for(audio_thread_running));
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+
+    // Quiet asked while the blip plays changes nothing: it plays to its end.
+    ASSERT_NE(play_sound(1, 0), 0);
+    EXPECT_TRUE(wait_for(audio_thread_running)); // the thread names itself once it runs
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return sound_status(1) == sound_stopped; }));
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+
+    // Past any silence before it, the output holds the blip exactly and whole.
+    std::vector<int16_t> out = disk_samples(file);
+    size_t start = 0;
+    while (start < out.size() && out[start] == 0) ++start;
+    start -= start % 2;
+    ASSERT_GE(out.size(), start + expected.samples.size());
+    EXPECT_TRUE(std::equal(expected.samples.begin(), expected.samples.end(), out.begin() + start));
+    for (size_t i = start + expected.samples.size(); i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0) << "after the blip, sample " << i;
+
+    // Paused music lets the device close; resumed, it opens it again and plays on.
+    ASSERT_NE(play_sound(2, 1), 0);
+    pause_sound(2);
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+    resume_sound(2);
+    EXPECT_EQ(sound_status(2), sound_playing);
+    EXPECT_TRUE(wait_for(audio_thread_running));
+    quiet_sound_device();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(audio_thread_running());
+    // A spoken phrase opens the closed device too, and holds it open until it has sounded.
+    stop_sound(2);
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+    const std::vector<int16_t> phrase(22050, 3000);
+    ASSERT_NE(play_speech_samples(phrase.data(), phrase.size(), 22050), 0);
+    EXPECT_TRUE(wait_for(audio_thread_running));
+    quiet_sound_device();
+    EXPECT_EQ(speech_samples_playing(), 1);
+    EXPECT_TRUE(wait_for([] { return speech_samples_playing() == 0; }));
+    EXPECT_TRUE(audio_thread_running());
+    quiet_sound_device();
+    EXPECT_TRUE(wait_for([] { return !audio_thread_running(); }));
+    // Released while a close may still run on its helper.
+    play_sound(2, 1);
+    stop_sound(2);
+    quiet_sound_device();
+    release_sound();
+    EXPECT_FALSE(audio_thread_running());
+    std::filesystem::remove(file);
 }
 
 TEST(SoundWithoutDevice, LoadNeedsTheDevice) {
