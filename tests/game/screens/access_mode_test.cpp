@@ -7,12 +7,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/content/card_names.h"
@@ -717,6 +723,234 @@ TEST_F(AccessMode, AControllerPluggedInPlaysAndMayLeaveMidTurn) {
     again.button(SDL_CONTROLLER_BUTTON_B, false);
     frames(1);
     EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+// A player with a controller and nothing else: Start leaves the splash and the title, the d-pad
+// and A choose NEW GAME, walk to every pair and turn it, and A leaves the well-done screen. No
+// key or mouse event reaches the game.
+TEST_F(AccessMode, AWholeGameWonWithTheControllerAlone) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ready()) << SDL_GetError();
+    game_in_progress = false;
+    game_state = GameState::Splash;
+    frame_timer = 0;
+    frames(2);
+    ASSERT_TRUE(access_mode) << "the controller alone turns the mode on";
+
+    auto press = [&](SDL_GameControllerButton b) {
+        pad.button(b, true);
+        frames(1);
+        pad.button(b, false);
+        frames(1);
+    };
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_EQ(game_state, GameState::MainMenu);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_TRUE(focus_shown);
+    ASSERT_EQ(focus_item, FocusStart);
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(game_state, GameState::Playing);
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_TRUE(focus_shown);
+
+    auto pad_button = [](SDL_Scancode arrow) {
+        switch (arrow) {
+        case SDL_SCANCODE_UP:
+            return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case SDL_SCANCODE_DOWN:
+            return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case SDL_SCANCODE_LEFT:
+            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        default:
+            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        }
+    };
+    auto turn = [&](BoardPlace target) {
+        for (SDL_Scancode arrow : key_route(board_focus, target)) press(pad_button(arrow));
+        ASSERT_EQ(board_focus.column, target.column);
+        ASSERT_EQ(board_focus.row, target.row);
+        press(SDL_CONTROLLER_BUTTON_A);
+    };
+    for (int pair = 0; pair < 24 && game_state == GameState::Playing; ++pair) {
+        BoardPlace first = {-1, -1};
+        for (int c = 0; c < board_columns && first.column < 0; ++c)
+            for (int r = 0; r < board_rows && first.column < 0; ++r)
+                if (board_cell(c, r).state == FaceDown) first = {c, r};
+        ASSERT_GE(first.column, 0);
+        const BoardPlace second = place_of(board_cell(first.column, first.row).card, first);
+        turn(first);
+        turn(second);
+        ASSERT_EQ(picks, 2) << "pair " << pair;
+        frames(70);
+    }
+    EXPECT_EQ(game_state, GameState::WellDone);
+    EXPECT_EQ(cards_left, 0);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+// What a player who cannot see the screen hears of a card: its place and, when known, its
+// picture's name and the result of the turn.
+struct Heard {
+    bool card = false;
+    int row = 0, column = 0;
+    std::string name; // empty while face down
+    bool pair = false, no_pair = false;
+};
+
+Heard hear(const std::string& words) {
+    Heard h;
+    int row = 0, column = 0, used = 0;
+    if (std::sscanf(words.c_str(), "row %d, card %d, %n", &row, &column, &used) != 2 || used == 0)
+        return h;
+    h.card = true;
+    h.row = row;
+    h.column = column;
+    const std::string rest = words.substr(used);
+    const size_t stop = rest.find(". ");
+    const std::string name = rest.substr(0, stop);
+    if (name != "face down") h.name = name;
+    if (stop != std::string::npos) {
+        h.pair = rest.find(". a pair: ", stop) == stop;
+        h.no_pair = rest.find(". no pair", stop) == stop;
+    }
+    return h;
+}
+
+// A player who cannot see the screen: from the splash to the well-done screen with the keys,
+// knowing only the phrases the game speaks. The player learns the board by walking it, then
+// turns unknown cards and pairs up the names it has heard.
+TEST_F(AccessMode, AWholeGameWonByEar) {
+    enter_access_mode(true);
+    game_in_progress = false;
+    game_state = GameState::Splash;
+    frame_timer = 0;
+    frames(1);
+
+    press(SDL_SCANCODE_SPACE);
+    press(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(last_phrase(), text("tMenuSTART")) << "the menu says its first entry";
+    tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(last_phrase(), text("tMenuSTART"));
+    tap(SDL_SCANCODE_RETURN);
+    Heard at = hear(last_phrase());
+    ASSERT_TRUE(at.card) << "the board says where the focus is: " << last_phrase();
+
+    // One key, and where the focus is now as said by the game.
+    auto step = [&](SDL_Scancode arrow) {
+        tap(arrow);
+        const Heard now = hear(last_phrase());
+        if (now.card) at = now;
+        return now;
+    };
+    auto walk_to_end = [&](SDL_Scancode arrow) {
+        for (int guard = 0; guard < 20; ++guard) {
+            const Heard before = at;
+            step(arrow);
+            if (at.row == before.row && at.column == before.column) return;
+        }
+    };
+
+    // Learn the board: to the top-left card, then row by row in a snake.
+    std::map<std::pair<int, int>, std::string> names; // "" while unheard
+    auto note = [&] { names.try_emplace({at.row, at.column}, at.name); };
+    walk_to_end(SDL_SCANCODE_UP);
+    walk_to_end(SDL_SCANCODE_LEFT);
+    note();
+    for (bool rightwards = true;; rightwards = !rightwards) {
+        for (int guard = 0; guard < 20; ++guard) {
+            const Heard before = at;
+            step(rightwards ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT);
+            if (at.row == before.row && at.column == before.column) break;
+            note();
+        }
+        const int row = at.row;
+        step(SDL_SCANCODE_DOWN);
+        if (at.row == row) break;
+        note();
+    }
+    ASSERT_EQ(names.size(), 48u) << "every card heard once";
+
+    // Walks to a place heard before, trying each key once from each place, the keys toward the
+    // target first, so it ends even where removed cards bend the way.
+    auto walk_to = [&](std::pair<int, int> target) {
+        std::set<std::tuple<int, int, int>> tried;
+        for (int guard = 0; guard < 400; ++guard) {
+            if (at.row == target.first && at.column == target.second) return true;
+            std::vector<SDL_Scancode> order;
+            if (target.first < at.row) order.push_back(SDL_SCANCODE_UP);
+            if (target.first > at.row) order.push_back(SDL_SCANCODE_DOWN);
+            if (target.second < at.column) order.push_back(SDL_SCANCODE_LEFT);
+            if (target.second > at.column) order.push_back(SDL_SCANCODE_RIGHT);
+            for (SDL_Scancode k :
+                 {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT})
+                if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
+            bool pressed = false;
+            for (SDL_Scancode k : order) {
+                if (!tried.insert({at.row, at.column, static_cast<int>(k)}).second) continue;
+                step(k);
+                pressed = true;
+                break;
+            }
+            if (!pressed) return false;
+        }
+        return false;
+    };
+    // Turns the card at a place and returns what the game said of it.
+    auto turn = [&](std::pair<int, int> place) {
+        EXPECT_TRUE(walk_to(place)) << place.first << "," << place.second;
+        Heard said;
+        // Enter first shows a hidden focus and says where it is; the next one turns.
+        for (int tries = 0; tries < 2 && said.name.empty(); ++tries) {
+            tap(SDL_SCANCODE_RETURN);
+            said = hear(last_phrase());
+        }
+        EXPECT_FALSE(said.name.empty()) << last_phrase();
+        names[place] = said.name;
+        return said;
+    };
+    auto unheard = [&](std::pair<int, int> besides) {
+        for (const auto& [place, name] : names)
+            if (name.empty() && place != besides) return place;
+        return std::pair<int, int>{-1, -1};
+    };
+    auto partner = [&](std::pair<int, int> of) {
+        for (const auto& [place, name] : names)
+            if (place != of && !name.empty() && name == names[of]) return place;
+        return std::pair<int, int>{-1, -1};
+    };
+    auto after_turn = [&](const Heard& second, std::pair<int, int> a, std::pair<int, int> b) {
+        EXPECT_TRUE(second.pair || second.no_pair) << last_phrase();
+        if (second.pair) {
+            names.erase(a);
+            names.erase(b);
+        }
+        frames(90);
+    };
+
+    int turns = 0;
+    while (!names.empty() && turns++ < 100) {
+        // A pair whose both names were heard before, else a card never heard.
+        std::pair<int, int> first = {-1, -1};
+        for (const auto& [place, name] : names)
+            if (!name.empty() && partner(place).first >= 0) {
+                first = place;
+                break;
+            }
+        if (first.first < 0) first = unheard({-1, -1});
+        ASSERT_GE(first.first, 0);
+        turn(first);
+        std::pair<int, int> second = partner(first);
+        if (second.first < 0) second = unheard(first);
+        ASSERT_GE(second.first, 0);
+        after_turn(turn(second), first, second);
+    }
+    EXPECT_TRUE(names.empty()) << "all pairs found in " << turns << " turns";
+    EXPECT_EQ(last_phrase(), "Well done! You found all the pairs.");
+    EXPECT_EQ(game_state, GameState::WellDone);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    EXPECT_EQ(last_phrase(), text("tMenuSTART"));
 }
 
 } // namespace
