@@ -871,28 +871,61 @@ TEST_F(AccessMode, AWholeGameWonByEar) {
     }
     ASSERT_EQ(names.size(), 48u) << "every card heard once";
 
-    // Walks to a place heard before, trying each key once from each place, the keys toward the
-    // target first, so it ends even where removed cards bend the way.
+    // Walks to a place heard before as a listener would: it remembers where each key led from
+    // each place on this walk, tries the keys toward the target first, and when every key of
+    // the place it stands on has been tried, goes along the moves it knows to the nearest place
+    // with a key not yet tried. It so reaches every place it can reach, however removed cards
+    // bend the way.
     auto walk_to = [&](std::pair<int, int> target) {
-        std::set<std::tuple<int, int, int>> tried;
-        for (int guard = 0; guard < 400; ++guard) {
-            if (at.row == target.first && at.column == target.second) return true;
+        using Place = std::pair<int, int>;
+        constexpr SDL_Scancode arrows[] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT,
+                                           SDL_SCANCODE_RIGHT};
+        std::map<std::pair<Place, int>, Place> led;
+        auto untried = [&](Place from) {
             std::vector<SDL_Scancode> order;
-            if (target.first < at.row) order.push_back(SDL_SCANCODE_UP);
-            if (target.first > at.row) order.push_back(SDL_SCANCODE_DOWN);
-            if (target.second < at.column) order.push_back(SDL_SCANCODE_LEFT);
-            if (target.second > at.column) order.push_back(SDL_SCANCODE_RIGHT);
-            for (SDL_Scancode k :
-                 {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT})
+            if (target.first < from.first) order.push_back(SDL_SCANCODE_UP);
+            if (target.first > from.first) order.push_back(SDL_SCANCODE_DOWN);
+            if (target.second < from.second) order.push_back(SDL_SCANCODE_LEFT);
+            if (target.second > from.second) order.push_back(SDL_SCANCODE_RIGHT);
+            for (SDL_Scancode k : arrows)
                 if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
-            bool pressed = false;
-            for (SDL_Scancode k : order) {
-                if (!tried.insert({at.row, at.column, static_cast<int>(k)}).second) continue;
-                step(k);
-                pressed = true;
-                break;
+            for (SDL_Scancode k : order)
+                if (!led.count({from, static_cast<int>(k)})) return k;
+            return SDL_SCANCODE_UNKNOWN;
+        };
+        auto press = [&](SDL_Scancode k) {
+            const Place from = {at.row, at.column};
+            step(k);
+            led[{from, static_cast<int>(k)}] = {at.row, at.column};
+        };
+        for (int guard = 0; guard < 2000; ++guard) {
+            const Place here = {at.row, at.column};
+            if (here == target) return true;
+            const SDL_Scancode k = untried(here);
+            if (k != SDL_SCANCODE_UNKNOWN) {
+                press(k);
+                continue;
             }
-            if (!pressed) return false;
+            // The first key of the shortest known way to the target or to a place with a key
+            // not yet tried.
+            std::map<Place, SDL_Scancode> first_key = {{here, SDL_SCANCODE_UNKNOWN}};
+            std::vector<Place> queue = {here};
+            SDL_Scancode go = SDL_SCANCODE_UNKNOWN;
+            for (size_t i = 0; i < queue.size() && go == SDL_SCANCODE_UNKNOWN; ++i) {
+                for (SDL_Scancode a : arrows) {
+                    auto move = led.find({queue[i], static_cast<int>(a)});
+                    if (move == led.end() || first_key.count(move->second)) continue;
+                    const SDL_Scancode via = i == 0 ? a : first_key[queue[i]];
+                    first_key[move->second] = via;
+                    if (move->second == target || untried(move->second) != SDL_SCANCODE_UNKNOWN) {
+                        go = via;
+                        break;
+                    }
+                    queue.push_back(move->second);
+                }
+            }
+            if (go == SDL_SCANCODE_UNKNOWN) return false;
+            press(go);
         }
         return false;
     };
