@@ -59,6 +59,14 @@ wait_quiet() {
     done
     fail "the output never fell silent"
 }
+# How often the game has opened the sound output: the audio device is closed while nothing
+# sounds, and the disk driver starts its file anew at every opening.
+openings() { grep -c "Writing to file" "$work/game.log" || true; }
+# The offset from which sound made after a mark (an opening count and a size) is found: the
+# mark's size, or the start when the output was opened anew since.
+since_mark() {
+    if [ "$(openings)" -gt "$1" ]; then echo 0; else echo "$2"; fi
+}
 find_window() {
     window=$(x_window_named "^Quillora")
     [ -n "$window" ]
@@ -96,9 +104,11 @@ run_game speak /SPEAK
 # The menu says its focused entry when it comes up; that phrase is over by now.
 [ -n "$(first_sound_after "$work/speak.raw" 0)" ] || fail "the menu said nothing when it came up"
 wait_quiet "$work/speak.raw"
+opened=$(openings)
 before=$(size_of "$work/speak.raw")
 keys Down
 sleep 3
+before=$(since_mark "$opened" "$before")
 heard=$(first_sound_after "$work/speak.raw" "$before")
 [ -n "$heard" ] || fail "no speech after the focus moved"
 latency_ms=$(((heard - before) * 1000 / bytes_per_second))
@@ -110,9 +120,11 @@ run_game keys /KEYS
 keys Down Down
 sleep 2
 [ -z "$(first_sound_after "$work/keys.raw" 0)" ] || fail "speech with speech off"
+opened=$(openings)
 before=$(size_of "$work/keys.raw")
 keys v
 sleep 3
+before=$(since_mark "$opened" "$before")
 [ -n "$(first_sound_after "$work/keys.raw" "$before")" ] || fail "V did not switch speech on"
 end_game
 echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"

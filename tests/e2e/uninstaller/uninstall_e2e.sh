@@ -178,12 +178,12 @@ else
   ! grep -q "^Icon=" "$desk/Quillora.desktop" || fail "the shortcut names an icon that was not installed"
 fi
 # Both game shortcuts offer the keyboard and speech starts, and every entry is valid.
-for f in "$menu/Quillora.desktop" "$HOME/Desktop/Quillora.desktop"; do
+for f in "$menu/Quillora.desktop" "$desk/Quillora.desktop"; do
   grep -qx "Exec=\"$prefix/Quillora\" /KEYS" "$f" || fail "$f has no keyboard action"
   grep -qx "Exec=\"$prefix/Quillora\" /SPEAK" "$f" || fail "$f has no speech action"
 done
 if command -v desktop-file-validate >/dev/null; then
-  for f in "$menu"/*.desktop "$HOME/Desktop/Quillora.desktop"; do
+  for f in "$menu"/*.desktop "$desk/Quillora.desktop"; do
     desktop-file-validate "$f" || fail "desktop-file-validate rejects $f"
   done
 fi
