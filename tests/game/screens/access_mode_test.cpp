@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -45,6 +46,16 @@ SDL_Window* game_sdl_window() {
         if (SDL_Window* w = SDL_GetWindowFromID(id))
             if (game_window_title() == SDL_GetWindowTitle(w)) return w;
     return nullptr;
+}
+
+// Where a card of the board shows a given picture, other than `not_here`.
+BoardPlace place_of(int card, BoardPlace not_here) {
+    for (int c = 0; c < board_columns; ++c)
+        for (int r = 0; r < board_rows; ++r)
+            if (board_cell(c, r).card == card && board_cell(c, r).state == FaceDown &&
+                !(c == not_here.column && r == not_here.row))
+                return {c, r};
+    return {-1, -1};
 }
 
 class AccessMode : public ::testing::Test {
@@ -86,6 +97,23 @@ class AccessMode : public ::testing::Test {
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) run_frame();
+    }
+
+    // Turns every pair of the board with turn (which moves to a card and turns it), the first
+    // face-down card and its partner at a time, until the well-done screen comes.
+    void clear_board(const std::function<void(BoardPlace)>& turn) {
+        for (int pair = 0; pair < 24 && game_state == GameState::Playing; ++pair) {
+            BoardPlace first = {-1, -1};
+            for (int c = 0; c < board_columns && first.column < 0; ++c)
+                for (int r = 0; r < board_rows && first.column < 0; ++r)
+                    if (board_cell(c, r).state == FaceDown) first = {c, r};
+            ASSERT_GE(first.column, 0);
+            const BoardPlace second = place_of(board_cell(first.column, first.row).card, first);
+            turn(first);
+            turn(second);
+            ASSERT_EQ(picks, 2) << "pair " << pair;
+            frames(70);
+        }
     }
 
     void key(SDL_Scancode code, bool down, bool repeat = false, uint16_t mod = KMOD_NONE) {
@@ -146,16 +174,6 @@ std::string frame_bytes() {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(png);
     return bytes;
-}
-
-// Where a card of the board shows a given picture, other than `not_here`.
-BoardPlace place_of(int card, BoardPlace not_here) {
-    for (int c = 0; c < board_columns; ++c)
-        for (int r = 0; r < board_rows; ++r)
-            if (board_cell(c, r).card == card && board_cell(c, r).state == FaceDown &&
-                !(c == not_here.column && r == not_here.row))
-                return {c, r};
-    return {-1, -1};
 }
 
 // The shortest arrow-key route between two cards, by a breadth-first search over the game's
@@ -513,18 +531,7 @@ TEST_F(AccessMode, AWholeBoardClearedWithKeysAlone) {
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(board_cell(a.column, a.row).state, FaceDown);
 
-    for (int pair = 0; pair < 24 && game_state == GameState::Playing; ++pair) {
-        BoardPlace first = {-1, -1};
-        for (int c = 0; c < board_columns && first.column < 0; ++c)
-            for (int r = 0; r < board_rows && first.column < 0; ++r)
-                if (board_cell(c, r).state == FaceDown) first = {c, r};
-        ASSERT_GE(first.column, 0);
-        const BoardPlace second = place_of(board_cell(first.column, first.row).card, first);
-        walk_to(first);
-        walk_to(second);
-        ASSERT_EQ(picks, 2) << "pair " << pair;
-        frames(70);
-    }
+    clear_board(walk_to);
     EXPECT_EQ(game_state, GameState::WellDone);
     EXPECT_EQ(cards_left, 0);
     tap(SDL_SCANCODE_RETURN);
@@ -771,18 +778,7 @@ TEST_F(AccessMode, AWholeGameWonWithTheControllerAlone) {
         ASSERT_EQ(board_focus.row, target.row);
         press(SDL_CONTROLLER_BUTTON_A);
     };
-    for (int pair = 0; pair < 24 && game_state == GameState::Playing; ++pair) {
-        BoardPlace first = {-1, -1};
-        for (int c = 0; c < board_columns && first.column < 0; ++c)
-            for (int r = 0; r < board_rows && first.column < 0; ++r)
-                if (board_cell(c, r).state == FaceDown) first = {c, r};
-        ASSERT_GE(first.column, 0);
-        const BoardPlace second = place_of(board_cell(first.column, first.row).card, first);
-        turn(first);
-        turn(second);
-        ASSERT_EQ(picks, 2) << "pair " << pair;
-        frames(70);
-    }
+    clear_board(turn);
     EXPECT_EQ(game_state, GameState::WellDone);
     EXPECT_EQ(cards_left, 0);
     press(SDL_CONTROLLER_BUTTON_A);
