@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "game/config/diagnostic_log.h"
 #include "game/content/display.h"
@@ -73,6 +74,36 @@ constexpr int DecodedImage = 0;
 constexpr int FittedImage = 1;
 
 using Block = std::unique_ptr<uint8_t[]>;
+
+// The well-done picture and its shadow show only on the well-done screen: between its showings
+// their pixels are freed and their packed bytes kept, a twentieth of the size, to be decoded
+// again when it shows next.
+struct ShownLater {
+    int slot;
+    std::vector<uint8_t> bytes; // empty when the picture did not decode at start-up
+};
+ShownLater shown_later[] = {{32, {}}, {33, {}}};
+
+ShownLater* shown_later_row(int slot) {
+    for (ShownLater& row : shown_later)
+        if (row.slot == slot) return &row;
+    return nullptr;
+}
+
+// Keeps the packed bytes of a picture shown later once it has decoded; a picture that did not
+// decode keeps nothing, so its slot stays empty as any other's.
+void keep_packed_bytes(int slot, const uint8_t* bytes, size_t size) {
+    ShownLater* row = shown_later_row(slot);
+    if (!row) return;
+    row->bytes.clear();
+    if (!sprite_width(slot)) return;
+    try {
+        row->bytes.assign(bytes, bytes + size);
+    } catch (const std::bad_alloc&) {
+        // Without room for the bytes the pixels stay, as they did before.
+        row->bytes.clear();
+    }
+}
 
 // The data pack being loaded, so that a failure in the player's own deck can name it.
 std::string pack_in_use;
@@ -175,6 +206,7 @@ void load_picture(int pack, const PictureRow& row) {
             close_pack(pack);
             asset_failure(row.member);
         }
+        keep_packed_bytes(row.slot, block.get(), size);
         break;
     case BlackKey:
         load_sprite(row.slot, block.get(), size, sprite_mode_keyed);
@@ -241,6 +273,18 @@ void load_pictures() {
     }
     for (const PictureRow& row : AfterCards) load_picture(pack, row);
     close_pack(pack);
+}
+
+void keep_well_done_pictures(bool shown) {
+    for (ShownLater& row : shown_later) {
+        if (row.bytes.empty()) continue;
+        const bool held = sprite_width(row.slot) != 0;
+        if (shown && !held) {
+            load_sprite(row.slot, row.bytes.data(), row.bytes.size(), sprite_mode_alpha);
+        } else if (!shown && held) {
+            free_sprite(row.slot);
+        }
+    }
 }
 
 void asset_failure(const std::string& name) {

@@ -67,6 +67,7 @@ void remake_content() {
     set_sprite_filtering(1);
     show_game_window();
     layout_board();
+    keep_cards_at_board_size();
 }
 
 } // namespace

@@ -89,6 +89,13 @@ void fill_board() {
     shuffle_board_once();
 }
 
+void keep_cards_at_board_size() {
+    keep_sprite_at(shadow_sprite, card_size, card_size);
+    keep_sprite_at(back_sprite, card_size, card_size);
+    for (int slot = first_face_sprite; slot < first_face_sprite + board_cell_count / 2; ++slot)
+        keep_sprite_at(slot, card_size, card_size);
+}
+
 void layout_board() {
     const int w = screen_width;
     const int h = screen_height;

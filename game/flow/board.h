@@ -52,6 +52,10 @@ BoardCell& board_cell(int column, int row);
 void fill_board();
 // Sets card_size, board_left, board_top and every cell's place from the screen size.
 void layout_board();
+// Scales the card back, its shadow and every face down to the card size they are drawn at, as
+// their first drawing would, so the larger pictures are not held until then; a picture smaller
+// than the card size is left as it is.
+void keep_cards_at_board_size();
 // Starts a new game: three shuffles, every card face down, counters reset; never fails.
 void deal_board();
 // Draws shadows and cards, lowering the fade level after each fading card; skips missing sprites.

@@ -4,6 +4,7 @@
 #include "game/flow/main_loop.h"
 
 #include "game/config/screenshot.h"
+#include "game/content/assets.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
@@ -161,6 +162,7 @@ void draw_current_state() {
         draw_credits_screen();
         break;
     case GameState::WellDone:
+        keep_well_done_pictures(true);
         draw_well_done();
         break;
     default:
@@ -245,9 +247,11 @@ void handle_keys() {
 }
 
 // The splash and title pictures are never drawn again once their states are over; a re-opened
-// display loads them anew with every picture, and the next frame lets them go again. Done right
-// after the present, when no frame still to be composed draws them.
-void release_intro_pictures() {
+// display loads them anew with every picture, and the next frame lets them go again. The
+// well-done pictures go when their screen is left and are decoded again when it shows. Done
+// right after the present, when no frame still to be composed draws them.
+void release_unshown_pictures() {
+    if (game_state != GameState::WellDone) keep_well_done_pictures(false);
     if (game_state == GameState::Splash || game_state == GameState::Title) return;
     free_sprite(TitleSprite);
     free_sprite(SplashSprite);
@@ -306,7 +310,7 @@ void run_frame() {
         forget_released_press();
     }
     flip_buffers();
-    release_intro_pictures();
+    release_unshown_pictures();
 
     if (!is_screen_active()) {
         pause_playing_music();

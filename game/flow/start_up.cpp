@@ -145,6 +145,7 @@ void prepare_game() {
     // Steps 17 to 19: pacing, the window, the music.
     set_frame_rate(60);
     set_sprite_filtering(1);
+    keep_cards_at_board_size();
     show_game_window();
     if (current_music != 0) play_sound(MusicSound, 1);
 

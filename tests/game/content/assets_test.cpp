@@ -162,4 +162,34 @@ TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
     EXPECT_EQ(sprite_width(36), 320) << "loading went on to the last picture";
 }
 
+// The well-done pictures are freed between showings and decoded again from their packed bytes
+// when the screen shows; one that did not decode at start-up stays empty.
+TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
+    std::vector<PackMember> members = whole_pack();
+    replace_member(members, "well done.png", png(24, 12, 0x80123456));
+    write_data_pack(members);
+    open_screen(320, 240);
+    load_pictures();
+    ASSERT_TRUE(save_sprite_png(32, temp.path + "loaded.png"));
+
+    keep_well_done_pictures(false);
+    EXPECT_EQ(sprite_width(32) + sprite_width(33), 0) << "their pixels are freed";
+    keep_well_done_pictures(true);
+    EXPECT_EQ(sprite_width(32), 24);
+    EXPECT_EQ(sprite_height(32), 12);
+    EXPECT_EQ(sprite_width(33), 20);
+    ASSERT_TRUE(save_sprite_png(32, temp.path + "again.png"));
+    EXPECT_EQ(read_file(temp.path + "again.png"), read_file(temp.path + "loaded.png"))
+        << "the same pixels, alpha kept";
+
+    replace_member(members, "well done.png", std::vector<uint8_t>(100, 0x5A));
+    write_data_pack(members);
+    load_pictures();
+    EXPECT_EQ(sprite_width(32), 0);
+    keep_well_done_pictures(false);
+    keep_well_done_pictures(true);
+    EXPECT_EQ(sprite_width(32), 0) << "an undecodable picture stays empty";
+    EXPECT_EQ(sprite_width(33), 20);
+}
+
 } // namespace
