@@ -295,6 +295,8 @@ bool screen_is_still() {
 
 void wait_while_still() {
     if (!screen_is_still()) return;
+    // What the still frame does not draw need not stay unpacked while it stands.
+    park_undrawn_sprites();
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
     // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
     // done only once the screen has stood still a whole interval, when a click is least likely.
