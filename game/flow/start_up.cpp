@@ -93,9 +93,6 @@ void prepare_game() {
     for (LayoutEntry& entry : layout_table) entry = LayoutEntry{0, 0, 0, 0};
     fill_board();
 
-    // Step 3: fonts (they need no display).
-    load_fonts();
-
     // Step 4: folders.
     game_dir = path_folder_part(program_file_name());
     user_dir = user_data_folder(UserSubFolder);
@@ -137,6 +134,9 @@ void prepare_game() {
     if (!open_display()) end_with_message(text("tErrorSCREEN"));
     // The studio logo shows while the other pictures load.
     show_splash_first();
+    // Step 3: fonts. Only the texts of step 16 use them, and finding them through fontconfig
+    // takes tens of milliseconds, so they come after the logo is on screen.
+    load_fonts();
 
     // Steps 15 and 16: pictures, then the texts that use them.
     load_pictures();
