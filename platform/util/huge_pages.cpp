@@ -5,6 +5,7 @@
 // allocation functions; the sanitizer builds keep their own.
 #include "platform/util/huge_pages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -26,17 +27,28 @@ namespace {
 
 constexpr uintptr_t huge_page = uintptr_t{2} << 20;
 
-// Memory from malloc, with the whole huge pages inside a block of two or more of them marked
-// for the kernel before anything touches them. A refused mark changes nothing.
+// Marks (or unmarks) the whole huge pages inside a block of two or more of them; a refused
+// mark changes nothing.
+void mark_huge_pages(void* p, std::size_t size, int advice) {
+    if (size < 2 * huge_page) return;
+    uintptr_t start = (reinterpret_cast<uintptr_t>(p) + huge_page - 1) & ~(huge_page - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(huge_page - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, advice);
+}
+
+// Memory from malloc, with its huge pages marked for the kernel before anything touches them.
 void* allocate(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (!p) throw std::bad_alloc();
-    if (size >= 2 * huge_page) {
-        uintptr_t start = (reinterpret_cast<uintptr_t>(p) + huge_page - 1) & ~(huge_page - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(huge_page - 1);
-        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
+    mark_huge_pages(p, size, MADV_HUGEPAGE);
     return p;
+}
+
+// Unmarks a large block before freeing it: the mark outlives the block, and small blocks later
+// made in its place would each fault in a whole 2 MB page, which stays resident for a few bytes.
+void release(void* p) {
+    if (p) mark_huge_pages(p, malloc_usable_size(p), MADV_NOHUGEPAGE);
+    std::free(p);
 }
 
 } // namespace
@@ -50,19 +62,19 @@ void* operator new[](std::size_t size) {
 }
 
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 
 #endif
