@@ -357,7 +357,9 @@ int make_line_sprite(int slot, const std::string& key, int picture_width, int pi
         end_vector_drawing();
     }
     int width = rounded_text_width(measured, picture_width);
-    if (picture_to_sprite(slot, picture_width, picture_height)) {
+    // Only the columns of the text are ever shown, so only they are kept; a line without
+    // width keeps one column, clipped away.
+    if (picture_to_sprite(slot, std::max(width, 1), picture_height)) {
         clip_sprite(slot, 0, 0, width, picture_height);
         fill_layout_entries(slot, width);
     }
