@@ -16,7 +16,10 @@ constexpr int ScreenshotSprite = 4;
 
 bool save_pending = false;
 
+// The frame grabbed for a shot is not drawn anywhere: once its file is written, or could not
+// be, it is let go rather than held as a screen of memory until the next shot.
 void log_result(bool saved) {
+    free_sprite(ScreenshotSprite);
     log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
 }
 
