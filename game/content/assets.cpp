@@ -4,8 +4,10 @@
 // so at most one block is held at a time.
 #include "game/content/assets.h"
 
+#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "game/config/diagnostic_log.h"
@@ -14,6 +16,7 @@
 #include "game/flow/start_up.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
+#include "platform/image/picture.h"
 #include "platform/pack/pack.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
@@ -139,11 +142,13 @@ int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& 
     return bytes;
 }
 
-// Decodes a full-screen picture from its unpacked bytes and draws it, fitted, into its sprite;
-// false when it cannot be decoded or is too small to fit (nothing is left behind then).
-bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes) {
-    bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
-    block.reset();
+// The studio logo decoded on a helper thread while the display opens; invalid when its decoding
+// was not started.
+std::future<Picture> splash_decoding;
+
+// Draws the picture in image DecodedImage (when decoded), fitted, into the full-screen sprite;
+// false when it was not decoded or is too small to fit (nothing is left behind then).
+bool fit_decoded_picture(const PictureRow& row, bool decoded) {
     // A picture of exactly the screen's size would be fitted by copying it whole into the
     // fitted image; it is drawn as it is instead, which gives the same sprite without a second
     // screen-sized picture in memory.
@@ -170,6 +175,14 @@ bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes)
     }
     free_image(fitted);
     return true;
+}
+
+// Decodes a full-screen picture from its unpacked bytes and draws it, fitted, into its sprite;
+// false when it cannot be decoded or is too small to fit (nothing is left behind then).
+bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes) {
+    bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
+    block.reset();
+    return fit_decoded_picture(row, decoded);
 }
 
 void load_full_screen_picture(int pack, const PictureRow& row) {
@@ -244,17 +257,39 @@ void load_music() {
     close_pack(pack);
 }
 
-void show_splash_first() {
-    splash_shown_early = false;
+void start_splash_decoding() {
+    splash_decoding = {};
     int pack = open_data_pack();
     if (!pack) return;
-    const PictureRow splash = {"dgs.png", SplashSlot, FullScreen};
     Block block(new (std::nothrow) uint8_t[FullScreenBufferSize]);
     const int64_t bytes =
-        block ? unpack_to_memory(pack, block.get(), FullScreenBufferSize, splash.member) : -1;
+        block ? unpack_to_memory(pack, block.get(), FullScreenBufferSize, "dgs.png") : -1;
     close_pack(pack);
+    if (bytes <= 0) return;
+    std::vector<uint8_t> packed;
+    try {
+        packed.assign(block.get(), block.get() + bytes);
+        block.reset();
+        splash_decoding = std::async(std::launch::async, [packed = std::move(packed)] {
+            Picture picture;
+            decode_picture(packed.data(), packed.size(), picture);
+            return picture;
+        });
+    } catch (const std::bad_alloc&) {
+        splash_decoding = {};
+    } catch (const std::system_error&) {
+        splash_decoding = {};
+    }
+}
+
+void show_splash_first() {
+    splash_shown_early = false;
     // Whatever fails here fails again in its turn, where it is reported.
-    if (bytes <= 0 || !make_full_screen_sprite(splash, block, bytes)) return;
+    if (!splash_decoding.valid()) return;
+    Picture picture = splash_decoding.get();
+    const bool decoded = adopt_image(DecodedImage, std::move(picture)) != 0;
+    const PictureRow splash = {"dgs.png", SplashSlot, FullScreen};
+    if (!fit_decoded_picture(splash, decoded)) return;
     splash_shown_early = true;
     uncover_game_window();
     draw_sprite(SplashSlot, 0, 0);

@@ -23,9 +23,13 @@ void load_music();
 // Loads every picture of the data pack into its slot, in the table order, with one log line
 // each; ends the program through asset_failure at the first one that cannot be loaded.
 void load_pictures();
-// Decodes the studio logo into sprite 36 and shows it in the still hidden game window at once,
-// before the other pictures load; load_pictures then keeps it and logs it in its turn. A logo
-// that does not load is left to load_pictures, which reports it.
+// Unpacks the studio logo and starts decoding it on a helper thread, for show_splash_first; a
+// logo that cannot be unpacked, or a thread that does not start, leaves the logo to
+// load_pictures.
+void start_splash_decoding();
+// Takes the studio logo decoded by start_splash_decoding into sprite 36 and shows it in the still
+// hidden game window at once, before the other pictures load; load_pictures then keeps it and logs
+// it in its turn. A logo that does not load is left to load_pictures, which reports it.
 void show_splash_first();
 // With shown true, decodes the well-done picture and its shadow (sprites 32 and 33) again from
 // their packed bytes when their pixels were freed; with shown false, frees their pixels. A

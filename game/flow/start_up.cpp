@@ -100,6 +100,8 @@ void prepare_game() {
 
     // Step 5: preferences.
     settle_preferences();
+    // The studio logo decodes on a helper thread while the services start and the display opens.
+    start_splash_decoding();
     pending_language = current_language;
     pending_music = current_music;
     pending_display_mode = current_display_mode;

@@ -78,6 +78,15 @@ int load_image(int image, const void* bytes, size_t size) {
     return store(image, number, std::move(picture));
 }
 
+int adopt_image(int image, Picture&& picture) {
+    if (!valid_size(picture.width, picture.height) ||
+        picture.pixels.size() != size_t(picture.width) * size_t(picture.height))
+        return 0;
+    int number = claim_number(image);
+    if (number < 0) return 0;
+    return store(image, number, std::move(picture));
+}
+
 int image_width(int image) {
     const Picture* p = find_image(image);
     return p ? p->width : 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/image/picture.h"
+
 // Non-zero (the new id for -1) on success, 0 on failure. Depth 24 or 32. Depth 32 with background
 // -1 is transparent black; any other colour word (opaque white 0xFFFFFFFF stays distinct) is
 // opaque.
@@ -14,6 +16,9 @@ int create_image(int image, int width, int height, int depth, int64_t background
 // Non-zero (the new id for -1), 0 when the bytes hold no PNG, JPEG or BMP picture. Takes the
 // byte count so that a truncated or hostile picture is never read past its end.
 int load_image(int image, const void* bytes, size_t size);
+// Puts a picture decoded by decode_picture under the number (-1 for a new one) without copying
+// its pixels; non-zero (the new id for -1), 0 for an empty or inconsistent picture.
+int adopt_image(int image, Picture&& picture);
 // Width in pixels, 0 for an empty number.
 int image_width(int image);
 // Height in pixels, 0 for an empty number.

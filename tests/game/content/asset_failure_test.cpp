@@ -17,7 +17,8 @@ namespace {
 
 // In the child: opens a 320 x 240 windowed display and the log in folder, then loads, with
 // user_folder as the per-user folder.
-void load_in_child(const std::string& folder, bool music, const std::string& user_folder = "") {
+void load_in_child(const std::string& folder, bool music, const std::string& user_folder = "",
+                   bool logo_first = false) {
     // Without a display the failure's message box cannot appear and wait for a click.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -32,6 +33,10 @@ void load_in_child(const std::string& folder, bool music, const std::string& use
         std::exit(3);
     if (!open_log(folder + "test.log", "Quillora")) std::exit(4);
     start_logging();
+    if (logo_first) {
+        start_splash_decoding();
+        show_splash_first();
+    }
     if (music) {
         load_music();
     } else {
@@ -81,6 +86,34 @@ TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
         EXPECT_EXIT(load_in_child(temp.path, c.music), ::testing::ExitedWithCode(1), "");
         std::vector<std::string> lines = log_lines(temp.path + "test.log");
         ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.last_line);
+    }
+}
+
+// The logo decoded on a helper thread and shown before the other pictures: a broken one is
+// still the fatal failure in its turn, and a good one is logged once, in its place.
+TEST(AssetFailure, LogoShownFirstIsReportedInItsTurn) {
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> logo;
+        int status;
+        std::string last_line;
+    };
+    const Case cases[] = {
+        {"good logo", png(200, 100), 0, "Load asset (dgs.png):\t\tOK"},
+        {"logo not a picture", std::vector<uint8_t>(64, 1), 1, "Load asset (dgs.png):\t\tFAILED"},
+        {"logo too low", png(400, 99), 1, "Load asset (dgs.png):\t\tFAILED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder temp;
+        std::vector<PackMember> members = whole_pack();
+        replace_member(members, "dgs.png", c.logo);
+        ASSERT_TRUE(write_data_pack(temp.path, members));
+        EXPECT_EXIT(load_in_child(temp.path, false, "", true), ::testing::ExitedWithCode(c.status),
+                    "");
+        std::vector<std::string> lines = log_lines(temp.path + "test.log");
+        ASSERT_EQ(lines.size(), 42u) << "the header and each of the 41 pictures once";
         EXPECT_EQ(lines.back(), c.last_line);
     }
 }
