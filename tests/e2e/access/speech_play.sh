@@ -67,18 +67,27 @@ openings() { grep -c "Writing to file" "$work/game.log" || true; }
 since_mark() {
     if [ "$(openings)" -gt "$1" ]; then echo 0; else echo "$2"; fi
 }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 keys() {
     bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
         true
     bounded 10 "keys $*" xdotool key --delay 40 "$@"
 }
 
+# heard_after FILE MARK-OPENINGS MARK-SIZE: waits up to 15 s (a sanitized build speaks late)
+# for sound made after the mark and prints the mark's offset and the sound's; fails otherwise.
+heard_after() {
+    local from at
+    for _ in $(seq 75); do
+        from=$(since_mark "$2" "$3")
+        at=$(first_sound_after "$1" "$from")
+        [ -n "$at" ] && { echo "$from $at"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
 # run_game NAME SWITCH: starts the game with SWITCH, its sound into $work/NAME.raw, and leaves
-# it in the main menu with no phrase sounding.
+# it in the main menu.
 run_game() {
     printf '\xef\xbb\xbf\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 0\r\nGameScreen = 1\r\nScreenMode = 1280x720\r\n' \
         > "$game/Quillora.prefs"
@@ -86,11 +95,11 @@ run_game() {
     (cd "$game" && exec ./Quillora "$2") > "$work/game.log" 2>&1 &
     game_pid=$!
     window=""
-    x_await "the game window" find_window
+    x_await "the game window" x_find_game
     keys space
     sleep 0.3
     keys space
-    sleep 2
+    x_await "the main menu" x_dialog_at 960 800
 }
 
 end_game() {
@@ -101,16 +110,14 @@ end_game() {
 
 echo "-- with /SPEAK a focus move is heard"
 run_game speak /SPEAK
-# The menu says its focused entry when it comes up; that phrase is over by now.
-[ -n "$(first_sound_after "$work/speak.raw" 0)" ] || fail "the menu said nothing when it came up"
+# The menu says its focused entry when it comes up.
+heard_after "$work/speak.raw" 0 0 > /dev/null || fail "the menu said nothing when it came up"
 wait_quiet "$work/speak.raw"
 opened=$(openings)
 before=$(size_of "$work/speak.raw")
 keys Down
-sleep 3
-before=$(since_mark "$opened" "$before")
-heard=$(first_sound_after "$work/speak.raw" "$before")
-[ -n "$heard" ] || fail "no speech after the focus moved"
+read -r before heard < <(heard_after "$work/speak.raw" "$opened" "$before") ||
+    fail "no speech after the focus moved"
 latency_ms=$(((heard - before) * 1000 / bytes_per_second))
 echo "first sound ${latency_ms} ms of output after the key press (one device buffer is 46 ms)"
 end_game
@@ -123,8 +130,6 @@ sleep 2
 opened=$(openings)
 before=$(size_of "$work/keys.raw")
 keys v
-sleep 3
-before=$(since_mark "$opened" "$before")
-[ -n "$(first_sound_after "$work/keys.raw" "$before")" ] || fail "V did not switch speech on"
+heard_after "$work/keys.raw" "$opened" "$before" > /dev/null || fail "V did not switch speech on"
 end_game
 echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"
