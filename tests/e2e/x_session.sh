@@ -135,3 +135,29 @@ x_window_geometry() {
 x_crop() {
     convert "$1" -crop "$2" +repage "$3"
 }
+
+# x_shot NAME: a screenshot of the whole X screen as $work/NAME.png.
+x_shot() {
+    bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"
+}
+
+# x_pixel NAME X Y: prints the colour (as RRGGBB) of the pixel at X, Y of screenshot NAME.
+x_pixel() {
+    convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:
+}
+
+# x_dialog_at X Y: takes the screenshot "probe" and succeeds when its pixel at X, Y has the
+# inside colour of the game's dialog boxes and menu, which the board never has.
+x_dialog_at() {
+    x_shot probe
+    [ "$(x_pixel probe "$1" "$2")" = C1D46C ]
+}
+
+# x_no_dialog_at X Y: the opposite of x_dialog_at.
+x_no_dialog_at() { ! x_dialog_at "$@"; }
+
+# x_find_game: sets $window to the game's window and succeeds when there is one.
+x_find_game() {
+    window=$(x_window_named "^Quillora")
+    [ -n "$window" ]
+}

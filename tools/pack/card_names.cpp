@@ -66,7 +66,9 @@ std::string card_name_from_file(const std::string& file_name) {
         if (broken) n = 1;
         const std::string piece = broken || is_control(stem, i, n) ? "?" : stem.substr(i, n);
         i += n;
-        if (name.empty() && piece == "=") continue;
+        // A leading "=" would make the line a language key, and a leading U+FEFF a byte-order
+        // mark that the check refuses.
+        if (name.empty() && (piece == "=" || piece == "\xEF\xBB\xBF")) continue;
         if (name.size() + piece.size() > max_card_name_bytes) break;
         name += piece;
     }

@@ -22,7 +22,7 @@ std::vector<uint8_t> stock_card_names();
 std::vector<uint8_t> card_names_text(const std::vector<std::string>& names);
 // The card name for a picture file: its name without folder and extension ("grandma.jpg" gives
 // "grandma"), control characters and broken UTF-8 made "?", cut at 64 bytes on a character
-// boundary, leading "=" dropped; the whole file name when nothing else is left.
+// boundary, a leading "=" or U+FEFF dropped; the whole file name when nothing else is left.
 std::string card_name_from_file(const std::string& file_name);
 // The problems of a member's bytes, one a line naming the line ("line 3: ..."); empty when the
 // game can read every name.

@@ -48,17 +48,6 @@ export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 (cd "$game" && exec ./Quillora /KEYS) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
-pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
-dialog_at() {
-    shot probe
-    [ "$(pixel probe "$1" "$2")" = C1D46C ]
-}
-no_dialog_at() { ! dialog_at "$@"; }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 # Quick taps: the game counts each press, also one let go before its next frame.
 keys() {
     bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
@@ -68,17 +57,17 @@ keys() {
 }
 
 window=""
-x_await "the game window" find_window
+x_await "the game window" x_find_game
 keys space
 keys space
-x_await "the main menu" dialog_at 960 800
+x_await "the main menu" x_dialog_at 960 800
 # Enter shows the focus first: START, with no game in progress.
 keys Down
 sleep 0.3
-shot menu_focus
+x_shot menu_focus
 keep_shots menu_focus
 keys Return
-x_await "the board" no_dialog_at 960 800
+x_await "the board" x_no_dialog_at 960 800
 
 # Desktop positions: the 1280 x 720 client area starts at 320, 180; the 110-pixel cards at
 # 485 + 120 c, 185 + 120 r. A card is told by the middle of its picture.
@@ -91,7 +80,7 @@ face_of() { # SHOT COLUMN ROW
 
 declare -a gone=() known=()
 for i in $(seq 0 47); do gone[i]=0; known[i]=""; done
-shot start
+x_shot start
 back=$(face_of start 0 0)
 
 # The game's step rule: the nearest card ahead in the same line, else the nearest line.
@@ -145,7 +134,7 @@ route() { # FROM-C FROM-R TO-C TO-R -> key names
 focus_c=0
 focus_r=0
 # The ring's bright inner band lies just left of the focused card.
-ring_at() { [ "$(pixel "$1" $(($(card_x "$2") - 1)) $(($(card_y "$3") + 55)))" = FFE600 ]; }
+ring_at() { [ "$(x_pixel "$1" $(($(card_x "$2") - 1)) $(($(card_y "$3") + 55)))" = FFE600 ]; }
 
 # Walks the focus to a card, turns it with Enter and keeps its face in $face.
 face=""
@@ -160,7 +149,7 @@ turn() { # COLUMN ROW NAME
     local tries=0
     face=""
     while :; do
-        shot "$3"
+        x_shot "$3"
         face=$(face_of "$3" "$1" "$2")
         [ "$face" != "$back" ] && ring_at "$3" "$1" "$2" && break
         tries=$((tries + 1))
@@ -186,7 +175,7 @@ partner_of() { # INDEX FACE
 wait_turned_back() {
     local tries
     for tries in $(seq 60); do
-        shot probe
+        x_shot probe
         [ "$(face_of probe "$1" "$2")" = "$back" ] && return 0
         sleep 0.1
     done
@@ -195,7 +184,7 @@ wait_turned_back() {
 wait_gone() {
     local tries
     for tries in $(seq 60); do
-        shot probe
+        x_shot probe
         local f
         f=$(face_of probe "$1" "$2")
         [ "$f" != "$back" ] && [ "$f" != "$3" ] && return 0
@@ -230,7 +219,7 @@ while [ $pairs -lt 24 ]; do
     # pair stays up for more than a second and then shows its backs.
     verdict=""
     for _ in $(seq 100); do
-        shot probe
+        x_shot probe
         now=$(face_of probe $((a / 6)) $((a % 6)))
         if [ "$now" = "$back" ]; then verdict=wrong; break; fi
         if [ "$now" != "$face_a" ]; then verdict=pair; break; fi
@@ -251,36 +240,36 @@ done
 
 # The well-done screen, then the menu by Enter.
 sleep 2
-shot well_done
+x_shot well_done
 keys Return
-x_await "the menu after the well-done screen" dialog_at 960 800
+x_await "the menu after the well-done screen" x_dialog_at 960 800
 
 # Credits: Down over CONTINUE (inactive) to SETTINGS, CREDITS; Enter; Enter on OK.
 keys Down Down
-shot menu_on_credits
+x_shot menu_on_credits
 keys Return
 sleep 0.5
-shot credits
+x_shot credits
 keys Return
 sleep 0.5
-shot menu_back
+x_shot menu_back
 [ "$(face_of menu_back 3 1)" != "$(face_of credits 3 1)" ] || fail "Enter on the credits' OK did not leave them"
 
 # Settings: Down to SETTINGS, Enter; another language with Right; down to OK; Enter.
 keys Down Return
 sleep 0.5
-shot settings_before
+x_shot settings_before
 keys Right Down
 sleep 0.5
-shot settings_focus
+x_shot settings_focus
 keep_shots settings_focus
 keys Down Down Down Return
-x_await "the menu after OK" dialog_at 960 800
+x_await "the menu after OK" x_dialog_at 960 800
 
 # The quit question starts on NO: Left to YES, Enter quits.
 keys Down Down Down Return
 sleep 0.5
-shot quit_question
+x_shot quit_question
 keys Left Return
 status=0
 x_wait_game 60 "YES in the quit question did not end the game" || status=$?

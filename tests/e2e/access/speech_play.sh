@@ -2,8 +2,10 @@
 # Hears the real program speak under a private Xvfb server: the sound goes to SDL's disk audio
 # driver, the music is off, so every non-zero sample is speech. Started with /SPEAK, the main
 # menu says its entry when it comes up and a focus move there must be heard; started with /KEYS (speech off) the same move must stay
-# silent until V switches speech on. Prints how long the first phrase took from the key press
-# to its first sound, measured on the output stream.
+# silent until V switches speech on. Started with no switch on a session whose accessibility
+# bus says a screen reader runs, it speaks; when the bus says none runs, it stays silent.
+# Prints how long the first phrase took from the key press to its first sound, measured on the
+# output stream.
 # Usage: speech_play.sh DIST_DIR
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
@@ -26,7 +28,14 @@ if [ -z "$voice_data" ]; then
 fi
 
 work=$(mktemp -d /tmp/quillora-speech-XXXXXX)
-trap x_cleanup EXIT
+bus_pid=""
+launcher_pid=""
+end_buses() {
+    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2> /dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2> /dev/null
+    x_cleanup
+}
+trap end_buses EXIT
 fail() {
     echo "FAILED: $*"
     [ -s "$work/game.log" ] && tail -n 20 "$work/game.log"
@@ -67,30 +76,39 @@ openings() { grep -c "Writing to file" "$work/game.log" || true; }
 since_mark() {
     if [ "$(openings)" -gt "$1" ]; then echo 0; else echo "$2"; fi
 }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 keys() {
     bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
         true
     bounded 10 "keys $*" xdotool key --delay 40 "$@"
 }
 
-# run_game NAME SWITCH: starts the game with SWITCH, its sound into $work/NAME.raw, and leaves
-# it in the main menu with no phrase sounding.
+# heard_after FILE MARK-OPENINGS MARK-SIZE: waits up to 15 s (a sanitized build speaks late)
+# for sound made after the mark and prints the mark's offset and the sound's; fails otherwise.
+heard_after() {
+    local from at
+    for _ in $(seq 75); do
+        from=$(since_mark "$2" "$3")
+        at=$(first_sound_after "$1" "$from")
+        [ -n "$at" ] && { echo "$from $at"; return 0; }
+        sleep 0.2
+    done
+    return 1
+}
+
+# run_game NAME [SWITCH]: starts the game with SWITCH (none when empty), its sound into $work/NAME.raw, and leaves
+# it in the main menu.
 run_game() {
     printf '\xef\xbb\xbf\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 0\r\nGameScreen = 1\r\nScreenMode = 1280x720\r\n' \
         > "$game/Quillora.prefs"
     export SDL_DISKAUDIOFILE="$work/$1.raw"
-    (cd "$game" && exec ./Quillora "$2") > "$work/game.log" 2>&1 &
+    (cd "$game" && exec ./Quillora ${2:+"$2"}) > "$work/game.log" 2>&1 &
     game_pid=$!
     window=""
-    x_await "the game window" find_window
+    x_await "the game window" x_find_game
     keys space
     sleep 0.3
     keys space
-    sleep 2
+    x_await "the main menu" x_dialog_at 960 800
 }
 
 end_game() {
@@ -101,16 +119,14 @@ end_game() {
 
 echo "-- with /SPEAK a focus move is heard"
 run_game speak /SPEAK
-# The menu says its focused entry when it comes up; that phrase is over by now.
-[ -n "$(first_sound_after "$work/speak.raw" 0)" ] || fail "the menu said nothing when it came up"
+# The menu says its focused entry when it comes up.
+heard_after "$work/speak.raw" 0 0 > /dev/null || fail "the menu said nothing when it came up"
 wait_quiet "$work/speak.raw"
 opened=$(openings)
 before=$(size_of "$work/speak.raw")
 keys Down
-sleep 3
-before=$(since_mark "$opened" "$before")
-heard=$(first_sound_after "$work/speak.raw" "$before")
-[ -n "$heard" ] || fail "no speech after the focus moved"
+read -r before heard < <(heard_after "$work/speak.raw" "$opened" "$before") ||
+    fail "no speech after the focus moved"
 latency_ms=$(((heard - before) * 1000 / bytes_per_second))
 echo "first sound ${latency_ms} ms of output after the key press (one device buffer is 46 ms)"
 end_game
@@ -123,8 +139,53 @@ sleep 2
 opened=$(openings)
 before=$(size_of "$work/keys.raw")
 keys v
-sleep 3
-before=$(since_mark "$opened" "$before")
-[ -n "$(first_sound_after "$work/keys.raw" "$before")" ] || fail "V did not switch speech on"
+heard_after "$work/keys.raw" "$opened" "$before" > /dev/null || fail "V did not switch speech on"
 end_game
-echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"
+launcher=/usr/libexec/at-spi-bus-launcher
+if [ ! -x "$launcher" ] || ! command -v dbus-daemon gdbus > /dev/null; then
+    echo "SKIPPED: no accessibility bus launcher, dbus-daemon or gdbus for the screen reader case"
+    echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"
+    exit 0
+fi
+echo "-- a running screen reader turns speech on"
+# A private session bus and accessibility bus; the launcher keeps the property in an
+# in-memory settings store, so nothing of the user's is touched.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" > /dev/null 2>&1 &
+bus_pid=$!
+# wait_for WHAT CHECK...: runs CHECK every 0.1 s for at most 10 s until it succeeds.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for: $what"
+}
+bus_up() { [ -S "$work/bus" ]; }
+wait_for "the session bus" bus_up
+HOME="$work/home" GSETTINGS_BACKEND=memory XDG_CONFIG_HOME="$work/home/config" \
+    "$launcher" > /dev/null 2>&1 &
+launcher_pid=$!
+a11y_owned() {
+    gdbus call --session --timeout 5 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.a11y.Bus 2> /dev/null | grep -q true
+}
+wait_for "the accessibility bus" a11y_owned
+screen_reader() { # true|false
+    gdbus call --session --timeout 5 --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status ScreenReaderEnabled "<$1>" \
+        > /dev/null || fail "the screen reader property could not be set"
+}
+screen_reader false
+run_game no_reader
+keys Down
+sleep 2
+[ -z "$(first_sound_after "$work/no_reader.raw" 0)" ] || fail "speech without a screen reader"
+end_game
+screen_reader true
+run_game reader
+heard_after "$work/reader.raw" 0 0 > /dev/null || fail "the menu said nothing with a screen reader"
+end_game
+echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on, a screen reader turns speech on"

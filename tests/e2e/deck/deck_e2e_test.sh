@@ -111,45 +111,33 @@ export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
-hex_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
-# The inside of the dialog box has the text background colour; the board never has.
-dialog_at() {
-    shot probe
-    [ "$(hex_at probe "$1" "$2")" = C1D46C ]
-}
-no_dialog_at() { ! dialog_at "$@"; }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 # Whether the board has stopped changing: the first card's centre (desktop 540, 240) is the
 # same in two screenshots a moment apart.
 board_steady() {
-    shot board
+    x_shot board
     sleep 0.3
-    shot board_again
-    [ "$(hex_at board 540 240)" = "$(hex_at board_again 540 240)" ]
+    x_shot board_again
+    [ "$(x_pixel board 540 240)" = "$(x_pixel board_again 540 240)" ]
 }
 # Whether the first card shows one of the deck's pictures.
 card_shows_picture() {
-    shot turned
-    [ -n "$(picture_of "$(hex_at turned 540 240)")" ]
+    x_shot turned
+    [ -n "$(picture_of "$(x_pixel turned 540 240)")" ]
 }
 
 window=""
-x_await "the game window" find_window
+x_await "the game window" x_find_game
 bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
     bounded 5 "the focus on the game window" xdotool windowfocus "$window"
 x_press space
-x_await "the main menu" dialog_at 960 800
+x_await "the main menu" x_dialog_at 960 800
 x_click 640 230 # START
-x_await "the board" no_dialog_at 960 800
+x_await "the board" x_no_dialog_at 960 800
 x_await "the board to settle" board_steady
 x_click 220 60 # column 0, row 0: its centre is at 540, 240 on the desktop
 x_await "the first card face up, showing a picture of the deck" card_shows_picture
 
-face=$(hex_at turned 540 240)
+face=$(x_pixel turned 540 240)
 match=$(picture_of "$face")
 [ -n "$match" ] || fail "the turned card shows #$face, none of the deck's pictures"
 echo "the turned card shows picture $match (#$face)"

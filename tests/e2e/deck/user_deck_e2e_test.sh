@@ -72,26 +72,15 @@ picture_of() {
     done
     return 0
 }
-shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
-hex_at() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:; }
-dialog_at() {
-    shot probe
-    [ "$(hex_at probe "$1" "$2")" = C1D46C ]
-}
-no_dialog_at() { ! dialog_at "$@"; }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 board_steady() {
-    shot board
+    x_shot board
     sleep 0.3
-    shot board_again
-    [ "$(hex_at board 540 240)" = "$(hex_at board_again 540 240)" ]
+    x_shot board_again
+    [ "$(x_pixel board 540 240)" = "$(x_pixel board_again 540 240)" ]
 }
 card_turned() {
-    shot turned
-    [ "$(hex_at turned 540 240)" != "$(hex_at board 540 240)" ]
+    x_shot turned
+    [ "$(x_pixel turned 540 240)" != "$(x_pixel board 540 240)" ]
 }
 
 # Starts the game, turns the first card and prints the colour of its face; ends the game.
@@ -99,22 +88,22 @@ first_face() {
     (cd "$game" && exec ./Quillora /LOG) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     window=""
-    x_await "the game window" find_window
+    x_await "the game window" x_find_game
     bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null ||
         true
     x_press space
-    x_await "the main menu" dialog_at 960 800
+    x_await "the main menu" x_dialog_at 960 800
     x_click 640 230 # START
-    x_await "the board" no_dialog_at 960 800
+    x_await "the board" x_no_dialog_at 960 800
     x_await "the board to settle" board_steady
     x_click 220 60 # the first card, whose centre is at 540, 240 on the desktop
     x_await "the first card face up" card_turned
     sleep 0.5
-    shot turned
+    x_shot turned
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
-    hex_at turned 540 240
+    x_pixel turned 540 240
 }
 
 x_start 1920x1080x24 || fail "Xvfb did not start"

@@ -95,7 +95,8 @@ wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
 # AddressSanitizer reserves terabytes of address space, so its build cannot run under the limit.
-if ldd "$dist/Quillora" | grep -q libasan; then
+# grep reads all of ldd's output: with pipefail, ldd cut off by an early grep -q would fail.
+if ldd "$dist/Quillora" | grep libasan > /dev/null; then
     echo "all hostile content cases passed (the memory-limit case skipped under AddressSanitizer)"
     exit 0
 fi

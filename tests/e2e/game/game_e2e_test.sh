@@ -114,7 +114,8 @@ done
 [[ "$(basename "${shots[0]}")" =~ ^Quillora\ [0-9]{2}-[0-9]{2}-[0-9]{4}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
     fail "screenshot name: ${shots[0]}"
 [ "$(identify -format '%w %h' "${shots[0]}")" = "1280 720" ] || fail "screenshot is not 1280x720"
-x_tap Escape
+# A frame slower than a tap under load misses it, so the keys may have left the title showing.
+escape_out
 wait_exit || fail "normal end gave exit status $?"
 [ ! -e "$root/data/duskwend game studio" ] || fail "the per-user folder was made"
 cmp -s "$root/game/Quillora.prefs" <(prefs_bytes en_GB 1 1 1280x720) ||
@@ -207,7 +208,7 @@ for parameters in "/log" "x /LOG"; do
     window=$(wait_window '^Quillora 1\.0') || fail "no game window"
     escape_out
     wait_exit || fail "normal end gave exit status $?"
-    if find "$root" -name 'Log *.log' | grep -q .; then fail "a log was written for '$parameters'"; fi
+    if [ -n "$(find "$root" -name 'Log *.log')" ]; then fail "a log was written for '$parameters'"; fi
 done
 
 echo "== 5: no display server: the start ends at the screen service, its message on stderr"

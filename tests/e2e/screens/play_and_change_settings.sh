@@ -45,7 +45,6 @@ export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-shot() { bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"; }
 # Prints how many pixels differ between the same rectangle of two screenshots.
 differ() {
     x_crop "$work/$1.png" "$3" "$work/a.png"
@@ -56,24 +55,14 @@ differ() {
 # Takes screenshot NAME and succeeds when RECTANGLE differs from screenshot REF in more than
 # MIN pixels.
 changed() {
-    shot "$4"
+    x_shot "$4"
     [ "$(differ "$1" "$4" "$2")" -gt "$3" ]
 }
-# The inside of the dialog box has the text background colour; the board never has.
-dialog_at() {
-    shot probe
-    [ "$(convert "$work/probe.png" -format "%[hex:p{$1,$2}]" info:)" = C1D46C ]
-}
-no_dialog_at() { ! dialog_at "$@"; }
-find_window() {
-    window=$(x_window_named "^Quillora")
-    [ -n "$window" ]
-}
 window_geometry() { x_window_geometry "$window"; }
-geometry_is() { find_window && [ "$(window_geometry)" = "$1" ]; }
+geometry_is() { x_find_game && [ "$(window_geometry)" = "$1" ]; }
 
 window=""
-x_await "the game window" find_window
+x_await "the game window" x_find_game
 bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
     bounded 5 "the focus on the game window" xdotool windowfocus "$window"
 [ "$(window_geometry)" = "1280x720+320+180" ] || fail "window at $(window_geometry)"
@@ -82,25 +71,25 @@ bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>
 # lies at 320, 40 of it (640, 220 on the desktop), the cards (110 pixels) at 165 + 120 c,
 # 5 + 120 r. Clicks take client positions.
 x_press space
-x_await "the main menu" dialog_at 960 800
-shot menu
+x_await "the main menu" x_dialog_at 960 800
+x_shot menu
 
 x_click 640 230 # START
-x_await "the board" no_dialog_at 960 800
-shot board
+x_await "the board" x_no_dialog_at 960 800
+x_shot board
 x_click 220 60 # column 0, row 0
 x_click 340 60 # column 1, row 0
 x_await "the first card face up" changed board 110x110+485+185 1000 two_up
 x_await "both cards face up" changed board 110x110+605+185 1000 two_up
 
 x_click 640 400 3 # right click
-x_await "the menu after a right click" dialog_at 960 800
-shot menu_again
+x_await "the menu after a right click" x_dialog_at 960 800
+x_shot menu_again
 x_click 640 310 # CONTINUE
-x_await "the board after CONTINUE" no_dialog_at 960 800
+x_await "the board after CONTINUE" x_no_dialog_at 960 800
 
 x_click 640 400 3
-x_await "the menu again" dialog_at 960 800
+x_await "the menu again" x_dialog_at 960 800
 x_click 640 390 # SETTINGS
 x_await "the settings" changed menu_again 200x160+714+440 100 settings
 x_click 899 280 # language: right arrow
@@ -111,8 +100,8 @@ x_click 425 600 # OK
 # The borderless window covers the 1920 x 1080 desktop; its box lies at 640, 220.
 x_await "the borderless window" geometry_is "1920x1080+0+0"
 bounded 5 "the focus on the borderless window" xdotool windowfocus "$window" 2> /dev/null || true
-x_await "the menu in the borderless window" dialog_at 960 820
-shot borderless_menu
+x_await "the menu in the borderless window" x_dialog_at 960 820
+x_shot borderless_menu
 x_click 960 570 # SETTINGS
 x_await "the settings at the desktop size" changed borderless_menu 200x160+714+440 100 \
     settings_borderless

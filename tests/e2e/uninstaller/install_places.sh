@@ -41,6 +41,6 @@ ROWS
 
 install "$HOME/Games/Quillora" >/dev/null
 [ -f "$HOME/Schreibtisch/Quillora.desktop" ] || fail "no shortcut in the desktop folder user-dirs.dirs names"
-if find "$HOME" -name '*"*' | grep -q .; then fail "a folder was named after the quotes or the comment"; fi
+if [ -n "$(find "$HOME" -name '*"*')" ]; then fail "a folder was named after the quotes or the comment"; fi
 [ ! -e "$HOME/Desktop" ] || fail "the shortcut went to the default desktop folder"
 echo "install_places: passed"

@@ -36,6 +36,8 @@ TEST(CardNames, NamesComeFromPictureFileNames) {
         {"=tCardsNAME01.png", "tCardsNAME01"}, // never read as a language key
         {"==.png", "?=.png"},                  // nothing left: the whole file name, made safe
         {"tab\there.png", "tab?here"},
+        {"\xEF\xBB\xBFgrandma.jpg", "grandma"}, // a leading U+FEFF is no byte-order mark
+        {"\xEF\xBB\xBF.png", "???.png"},
         {"broken\xFF\xFEutf8.png", "broken??utf8"},
         {std::string(70, 'a') + ".png", std::string(64, 'a')},
         // Cut on a character boundary: 63 bytes and a two-byte letter would be 65.
