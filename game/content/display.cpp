@@ -168,9 +168,13 @@ void show_game_window() {
 }
 
 void uncover_game_window() {
-    if (current_display_mode == DisplayMode::Windowed ||
-        current_display_mode == DisplayMode::Borderless)
-        set_window_hidden(GameWindow, 0);
+    if (current_display_mode != DisplayMode::Windowed &&
+        current_display_mode != DisplayMode::Borderless)
+        return;
+    set_window_hidden(GameWindow, 0);
+    // The screen presents nothing while its window lacks the focus, so the logo would stay
+    // unseen until the window is activated after every picture has loaded.
+    activate_window(GameWindow);
 }
 
 int resolution_position(const std::string& resolution) {

@@ -30,7 +30,8 @@ void close_display();
 // Windowed modes: shows the hidden game window, activates it and gives it the pointer shape;
 // nothing in full screen.
 void show_game_window();
-// Shows the game window of the windowed displays without activating it; nothing in full screen.
+// Shows and activates the game window of the windowed displays, so that a frame presented before
+// the pointer shape is set already shows; nothing in full screen.
 void uncover_game_window();
 // Returns the 0-based position of resolution in resolution_list, or 0 when it is not there.
 int resolution_position(const std::string& resolution);
