@@ -156,7 +156,9 @@ std::string user_dirs_line_value(const std::string& line, const std::string& key
             value += line[at];
         }
     }
-    return closed ? normalised_path(value) : "";
+    // The system reads a path only up to a NUL, which would name another file.
+    if (!closed || value.find('\0') != std::string::npos) return "";
+    return normalised_path(value);
 }
 
 std::string user_dirs_file_value(const std::string& path, const std::string& key,

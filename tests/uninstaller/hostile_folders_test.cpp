@@ -373,9 +373,10 @@ TEST(StoppedLine, SaysWhatWentAndWhatIsLeftInThreeLanguages) {
 
 TEST(UserDirsLines, ReadAsTheXdgToolsReadThem) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* value;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\" # desktop", "/home/alice/Schreibtisch"},
         {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"", "/home/alice/Schreibtisch"},
@@ -390,6 +391,8 @@ TEST(UserDirsLines, ReadAsTheXdgToolsReadThem) {
         {"# XDG_DESKTOP_DIR=\"$HOME/commented\"", ""},
         {"", ""},
         {"XDG_DESKTOP_DIRECTORY=\"$HOME/other\"", ""},
+        // The system would read the path only up to the NUL: another folder or a user's file.
+        {"XDG_DESKTOP_DIR=\"$HOME/Desk\0top\""s, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(user_dirs_line_value(c.line, "XDG_DESKTOP_DIR", "/home/alice"), c.value)
