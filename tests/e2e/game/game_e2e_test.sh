@@ -99,8 +99,9 @@ geometry=$(bounded 5 "the game window's geometry" xdotool getwindowgeometry "$wi
 x_tap space
 x_tap space
 x_tap s
-# Encoding the picture takes a moment: wait for the file, then for its size to settle.
-for _ in $(seq 1 100); do
+# Encoding the picture takes a moment (on a loaded machine, seconds): wait for the file, then
+# for its size to settle.
+for _ in $(seq 1 400); do
     compgen -G "$root/game/Quillora *.png" >/dev/null && break
     sleep 0.05
 done
