@@ -232,7 +232,6 @@ int keep_sprite_at(int slot, int width, int height) {
     if (!s || width <= 0 || height <= 0) return 0;
     if (s->texture_width == width && s->texture_height == height) return 1;
     if (!unpark_sprite(*s)) return 0;
-    if (s->texture_width == width && s->texture_height == height) return 1;
     if (width > s->texture_width || height > s->texture_height || s->clip.x != 0 ||
         s->clip.y != 0 || s->clip.w != s->texture_width || s->clip.h != s->texture_height)
         return 0;
