@@ -2,7 +2,7 @@
 # Installs Quillora for the current user:
 #   ./install.sh [--prefix DIR] [--build-dir DIR] [--no-build] [--deck PACK]
 # builds the game when needed, copies the game folder (build/dist) to DIR (default
-# ~/.local/share/Quillora), puts a shortcut into the program menu (group "duskwend game studio")
+# ~/.local/share/Quillora; a folder not there yet, or an earlier installation), puts a shortcut into the program menu (group "duskwend game studio")
 # and onto the desktop, creates the game's key in the Packwright key store, and leaves the
 # stamped uninstaller with its Uninstall.cfg in DIR. Run DIR/uninstaller to remove it all again.
 # --deck installs a data pack made by quillora-deck in place of the stock one.
@@ -39,10 +39,6 @@ home=${HOME%/}
 case "$prefix" in *[\"\`\$\\%]*|*$'\n'*) fail "the folder $prefix holds a character (\" \` \$ \\ % or a line break) that desktop entries cannot carry" ;; esac
 if [ -e "$prefix" ] && [ ! -d "$prefix" ]; then fail "$prefix exists and is not a folder"; fi
 if [ -L "$prefix" ]; then fail "$prefix is a symbolic link"; fi
-# The uninstaller removes the whole folder, so only an empty one or an earlier installation is used.
-if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -f "$prefix/Uninstall.cfg" ]; then
-  fail "$prefix is not empty and holds no earlier installation; choose another folder"
-fi
 
 dist="$build/dist"
 stamp="$build/tools/packwright-stamp"
@@ -54,11 +50,16 @@ fi
 [ -x "$stamp" ] || fail "$stamp was not built"
 
 # check_prefix: the uninstaller's own table decides, so nothing is installed where it would later
-# refuse to remove the installation.
+# refuse to remove the installation. The uninstaller removes the whole folder, so the folder is
+# one this script makes, or one holding an earlier installation of Quillora (never an existing
+# folder of other things, empty or not); a folder not there yet is judged by the folder above it.
 check_prefix() {
   local verdict
   verdict=$("$dist/uninstaller" --check-folder "$prefix/") ||
     fail "${verdict:-the uninstaller could not judge $prefix.} Nothing was installed."
+  if [ -e "$prefix" ] && [ "$(sed -n 2p "$prefix/Uninstall.cfg" | tr -d '\r')" != Quillora ]; then
+    fail "$prefix holds an installation of another product. Nothing was installed."
+  fi
 }
 check_prefix
 # A deck is checked the way the game loads it before anything is installed.
@@ -81,7 +82,11 @@ menu_group="$data_home/applications/duskwend game studio"
 key="$data_home/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio/Quillora"
 
 echo "Installing Quillora into $prefix"
-mkdir -p "$prefix"
+if [ ! -d "$prefix" ]; then
+  mkdir -p -- "$(dirname -- "$prefix")"
+  # Made here and now: a folder someone else made meanwhile is not taken over.
+  mkdir -- "$prefix" || fail "$prefix could not be made, or was made by someone else meanwhile"
+fi
 # The game's files, not whatever else a development run left in dist (preferences, logs,
 # screenshots); the bare uninstaller is stamped below instead of copied.
 for entry in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack quillora-icon.png; do

@@ -59,15 +59,19 @@ unsigned long long mount_id_at(const std::string& path) {
     return id;
 }
 
-std::string mount_refusal(const std::string& real, const std::vector<UserHome>& homes) {
+// below: real is the nearest existing folder above the folder judged, which is not there yet.
+std::string mount_refusal(const std::string& real, const std::vector<UserHome>& homes,
+                          bool below = false) {
     for (std::string at = real; at != "/";) {
         std::string parent = parent_of(at);
         unsigned long long own = mount_id_at(at);
         unsigned long long above = mount_id_at(parent);
         if (own == 0 || above == 0) return "the system cannot tell which mount it lies on";
         if (own != above) {
-            return at == real ? "it is where a file system or a bind mount is mounted"
-                              : "it lies below a mount point (" + at + ") in its install place";
+            if (at == real && !below) return "it is where a file system or a bind mount is mounted";
+            return (below ? "it would lie below a mount point ("
+                          : "it lies below a mount point (") +
+                   at + ") in its install place";
         }
         // The install place ends at the first folder above that may not be removed itself.
         if (!place_refusal(parent, homes).empty()) break;
@@ -121,7 +125,16 @@ unsigned long long mount_id_of(int fd) {
 
 std::string identity_refusal(const std::string& real, const std::vector<UserHome>& homes) {
     struct stat target;
-    if (lstat(real.c_str(), &target) != 0) return "";
+    if (lstat(real.c_str(), &target) != 0) {
+        // Not there yet: it would be made on the mount of the nearest folder above that is.
+        std::string at = real;
+        do {
+            at = parent_of(at);
+        } while (at != "/" && lstat(at.c_str(), &target) != 0);
+        if (!S_ISDIR(target.st_mode)) return "a part of its path (" + at + ") is not a folder";
+        if (at == "/" || !place_refusal(at, homes).empty()) return "";
+        return mount_refusal(at, homes, true);
+    }
     if (!S_ISDIR(target.st_mode)) return "it is not a folder";
     std::string reason = mount_refusal(real, homes);
     if (!reason.empty()) return reason;
@@ -141,21 +154,31 @@ std::string identity_refusal(const std::string& real, const std::vector<UserHome
     return "";
 }
 
-bool holds_file(const std::string& plain, const std::string& program) {
-    struct stat folder, file;
-    if (lstat(plain.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
-        stat(program.c_str(), &file) != 0) {
-        return false;
-    }
+bool holds_directly(const std::string& plain, const std::string& program) {
+    struct stat file;
     char buffer[PATH_MAX];
-    if (!realpath(program.c_str(), buffer)) return false;
+    if (stat(program.c_str(), &file) != 0 || !realpath(program.c_str(), buffer)) return false;
     std::string path = buffer;
-    struct stat at;
-    // The resolved name must still be the same file, or the walk up would judge another one.
-    if (stat(path.c_str(), &at) != 0 || !same_file(at, file)) return false;
-    while (path != "/") {
-        path = parent_of(path);
-        if (stat(path.c_str(), &at) == 0 && same_file(at, folder)) return true;
-    }
-    return false;
+    std::string own_folder = parent_of(path);
+    std::string name = path.substr(path.rfind('/') + 1);
+    int fd = open(plain.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The folder is the program's own folder, and holds it under its name, not some copy or link.
+    struct stat folder, own, entry;
+    bool holds = fstat(fd, &folder) == 0 && stat(own_folder.c_str(), &own) == 0 &&
+                 same_file(folder, own) &&
+                 fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISREG(entry.st_mode) && same_file(entry, file);
+    close(fd);
+    return holds;
+}
+
+bool holds_regular_file(const std::string& plain, const std::string& name) {
+    int fd = open(plain.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat entry;
+    bool holds =
+        fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode);
+    close(fd);
+    return holds;
 }

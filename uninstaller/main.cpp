@@ -70,6 +70,9 @@ int run_uninstaller() {
     folders.desktop_folder = desktop_folder();
     folders.programs_folder = programs_folder();
     folders.key_store = key_store_folder();
+    folders.account_desktop_folder = account_desktop_folder();
+    folders.account_programs_folder = account_programs_folder();
+    folders.account_key_store = account_key_store_folder();
     if (!display_available()) {
         std::fprintf(stderr,
                      "uninstaller: no display to show the window on (DISPLAY is not set)\n");
@@ -79,10 +82,11 @@ int run_uninstaller() {
 }
 
 // The check modes print one line and end: the verdict on a folder, for the installer to ask
-// before it installs there, and a user folder as this program reads user-dirs.dirs.
+// before it installs there (a folder it makes, or an earlier installation), and a user folder as
+// this program reads user-dirs.dirs.
 int run_check(const std::string& mode, const std::string& value) {
     if (mode == "--check-folder") {
-        std::string reason = folder_removal_refusal(value);
+        std::string reason = new_installation_refusal(value);
         if (reason.empty()) {
             std::printf("%s: may be the installation folder\n", value.c_str());
             return 0;

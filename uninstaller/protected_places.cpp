@@ -3,6 +3,7 @@
 #include "uninstaller/protected_places.hpp"
 
 #include "uninstaller/folder_identity.hpp"
+#include "uninstaller/uninstall_data.hpp"
 
 #include <sys/stat.h>
 
@@ -306,11 +307,29 @@ std::string folder_removal_refusal(const std::string& folder) {
     return identity_refusal(real, homes);
 }
 
-std::string whole_removal_refusal(const std::string& folder, const std::string& program) {
+std::string installation_refusal(const std::string& folder, const std::string& program) {
     std::string reason = folder_removal_refusal(folder);
     if (!reason.empty()) return reason;
+    std::string plain = plain_folder(folder);
     struct stat st;
-    if (lstat(plain_folder(folder).c_str(), &st) != 0) return "it is not there";
-    if (!holds_file(plain_folder(folder), program)) return "it does not hold this uninstaller";
+    if (lstat(plain.c_str(), &st) != 0) return "it is not there";
+    if (!holds_directly(plain, program)) return "it does not hold this uninstaller directly";
+    if (!holds_regular_file(plain, "Uninstall.cfg")) return "it does not hold its Uninstall.cfg";
     return "";
+}
+
+std::string new_installation_refusal(const std::string& folder) {
+    std::string reason = folder_removal_refusal(folder);
+    if (!reason.empty()) return reason;
+    std::string plain = plain_folder(folder);
+    struct stat st;
+    if (lstat(plain.c_str(), &st) != 0) return "";
+    // An earlier installation: the uninstaller and an Uninstall.cfg naming this very folder.
+    if (holds_regular_file(plain, "uninstaller") && holds_regular_file(plain, "Uninstall.cfg") &&
+        plain_folder(read_uninstall_config(plain + "/Uninstall.cfg").installation_folder) ==
+            plain) {
+        return "";
+    }
+    return "it already exists and holds no earlier installation (a new installation goes into a "
+           "folder the installer makes itself)";
 }

@@ -20,8 +20,11 @@ std::string place_refusal(const std::string& plain, const std::vector<UserHome>&
 // "" when the folder may be worked in (files deleted in it); else why not. A folder that is not
 //   there yet is judged by its spelling and by what its existing part resolves to.
 std::string folder_removal_refusal(const std::string& folder);
-// "" when the folder may also be removed whole: it may be worked in, is there, and holds the file
-//   program names (by device and inode); else why not
-std::string whole_removal_refusal(const std::string& folder, const std::string& program);
+// "" when the folder is provably this installation's: it may be worked in, is there, and holds
+//   the running program (by device and inode) and a regular Uninstall.cfg directly; else why not
+std::string installation_refusal(const std::string& folder, const std::string& program);
+// "" when an installer may install into the folder: it may be worked in and is not there yet (so
+//   the installer makes it), or holds an earlier installation recorded for this very folder
+std::string new_installation_refusal(const std::string& folder);
 // the absolute path without "." parts, doubled or trailing "/"; "" when relative or with ".."
 std::string plain_folder(const std::string& folder);

@@ -1,7 +1,7 @@
 // The removal run: files or the whole installation folder, the program-menu and desktop
 // shortcuts and the registry key, in that order, with status texts and progress steps handed to
-// whoever shows them, and a gate through which the window side can hold or stop the run. It works
-// only in folders the protected-places table allows, and reports what it could not remove.
+// whoever shows them, and a gate through which the window side can hold or stop the run. It
+// removes only what proves to be this installation's, and reports everything it left in place.
 #pragma once
 
 #include "uninstaller/safe_remove.hpp"
@@ -22,13 +22,17 @@ struct RemovalGate {
     bool removal_running = false;
 };
 
-// Where the shortcuts and the key live (each "" when unknown), the running uninstaller's own file
-// (a folder is removed whole only when it holds that file) and what the worker reports.
+// Where the shortcuts and the key live (each "" when unknown), and their counterparts under the
+// account database's home, looked in as well; the running uninstaller's own file (the
+// installation folder must hold it directly) and what the worker reports.
 struct RemovalSetup {
     std::string program = "/proc/self/exe";
     std::string desktop_folder;
     std::string programs_folder;
     std::string key_store;
+    std::string account_desktop_folder;
+    std::string account_programs_folder;
+    std::string account_key_store;
     std::function<void(int line, const std::string& text)> set_status;
     std::function<void()> step;
 };
@@ -44,13 +48,15 @@ void release_removal(RemovalGate& gate, bool cancel);
 bool removal_cancelled(RemovalGate& gate);
 // progress-bar maximum of the file-list mode
 int step_total(const UninstallData& data, const UninstallConfig& config);
-// "" when the run may work in its folders (in folder mode: remove the folder holding program
-//   whole); else a sentence naming the folder refused and why
+// "" when the installation folder is provably this one's (it holds program and Uninstall.cfg
+//   directly, in a place the rules allow) and the second list's folder may be worked in; else a
+//   sentence naming the folder refused and why
 std::string removal_refusal(const UninstallData& data, const UninstallConfig& config,
                             const std::string& program);
 // the path folder + name (joined directly, as the data does) when it lies inside folder; else ""
 std::string joined_inside(const std::string& folder, const std::string& name);
-// does every removal step in order; returns when done or stopped, with what it left in place (a
-//   stop notes what was still there to remove, with ECANCELED)
+// does every removal step in order; returns when done or stopped, with what it left in place:
+//   what did not prove to be the installation's, what was not found, what could not be removed
+//   (a stop notes what was still there to remove, with ECANCELED)
 LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
                      const RemovalSetup& setup, RemovalGate& gate);

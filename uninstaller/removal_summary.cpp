@@ -33,14 +33,28 @@ std::string stopped_line(int language, size_t removed, size_t count, const std::
     return count == 0 ? line + "." : line + ", for example " + example;
 }
 
+std::string partial_heading(int language) {
+    if (language == 7) return "Die Deinstallation ist unvollständig";
+    if (language == 14) return "Az eltávolítás nem teljes";
+    return "The uninstallation is incomplete";
+}
+
+std::string partial_text(int language) {
+    if (language == 7) return "Nicht alles wurde von Ihrem Computer entfernt.";
+    if (language == 14) return "Nem minden lett eltávolítva a számítógépről.";
+    return "Not everything was removed from your computer.";
+}
+
 std::string left_in_place_report(const LeftList& left) {
     std::string report;
     for (const LeftInPlace& item : left) {
         if (item.error == ECANCELED) {
             report += "uninstaller: left in place (the removal was stopped): " + item.path + "\n";
+        } else if (item.error != 0) {
+            report += "uninstaller: could not remove " + item.path + ": " +
+                      std::strerror(item.error) + "\n";
         } else {
-            std::string why = item.error != 0 ? std::strerror(item.error) : item.reason;
-            report += "uninstaller: could not remove " + item.path + ": " + why + "\n";
+            report += "uninstaller: left in place: " + item.path + ": " + item.reason + "\n";
         }
     }
     return report;

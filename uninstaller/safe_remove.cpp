@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <vector>
@@ -36,15 +37,27 @@ bool path_components(std::string_view path, std::vector<std::string>& parts) {
     return true;
 }
 
-// Opens the folder holding the last part, walking from anchor without following links.
-// Returns its descriptor or -1.
-int open_parent(const std::string& anchor, const std::vector<std::string>& parts) {
-    int fd = open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Opens the folder holding the last part, walking from the open folder base without following
+// links. Returns its descriptor or -1; base stays open.
+int open_parent_in(int base, const std::vector<std::string>& parts) {
+    int fd = dup(base);
+    if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
     for (size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
         int next = openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         close(fd);
         fd = next;
     }
+    return fd;
+}
+
+// As open_parent_in, from the folder at the path anchor.
+int open_parent(const std::string& anchor, const std::vector<std::string>& parts) {
+    int base = open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) return -1;
+    int fd = open_parent_in(base, parts);
+    int error = errno;
+    close(base);
+    errno = error;
     return fd;
 }
 
@@ -76,20 +89,81 @@ bool unlink_entry(int folder_fd, const char* name, bool forced) {
     return counted_unlinkat(folder_fd, name, 0) == 0;
 }
 
-// The device and mount the walk stays on, and whether it was told to stop.
+// One folder on the walk's path: its descriptor, its name in the folder above, its identity.
+struct Level {
+    int fd;
+    std::string name;
+    dev_t device;
+    ino_t inode;
+};
+
+// The device and mount the walk stays on, whether it was told to stop, and the path it walks:
+// levels[0] is the folder above the installation folder (opened from anchor_path), levels[1] the
+// installation folder, then one level per folder entered. moved is the first level found no
+// longer where it was, -1 while all are.
 struct Walk {
     dev_t device;
     unsigned long long mount;
     bool forced;
     const std::function<bool()>& between;
     LeftList* left;
+    std::string anchor_path;
+    std::vector<Level> levels;
     bool stopped = false;
+    int moved = -1;
 };
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool is_level(const struct stat& st, const Level& level) {
+    return st.st_dev == level.device && st.st_ino == level.inode;
+}
+
+// The first level that is no longer the same entry under the one above it (the folder above the
+// installation folder: no longer at its path), or -1 when the whole path is as it was.
+int moved_level(const Walk& walk) {
+    struct stat st;
+    if (stat(walk.anchor_path.c_str(), &st) != 0 || !is_level(st, walk.levels[0])) return 1;
+    for (size_t i = 1; i < walk.levels.size(); ++i) {
+        if (fstatat(walk.levels[i - 1].fd, walk.levels[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+                0 ||
+            !is_level(st, walk.levels[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Checks the walk's path; true (and moved set) when a folder on it was moved away.
+bool path_moved(Walk& walk) {
+    walk.moved = moved_level(walk);
+    return walk.moved >= 0;
+}
+
+// Notes a folder moved away while the walk held it open, with where it lies now.
+void note_moved(LeftList* left, const std::string& path, int fd) {
+    if (!left) return;
+    char now[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(link.c_str(), now, sizeof now - 1);
+    std::string where = length > 0 ? std::string(now, static_cast<size_t>(length)) : "";
+    std::string reason = "it is no longer where it was";
+    if (where.size() > 10 && where.compare(where.size() - 10, 10, " (deleted)") == 0) {
+        reason += " (it was removed by another program)";
+    } else if (!where.empty()) {
+        reason += "; it now lies at " + where + " and was left alone there";
+    }
+    left->push_back({path, 0, reason});
+}
 
 // Empties the open folder at path; every entry that stays is noted, deepest first, and the folder
 // itself when it is not emptied. Once stopped, it only notes what is there.
 bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
     LeftList* left = walk.left;
+    // Nothing is done in a folder that is no longer where it was.
+    if (path_moved(walk)) return false;
     if (depth > max_depth) {
         note_left(left, path, ENAMETOOLONG);
         return false;
@@ -115,6 +189,8 @@ bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
     bool all_gone = true;
     for (const std::string& name : names) {
         if (!walk.stopped && walk.between && !walk.between()) walk.stopped = true;
+        // A pause may have let anyone move a folder on the path away.
+        if (!walk.stopped && path_moved(walk)) return false;
         std::string entry_path = path + "/" + name;
         struct stat st;
         if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -155,13 +231,27 @@ bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
             continue;
         }
         if (walk.forced && !walk.stopped) make_folder_writable(child);
+        walk.levels.push_back({child, name, opened.st_dev, opened.st_ino});
         bool emptied = empty_folder(child, entry_path, depth + 1, walk);
+        walk.levels.pop_back();
+        int child_level = static_cast<int>(walk.levels.size());
+        if (walk.moved == child_level) {
+            note_moved(left, entry_path, child);
+            walk.moved = -1;
+            close(child);
+            all_gone = false;
+            continue;
+        }
         close(child);
+        // A folder above this one was moved: everything below it is left alone.
+        if (walk.moved >= 0) return false;
         if (!emptied) {
             all_gone = false;
         } else if (walk.stopped) {
             note_left(left, entry_path, ECANCELED);
             all_gone = false;
+        } else if (path_moved(walk)) {
+            return false;
         } else if (counted_unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
             note_left(left, entry_path, errno);
             all_gone = false;
@@ -176,8 +266,12 @@ std::string without_trailing_slashes(std::string path) {
     return path;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The path of the folder holding the last part.
+std::string parent_path(const std::string& anchor, const std::vector<std::string>& parts) {
+    std::string path = anchor;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        path += (path.back() == '/' ? "" : "/") + parts[i];
+    return path;
 }
 
 } // namespace
@@ -204,14 +298,12 @@ void split_folder(const std::string& folder, std::string& anchor, std::string& l
     last = folder.substr(slash + 1);
 }
 
-bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced,
-                         LeftList* left) {
+bool delete_file_in(int folder_fd, const std::string& folder_path, const std::string& relative,
+                    bool forced, LeftList* left) {
     std::vector<std::string> parts;
-    if (anchor.empty() || anchor[0] != '/' || !path_components(relative, parts) || parts.empty()) {
-        return false;
-    }
-    std::string path = anchor + relative;
-    int parent = open_parent(anchor, parts);
+    if (folder_fd < 0 || !path_components(relative, parts) || parts.empty()) return false;
+    std::string path = folder_path + (folder_path.back() == '/' ? "" : "/") + relative;
+    int parent = open_parent_in(folder_fd, parts);
     if (parent < 0) {
         // Not there, or behind a link: nothing of the installation is left at this path.
         if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) note_left(left, path, errno);
@@ -230,6 +322,70 @@ bool delete_file_beneath(const std::string& anchor, const std::string& relative,
     }
     close(parent);
     return done;
+}
+
+bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced,
+                         LeftList* left) {
+    if (anchor.empty() || anchor[0] != '/') return false;
+    int base = open(anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) note_left(left, anchor + relative, errno);
+        return false;
+    }
+    bool done = delete_file_in(base, anchor, relative, forced, left);
+    close(base);
+    return done;
+}
+
+int open_folder_at(int folder_fd, const std::string& relative) {
+    std::vector<std::string> parts;
+    if (folder_fd < 0 || !path_components(relative, parts) || parts.empty()) return -1;
+    parts.push_back("");
+    return open_parent_in(folder_fd, parts);
+}
+
+int open_entry(int folder_fd, const std::string& name, struct stat& st) {
+    if (fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+        return -1;
+    }
+    int fd = openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat opened;
+    if (fd >= 0 && (fstat(fd, &opened) != 0 || !same_file(opened, st))) {
+        close(fd);
+        errno = ESTALE;
+        return -1;
+    }
+    return fd;
+}
+
+bool read_entry(int folder_fd, const std::string& name, size_t limit, std::string& text,
+                struct stat& st) {
+    text.clear();
+    int fd = open_entry(folder_fd, name, st);
+    if (fd < 0) return false;
+    char buffer[4096];
+    bool done = true;
+    while (text.size() < limit) {
+        ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) done = false;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return done;
+}
+
+bool unlink_same(int folder_fd, const std::string& name, const struct stat& st) {
+    struct stat now;
+    if (fstatat(folder_fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!same_file(now, st)) {
+        errno = ESTALE;
+        return false;
+    }
+    return counted_unlinkat(folder_fd, name.c_str(), 0) == 0;
 }
 
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
@@ -257,13 +413,28 @@ bool remove_tree_beneath(const std::string& anchor, const std::string& relative,
     } else {
         int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat opened;
-        if (fd >= 0 && fstat(fd, &opened) == 0 && same_file(opened, st)) {
+        struct stat above;
+        if (fd >= 0 && fstat(fd, &opened) == 0 && same_file(opened, st) &&
+            fstat(parent, &above) == 0) {
             if (forced) make_folder_writable(fd);
-            Walk walk{opened.st_dev, mount_id_of(fd), forced, between, left};
+            Walk walk{opened.st_dev,
+                      mount_id_of(fd),
+                      forced,
+                      between,
+                      left,
+                      parent_path(anchor, parts),
+                      {}};
+            walk.levels.push_back({parent, "", above.st_dev, above.st_ino});
+            walk.levels.push_back({fd, parts.back(), opened.st_dev, opened.st_ino});
             bool emptied = empty_folder(fd, path, 0, walk);
+            // The emptied folder itself goes only from where it was.
+            if (emptied && !walk.stopped && walk.moved < 0) path_moved(walk);
+            if (walk.moved >= 0) note_moved(left, path, fd);
             close(fd);
             fd = -1;
-            if (emptied && walk.stopped) {
+            if (walk.moved >= 0) {
+                // Left alone where it lies now.
+            } else if (emptied && walk.stopped) {
                 note_left(left, path, ECANCELED);
             } else if (emptied) {
                 done = counted_unlinkat(parent, name, AT_REMOVEDIR) == 0;

@@ -4,6 +4,8 @@
 // refused.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,12 +32,29 @@ void split_folder(const std::string& folder, std::string& anchor, std::string& l
 bool delete_file_beneath(const std::string& anchor, const std::string& relative, bool forced,
                          LeftList* left = nullptr);
 //   forced: a folder without write permission for its owner is given it, then the unlink retried.
+// as delete_file_beneath, below the open folder folder_fd, whose path folder_path names it in
+//   what is noted
+bool delete_file_in(int folder_fd, const std::string& folder_path, const std::string& relative,
+                    bool forced, LeftList* left = nullptr);
+// the folder relative below the open folder, opened without following any link; -1 otherwise
+int open_folder_at(int folder_fd, const std::string& relative);
+// the regular file name in the open folder, opened without following a link, its identity in st;
+//   -1 (errno set, ELOOP for a link) when it is not there or not a regular file
+int open_entry(int folder_fd, const std::string& name, struct stat& st);
+// reads up to limit bytes of that file into text; false when it cannot be opened or read
+bool read_entry(int folder_fd, const std::string& name, size_t limit, std::string& text,
+                struct stat& st);
+// unlinks name in the open folder when it still is the file st describes; false otherwise
+bool unlink_same(int folder_fd, const std::string& name, const struct stat& st);
 // true when the folder anchor/relative and all below it are gone; false otherwise (a link there is
 //   left in place and noted). Every entry that stays is noted, folders included.
 bool remove_tree_beneath(const std::string& anchor, const std::string& relative, bool forced,
                          const std::function<bool()>& between, LeftList* left = nullptr);
 //   between (may be empty) runs before each entry, so a caller can hold the walk there; when it
 //   returns false the walk deletes nothing more and notes what remains (ECANCELED for files).
+//   Before each entry the walk checks that every folder on its path is still the same entry
+//   (device and inode) under the one above; a folder moved away is left alone and noted once,
+//   with where it lies now.
 // true when anchor/relative was an empty folder and is gone; false otherwise, a folder still
 //   holding other entries is not added to left
 bool remove_empty_folder_beneath(const std::string& anchor, const std::string& relative,

@@ -195,3 +195,21 @@ std::string key_store_folder() {
     std::string data = xdg_base_folder("XDG_DATA_HOME", ".local/share");
     return data.empty() ? "" : data + "/packwright/registry/";
 }
+
+std::string account_desktop_folder() {
+    std::string home = account_home();
+    if (home.empty() || home == "/") return "";
+    std::string found =
+        user_dirs_file_value(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR", home);
+    return with_slash(found.empty() ? home + "/Desktop" : found);
+}
+
+std::string account_programs_folder() {
+    std::string home = account_home();
+    return home.empty() || home == "/" ? "" : home + "/.local/share/applications/";
+}
+
+std::string account_key_store_folder() {
+    std::string home = account_home();
+    return home.empty() || home == "/" ? "" : home + "/.local/share/packwright/registry/";
+}

@@ -40,3 +40,9 @@ std::string desktop_folder();
 std::string programs_folder();
 // $XDG_DATA_HOME/packwright/registry/; "" when unusable
 std::string key_store_folder();
+// The same three folders in the default places under the account database's home, where they
+// are looked for as well when HOME or XDG_DATA_HOME differ from the installation's; "" when the
+// account has no home.
+std::string account_desktop_folder();
+std::string account_programs_folder();
+std::string account_key_store_folder();

@@ -55,6 +55,8 @@ Fl_Button* cancel_button = nullptr;
 Fl_Group* pages[4] = {nullptr, nullptr, nullptr, nullptr};
 Fl_Box* status_lines[3] = {nullptr, nullptr, nullptr};
 Fl_Progress* progress_bar = nullptr;
+Fl_Box* final_heading = nullptr;
+Fl_Box* final_text = nullptr;
 Fl_Box* left_line = nullptr;
 int exit_status = 0;
 
@@ -143,6 +145,9 @@ void apply_report_cb(void*) {
                         : left_in_place_line(data->text_language, report.left.size(), example);
             left_line->copy_label(
                 wrapped_text(line, arial_font, 10, left_line->w(), height).c_str());
+            // "Complete" and "has been removed" would not be true now.
+            set_text(final_heading, partial_heading(data->text_language), arial_bold_font, 10);
+            set_text(final_text, partial_text(data->text_language), arial_bold_font, 12);
             exit_status = 1;
         }
         show_page(FinalPage);
@@ -332,8 +337,10 @@ void build_window(Fl_RGB_Image* picture) {
             }
         } else {
             // Final page
-            page_text(0, 0, PW, 18, data->texts[14], arial_bold_font, 10, heading_colour(), false);
-            page_text(0, 55, PW, 60, data->texts[15], arial_bold_font, 12, text_colour(), true);
+            final_heading = page_text(0, 0, PW, 18, data->texts[14], arial_bold_font, 10,
+                                      heading_colour(), false);
+            final_text =
+                page_text(0, 55, PW, 60, data->texts[15], arial_bold_font, 12, text_colour(), true);
             page_text(0, 115, PW, 60, data->texts[16], arial_bold_font, 12, text_colour(), true);
             // Filled only when the removal left something in place.
             left_line = page_text(0, 175, PW, 60, "", arial_font, 10, text_colour(), true);

@@ -87,6 +87,13 @@ class HostileFolders : public ::testing::Test {
         write_file(folder + "/saves/slot1", "save");
     }
 
+    // The product's key, recording folder as its installation folder, as the installer writes it.
+    void record_key(const std::string& folder) {
+        std::string key = store + "HKEY_CURRENT_USER/Software/duskwend game studio/Quillora";
+        write_file(key + "/DisplayName", "Quillora");
+        write_file(key + "/InstallLocation", folder + "/");
+    }
+
     UninstallData data_for(int mode) {
         UninstallData data;
         for (int n = 0; n < text_count; ++n) data.texts[n] = "text " + std::to_string(n);
@@ -216,9 +223,10 @@ TEST_F(HostileFolders, InstallationsThatMustStillGo) {
                                  home + "/Documents/Games/Quillora"};
     for (const std::string& install : cases) {
         SCOPED_TRACE(install);
-        fill_installation(install);
         // A second installation beside the first stays.
         fill_installation(install + "2");
+        fill_installation(install);
+        record_key(install);
         RemovalSetup s = setup_for(install + "/uninstaller");
         EXPECT_EQ(removal_refusal(data_for(0), config_for(install + "/"), s.program), "");
         RemovalGate gate;
@@ -316,6 +324,7 @@ TEST_F(HostileFolders, ARootOwnedSubtreeLeftByAUserIsCountedWhole) {
     const uid_t user = 65534;
     std::string install = home + "/Games/Quillora";
     fill_installation(install);
+    record_key(install);
     std::filesystem::permissions(temp.path, std::filesystem::perms::owner_all |
                                                 std::filesystem::perms::group_exec |
                                                 std::filesystem::perms::others_exec);
@@ -521,6 +530,7 @@ TEST_F(HostileFolders, SystemFoldersAndMountsThroughStandIns) {
             if (stand_in("/opt")) {
                 fill_installation("/opt/quillora");
                 fill_installation("/opt/quillora-two");
+                record_key("/opt/quillora");
                 RemovalSetup s = setup_for("/opt/quillora/uninstaller");
                 check(removal_refusal(data_for(0), config_for("/opt/quillora/"), s.program).empty(),
                       "/opt/quillora was refused");

@@ -3,8 +3,10 @@
 #include "tests/uninstaller/test_files.hpp"
 #include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
+#include "uninstaller/ownership.hpp"
 #include "uninstaller/removal_summary.hpp"
 #include "uninstaller/safe_remove.hpp"
+#include "uninstaller/sha256.hpp"
 #include "uninstaller/user_folders.hpp"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,11 @@ std::string test_account_home() {
 }
 
 const char key_text[] = "HKEY_CURRENT_USER\\Software\\duskwend game studio\\Quillora";
+
+// A desktop entry starting program, as an installer writes one.
+std::string entry_for(const std::string& program) {
+    return "[Desktop Entry]\nType=Application\nName=Q\nExec=\"" + program + "\" /KEYS\n";
+}
 
 class Removal : public ::testing::Test {
   protected:
@@ -59,12 +66,15 @@ class Removal : public ::testing::Test {
         write_file(install + "/uninstaller", "uninstaller");
         write_file(install + "/saves/slot1", "save");
         write_file(home + "/games/neighbour.txt", "neighbour");
-        write_file(desktop + "Quillora.desktop", "entry");
-        write_file(desktop + "Other.desktop", "entry");
-        write_file(programs + "duskwend game studio/Quillora.desktop", "entry");
-        write_file(programs + "duskwend game studio/Uninstall.desktop", "entry");
-        write_file(programs + "Quillora.desktop", "entry");
-        write_file(programs + "Other.desktop", "entry");
+        std::string game = entry_for(install + "/Quillora");
+        std::string other = entry_for("/usr/bin/other");
+        write_file(desktop + "Quillora.desktop", game);
+        write_file(desktop + "Other.desktop", other);
+        write_file(programs + "duskwend game studio/Quillora.desktop", game);
+        write_file(programs + "duskwend game studio/Uninstall.desktop",
+                   entry_for(install + "/uninstaller"));
+        write_file(programs + "Quillora.desktop", game);
+        write_file(programs + "Other.desktop", other);
         write_file(key + "/InstallLocation", install + "/");
         write_file(key + "/DisplayName", "Quillora");
     }
@@ -150,6 +160,9 @@ TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
         data.second_list_folder = home + "/shared";
         data.second_names = {"common.bin"};
         data.second_count = 1;
+        // The installer recorded the second list's file beside Uninstall.cfg.
+        write_file(install + "/Uninstall.proofs",
+                   file_proof_line("common.bin", 6, sha256_hex("shared")));
         std::vector<int> lines;
         int steps = 0;
         RemovalSetup s = setup();
@@ -161,6 +174,7 @@ TEST_F(Removal, FileListModeRemovesOnlyTheListedFiles) {
         EXPECT_FALSE(exists_here(install + "/Quillora"));
         EXPECT_FALSE(exists_here(install + "/saves/slot1"));
         EXPECT_FALSE(exists_here(install + "/Uninstall.cfg"));
+        EXPECT_FALSE(exists_here(install + "/Uninstall.proofs"));
         EXPECT_TRUE(exists_here(install + "/QuilloraData.pack"));
         EXPECT_TRUE(exists_here(install + "/mine.txt"));
         EXPECT_EQ(exists_here(home + "/shared/common.bin"), !second_list);
@@ -445,12 +459,16 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     EXPECT_TRUE(exists_here(install + "/sub"));
     EXPECT_FALSE(exists_here(install + "/Uninstall.cfg"));
 
-    // A desktop shortcut that is a link to the sentinel's file is removed as a link.
+    // A desktop shortcut that is a link (here to the sentinel's file) is no shortcut the
+    // installation made: link and target stay, and the link is listed.
+    SetUp();
     symlink((sentinel + "/keep.txt").c_str(), (desktop + "Link.desktop").c_str());
     data = folder_mode_data();
     data.desktop_names = {"Link.desktop"};
-    run_removal(data, config_for(install + "/"), setup(), gate);
-    EXPECT_FALSE(exists_here(desktop + "Link.desktop"));
+    LeftList kept = run_removal(data, config_for(install + "/"), setup(), gate);
+    EXPECT_TRUE(exists_here(desktop + "Link.desktop"));
+    ASSERT_EQ(kept.size(), 1u) << left_in_place_report(kept);
+    EXPECT_EQ(kept.front().path, desktop + "Link.desktop");
     expect_sentinel_intact();
 
     // A group folder replaced by a link to the sentinel is neither followed nor emptied.
@@ -636,20 +654,31 @@ TEST_F(ProtectedTable, RefusalNamesTheFolderAndTheReason) {
                   "The installation folder \"/home/alice/.ssh/\" cannot be removed: it is a "
                   "hidden folder of the home folder or lies in one.");
     }
+    // In both modes the folder must be there and hold the program.
     config.installation_folder = "/opt/Quillora/";
-    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"), "");
+    for (int mode : {0, 1}) {
+        data.file_list_mode = mode;
+        EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
+                  "The installation folder \"/opt/Quillora/\" cannot be removed: it is not there.");
+    }
+}
+
+TEST_F(Removal, RefusalNamesTheSecondListFolderAndTheReason) {
+    UninstallData data;
+    data.file_list_mode = 1;
+    UninstallConfig config = config_for(install + "/");
+    EXPECT_EQ(removal_refusal(data, config, setup().program), "");
     data.second_list = 1;
     data.second_list_folder = "/usr/lib";
-    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
+    EXPECT_EQ(removal_refusal(data, config, setup().program),
               "The folder of the second file list \"/usr/lib\" cannot be worked in: it is a "
               "system folder or lies in one.");
-    data.second_list_folder = "/opt/shared";
-    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"), "");
-    // In folder mode the second list is not read; the folder must be there and hold the program.
+    data.second_list_folder = home + "/shared";
+    EXPECT_EQ(removal_refusal(data, config, setup().program), "");
+    // In folder mode the second list is not read.
     data.file_list_mode = 0;
     data.second_list_folder = "/usr/lib";
-    EXPECT_EQ(removal_refusal(data, config, "/proc/self/exe"),
-              "The installation folder \"/opt/Quillora/\" cannot be removed: it is not there.");
+    EXPECT_EQ(removal_refusal(data, config, setup().program), "");
 }
 
 TEST(JoinedNames, OnlyNamesInsideTheFolder) {
@@ -711,6 +740,13 @@ TEST_F(Removal, TargetsWithSentinelsInBothModes) {
             write_file(plain + "/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
             write_file(plain + "secret.txt", "beside");
             write_file(plain + "/uninstaller", "uninstaller");
+            // The shortcuts and the key name the target as their installation folder.
+            for (const std::string& entry :
+                 {desktop + "Quillora.desktop", programs + "duskwend game studio/Quillora.desktop",
+                  programs + "duskwend game studio/Uninstall.desktop"}) {
+                write_file(entry, entry_for(plain + "/Quillora"));
+            }
+            write_file(key + "/InstallLocation", c.folder);
             RemovalSetup s = setup();
             s.program = plain + "/uninstaller";
             UninstallData data = folder_mode_data();
@@ -721,12 +757,15 @@ TEST_F(Removal, TargetsWithSentinelsInBothModes) {
             EXPECT_EQ(removal_refusal(data, config, s.program).empty(), c.removable);
             RemovalGate gate;
             LeftList left = run_removal(data, config, s, gate);
-            // A refused folder is the one thing reported as left, with the reason.
-            ASSERT_EQ(left.size(), c.removable ? 0u : 1u);
+            // A refused folder is reported first, with the reason; nothing then proves to be the
+            // installation's, so the shortcuts and the key naming it stay and are listed too.
+            ASSERT_EQ(left.size(), c.removable ? 0u : 5u) << left_in_place_report(left);
             if (!c.removable) {
                 EXPECT_EQ(left.front().path, c.folder);
-                EXPECT_NE(left.front().reason, "");
+                for (const LeftInPlace& item : left) EXPECT_NE(item.reason, "") << item.path;
             }
+            EXPECT_EQ(exists_here(desktop + "Quillora.desktop"), !c.removable);
+            EXPECT_EQ(exists_here(key), !c.removable);
             EXPECT_EQ(exists_here(plain + "/Quillora"), !c.removable);
             EXPECT_EQ(exists_here(plain + "/victim.txt"), !c.removable);
             EXPECT_EQ(exists_here(plain + "/Uninstall.cfg"), !c.removable);
@@ -743,6 +782,8 @@ TEST_F(Removal, FileListNamesBesideAFolderWithoutSlashStay) {
     write_file(parent + "/instsecret.txt", "beside");
     write_file(parent + "/inst2/x.txt", "beside");
     write_file(parent + "/instUninstall.cfg", "beside");
+    write_file(parent + "/inst/uninstaller", "uninstaller");
+    write_file(parent + "/inst/Uninstall.cfg", "cfg");
     UninstallData data = folder_mode_data();
     data.file_list_mode = 1;
     data.file_names = {"secret.txt", "2/x.txt", "/secret.txt"};
@@ -751,9 +792,16 @@ TEST_F(Removal, FileListNamesBesideAFolderWithoutSlashStay) {
     data.second_list_folder = parent + "/inst";
     data.second_names = {"../instsecret.txt"};
     data.second_count = 1;
+    data.menu_count = 0;
+    data.desktop_count = 0;
+    data.registry_key.clear();
+    RemovalSetup s = setup();
+    s.program = parent + "/inst/uninstaller";
     RemovalGate gate;
-    LeftList left = run_removal(data, config_for(parent + "/inst"), setup(), gate);
-    EXPECT_TRUE(left.empty());
+    LeftList left = run_removal(data, config_for(parent + "/inst"), s, gate);
+    // Only the climbing second-list name is noted; the first list finds nothing to name.
+    ASSERT_EQ(left.size(), 1u) << left_in_place_report(left);
+    EXPECT_EQ(left.front().path, parent + "/inst/../instsecret.txt");
     EXPECT_EQ(read_file(parent + "/instsecret.txt"), "beside");
     EXPECT_EQ(read_file(parent + "/inst2/x.txt"), "beside");
     EXPECT_EQ(read_file(parent + "/instUninstall.cfg"), "beside");
@@ -770,14 +818,21 @@ TEST_F(Removal, SecondListInAProtectedFolderIsNotTouched) {
     data.second_list = 1;
     data.second_names = {"id_ed25519", "common.bin"};
     data.second_count = 2;
+    // Even a true proof does not open a protected folder.
+    write_file(install + "/Uninstall.proofs",
+               file_proof_line("id_ed25519", 3, sha256_hex("key")) +
+                   file_proof_line("common.bin", 6, sha256_hex("shared")));
     for (const std::string& folder : {home + "/.ssh", home, std::string("relative")}) {
         data.second_list_folder = folder;
-        EXPECT_NE(removal_refusal(data, config_for(install + "/"), ""), "") << folder;
+        EXPECT_NE(removal_refusal(data, config_for(install + "/"), setup().program), "") << folder;
         RemovalGate gate;
         run_removal(data, config_for(install + "/"), setup(), gate);
         EXPECT_EQ(read_file(home + "/.ssh/id_ed25519"), "key") << folder;
     }
     data.second_list_folder = home + "/shared";
+    SetUp();
+    write_file(install + "/Uninstall.proofs",
+               file_proof_line("common.bin", 6, sha256_hex("shared")));
     RemovalGate gate;
     run_removal(data, config_for(install + "/"), setup(), gate);
     EXPECT_FALSE(exists_here(home + "/shared/common.bin"));
@@ -848,6 +903,8 @@ TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
                   std::string::npos);
         write_file(install + "/Quillora", "game");
         write_file(install + "/uninstaller", "uninstaller");
+        write_file(install + "/Uninstall.cfg", "cfg");
+        SetUp();
     }
     // A complete removal leaves nothing to report.
     if (immutable.set) immutable.change(false);
