@@ -9,9 +9,9 @@
 namespace {
 
 std::string trimmed(std::string_view text) {
-    size_t start = text.find_first_not_of(" \t\r");
+    size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r");
+    size_t end = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(start, end - start + 1));
 }
 

@@ -236,10 +236,10 @@ bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
         walk.levels.pop_back();
         int child_level = static_cast<int>(walk.levels.size());
         if (walk.moved == child_level) {
+            // Gone from here, so it keeps this folder from nothing; it is left where it lies.
             note_moved(left, entry_path, child);
             walk.moved = -1;
             close(child);
-            all_gone = false;
             continue;
         }
         close(child);

@@ -2,6 +2,7 @@
 // sentinel files that must survive, and the installations that must still go. System folders are
 // stood in for by tmpfs and bind mounts in a private mount namespace of a child process, so the
 // real ones are never touched; those cases are skipped where that namespace cannot be made.
+#include "tests/uninstaller/private_mounts.hpp"
 #include "tests/uninstaller/test_files.hpp"
 #include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
@@ -407,46 +408,6 @@ TEST(UserDirsLines, ReadAsTheXdgToolsReadThem) {
         EXPECT_EQ(user_dirs_line_value(c.line, "XDG_DESKTOP_DIR", "/home/alice"), c.value)
             << c.line;
     }
-}
-
-// Runs body in a child process with a private mount namespace; returns the child's complaints,
-// or nothing with skipped set when the namespace cannot be made.
-std::vector<std::string>
-in_private_mounts(const std::string& report_file, bool& skipped,
-                  const std::function<void(std::vector<std::string>&)>& body) {
-    skipped = false;
-    pid_t child = fork();
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            _exit(77);
-        }
-        std::vector<std::string> complaints;
-        body(complaints);
-        std::ofstream out(report_file);
-        for (const std::string& line : complaints) out << line << "\n";
-        out.close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-        skipped = true;
-        return {};
-    }
-    std::vector<std::string> complaints;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) complaints.push_back("the child failed");
-    std::ifstream in(report_file);
-    for (std::string line; std::getline(in, line);) complaints.push_back(line);
-    return complaints;
-}
-
-// A tmpfs over folder (or over its parent, with folder made in it); false when neither exists.
-bool stand_in(const std::string& folder) {
-    if (mount("stand-in", folder.c_str(), "tmpfs", 0, "size=4m") == 0) return true;
-    std::string parent = std::filesystem::path(folder).parent_path().string();
-    return mount("stand-in", parent.c_str(), "tmpfs", 0, "size=4m") == 0 &&
-           mkdir(folder.c_str(), 0755) == 0;
 }
 
 TEST_F(HostileFolders, SystemFoldersAndMountsThroughStandIns) {
