@@ -4,7 +4,9 @@
 # the installation folder, both shortcuts and the key are gone and the neighbours are untouched.
 # A second installation holding an immutable file (chattr +i; where that is refused, a folder of
 # mode 000 for a normal user) shows the run that cannot remove everything: the extra line on the
-# final page, the list on standard error and exit status 1. It runs its own Xvfb with fluxbox, a
+# final page, the list on standard error and exit status 1. A second installation beside the
+# first survives the first's removal, and a folder moved away while the stop question is open is
+# left where it now lies. It runs its own Xvfb with fluxbox, a
 # window manager that follows the Motif hints the uninstaller sets (no minimize, no maximize) and
 # publishes the actions it then allows; openbox ignores those two hints.
 # A screenshot of every page and box is kept in build/test-artifacts/uninstaller/.
@@ -225,6 +227,18 @@ cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
 [ -e "$HOME/games/neighbour.txt" ] && [ -e "$desk/Quillora.desktop" ] && [ -e "$key" ] ||
   fail "a refused run removed something"
 
+echo "-- an installation folder naming the folder above the installation is refused ($(date -u +%T))"
+sed "4s#.*#$HOME/games/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
+start_uninstaller
+box=$(wait_for_window '^Packwright - Quillora$')
+press Return "$box"
+finish 1
+grep -q "cannot be removed: it does not hold this uninstaller directly." "$work/stderr" ||
+  fail "the refusal of the parent folder did not reach stderr"
+cp "$work/Uninstall.cfg" "$prefix/Uninstall.cfg"
+[ -e "$HOME/games/neighbour.txt" ] && [ -e "$prefix/uninstaller" ] && [ -e "$desk/Quillora.desktop" ] &&
+  [ -e "$key" ] || fail "a refused run removed something"
+
 echo "-- HOME spelled with \"..\" is no way around the table ($(date -u +%T))"
 sed "4s#.*#$HOME/\r#" "$work/Uninstall.cfg" >"$prefix/Uninstall.cfg"
 HOME="$work/bin/../home" "$prefix/uninstaller" 2>"$work/stderr" &
@@ -378,6 +392,13 @@ if [ -n "$stuck" ]; then
   line_area "$artifacts/4-final-partial.png" "$work/partial-line.png"
   written=$(compare -metric AE -fuzz 10% "$work/complete-line.png" "$work/partial-line.png" null: 2>&1 || true)
   [ "${written%%.*}" -gt 100 ] 2>/dev/null || fail "no extra line on the final page ($written pixels differ)"
+  # Neither the heading nor the first text claims a complete removal.
+  for area in 490x18+5+5 490x60+5+60; do
+    convert "$artifacts/4-final.png" -crop "$area" +repage "$work/complete-area.png"
+    convert "$artifacts/4-final-partial.png" -crop "$area" +repage "$work/partial-area.png"
+    written=$(compare -metric AE -fuzz 10% "$work/complete-area.png" "$work/partial-area.png" null: 2>&1 || true)
+    [ "${written%%.*}" -gt 50 ] 2>/dev/null || fail "the final page's $area area reads as after a complete removal"
+  done
   [ -e "$stuck" ] || fail "$stuck went after all"
   if [ -n "$immutable" ]; then chattr -i "$immutable"; immutable=""; fi
   chmod -R u+rwx "$prefix"
@@ -405,5 +426,79 @@ grep -q "uninstaller: left in place (the removal was stopped): " "$work/stderr" 
 grep -qF "left in place (the removal was stopped): $desk/Quillora.desktop" "$work/stderr" ||
   fail "the desktop shortcut the stop left is not listed"
 rm -rf "$prefix"
+
+echo "-- a second installation beside the first survives its removal ($(date -u +%T))"
+second="$HOME/games/Quillora2"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$second" >/dev/null
+find "$second" "$menu" "$desk" "$key" -printf '%p %s\n' | sort >"$work/second-before"
+start_uninstaller
+win=$(wait_for_window "$main_title")
+click "$win" 355 342
+sleep 0.3
+click "$win" 355 342
+for _ in $(seq 300); do [ -e "$prefix" ] || break; sleep 0.1; done
+sleep 1
+shot 4-final-beside-second "$win"
+click_until_ended "$win" 455 342
+# The shortcuts and the key now start and record the second installation: left and listed.
+finish 1
+[ ! -e "$prefix" ] || fail "the first installation is still there"
+find "$second" "$menu" "$desk" "$key" -printf '%p %s\n' | sort >"$work/second-after"
+cmp -s "$work/second-before" "$work/second-after" || fail "the second installation changed: $(diff "$work/second-before" "$work/second-after")"
+grep -qF "uninstaller: left in place: $desk/Quillora.desktop: it starts no program inside the installation folder" "$work/stderr" ||
+  fail "the second installation's shortcut is not listed"
+grep -qF "does not record this installation folder as its own" "$work/stderr" || fail "the second installation's key is not listed"
+# The second one's own uninstaller removes it all.
+"$second/uninstaller" 2>"$work/stderr" &
+app_pid=$!
+win=$(wait_for_window "$main_title")
+click "$win" 355 342
+sleep 0.3
+click "$win" 355 342
+for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
+click_until_ended "$win" 455 342
+finish 0
+for f in "$second" "$menu" "$desk/Quillora.desktop" "$key"; do [ ! -e "$f" ] || fail "$f is still there"; done
+
+echo "-- a folder moved away while the stop question is open is left where it lies ($(date -u +%T))"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+mkdir -p "$prefix/saves" "$HOME/Documents"
+(cd "$prefix/saves" && seq 60000 | xargs touch)
+rescued="$HOME/Documents/rescued-saves"
+saves_count() { find "$prefix/saves" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l; }
+start_uninstaller
+win=$(wait_for_window "$main_title")
+click "$win" 355 342
+"$close_request" "$win" 355 342
+box=$(wait_for_window "$box_title")
+press Escape "$box"
+wait_gone "$box_title"
+# Asked again once the walk is inside saves/: the walk is held there while the question is open.
+for _ in $(seq 600); do
+  [ "$(saves_count)" -lt 60000 ] && break
+  sleep 0.05
+done
+"$close_request" "$win"
+box=$(wait_for_window "$box_title")
+held=$(saves_count)
+[ "$held" -gt 0 ] || fail "the walk emptied saves/ before the question came; nothing was left to move"
+[ "$held" -lt 60000 ] || fail "the walk did not reach saves/ within 30 s"
+echo "   the walk is held inside saves/ with $held of its 60000 files left"
+mv "$prefix/saves" "$rescued"
+shot 3-removal-moved-saves "$win"
+press Escape "$box"
+wait_gone "$box_title"
+for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
+sleep 1
+shot 4-final-moved-saves "$win"
+click_until_ended "$win" 455 342
+finish 1
+now=$(find "$rescued" -mindepth 1 -maxdepth 1 | wc -l)
+[ "$now" = "$held" ] || fail "$((held - now)) files went from the moved folder after it was moved"
+grep -qF "uninstaller: left in place: $prefix/saves: it is no longer where it was; it now lies at $rescued and was left alone there" "$work/stderr" ||
+  fail "standard error does not name the moved folder with where it lies now"
+for f in "$prefix" "$menu" "$desk/Quillora.desktop" "$key"; do [ ! -e "$f" ] || fail "$f is still there"; done
+rm -rf "$rescued"
 [ ! -e "$HOME/.fltk" ] || fail "the uninstaller left ~/.fltk behind"
 echo "uninstall_e2e: passed"
