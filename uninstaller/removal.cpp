@@ -53,10 +53,6 @@ struct OpenFolder {
     }
 };
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The installation folder's plain path as named and as the system resolves it: a shortcut or a
 // key naming either names this installation.
 std::vector<std::string> installation_names(const std::string& folder) {

@@ -113,10 +113,6 @@ struct Walk {
     int moved = -1;
 };
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool is_level(const struct stat& st, const Level& level) {
     return st.st_dev == level.device && st.st_ino == level.inode;
 }
@@ -275,6 +271,10 @@ std::string parent_path(const std::string& anchor, const std::vector<std::string
 }
 
 } // namespace
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 size_t removed_entries() {
     return removed_count;

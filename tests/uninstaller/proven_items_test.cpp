@@ -5,6 +5,7 @@
 // and every item left is reported. System places are stand-ins in a private mount namespace.
 #include "tests/uninstaller/private_mounts.hpp"
 #include "tests/uninstaller/test_files.hpp"
+#include "tools/stamp/file_proofs.hpp"
 #include "uninstaller/ownership.hpp"
 #include "uninstaller/protected_places.hpp"
 #include "uninstaller/removal.hpp"
@@ -251,6 +252,43 @@ TEST_F(ProvenItems, SecondListFilesGoOnlyWithTheirRecordedSizeAndChecksum) {
             EXPECT_FALSE(exists_here(c.folder + c.file));
         }
         EXPECT_FALSE(exists_here(install + "/Uninstall.proofs"));
+        expect_sentinels_intact();
+    }
+}
+
+TEST_F(ProvenItems, ProofsRecordedByTheInstallerLetOnlyUnchangedFilesGo) {
+    const std::string shared = home + "/Games/Shared";
+    StampDescription description;
+    description.file_list_mode = true;
+    description.second_list = true;
+    description.second_list_folder = shared;
+    description.second_names = {"common.bin", "sub/level.dat"};
+    std::string error;
+    // Nothing is written while a file is missing or a link.
+    write_file(shared + "/common.bin", "common");
+    EXPECT_FALSE(write_file_proofs(description, install + "/Uninstall.proofs", error));
+    EXPECT_NE(error.find("sub/level.dat"), std::string::npos) << error;
+    std::filesystem::create_directories(shared + "/sub");
+    symlink((home + "/.bashrc").c_str(), (shared + "/sub/level.dat").c_str());
+    EXPECT_FALSE(write_file_proofs(description, install + "/Uninstall.proofs", error));
+    EXPECT_FALSE(exists_here(install + "/Uninstall.proofs"));
+    std::filesystem::remove(shared + "/sub/level.dat");
+    for (bool changed : {true, false}) {
+        SCOPED_TRACE(changed ? "a file changed after installation" : "as installed");
+        fill_installation(install);
+        write_file(shared + "/common.bin", "common");
+        write_file(shared + "/sub/level.dat", "level");
+        ASSERT_TRUE(write_file_proofs(description, install + "/Uninstall.proofs", error)) << error;
+        if (changed) write_file(shared + "/sub/level.dat", "LEVEL");
+        UninstallData data = data_for(1);
+        data.second_list = 1;
+        data.second_list_folder = shared;
+        data.second_names = description.second_names;
+        data.second_count = 2;
+        LeftList left = run(data, config_for(install + "/"), setup_for(install + "/uninstaller"));
+        EXPECT_FALSE(exists_here(shared + "/common.bin"));
+        EXPECT_EQ(exists_here(shared + "/sub/level.dat"), changed);
+        EXPECT_EQ(left.size(), changed ? 1u : 0u) << left_in_place_report(left);
         expect_sentinels_intact();
     }
 }
