@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -359,6 +360,7 @@ TEST_F(ProvenItems, OnlyTheKeyRecordingThisFolderGoes) {
          "does not record this installation folder"},
         {"no folder recorded", key_text, "-", false, "does not record this installation folder"},
         {"a sub-key below it", key_text, own, true, "sub-keys"},
+        {"a value that cannot be removed", key_text, own, false, "Operation not permitted"},
         {"the installation's own key", key_text, own, false, ""},
         {"spelled with dots and doubled slashes", key_text, home + "//Games/./Quillora", false, ""},
     };
@@ -371,10 +373,20 @@ TEST_F(ProvenItems, OnlyTheKeyRecordingThisFolderGoes) {
         std::filesystem::remove(key + "/InstallLocation");
         if (c.recorded != "-") write_file(key + "/InstallLocation", c.recorded);
         if (c.sub_key) write_file(key + "/Settings/Volume", "5");
+        bool stuck_value = std::string(c.reason_part) == "Operation not permitted";
+        ImmutableFile stuck(stuck_value ? key + "/DisplayName" : "");
+        if (stuck_value && !stuck.set) {
+            std::cout << "skipped \"" << c.name << "\": the immutable flag is refused here\n";
+            continue;
+        }
         UninstallData data = data_for(0);
         data.registry_key = c.key;
         LeftList left = run(data, config_for(install + "/"), setup_for(install + "/uninstaller"));
-        if (*c.reason_part) {
+        if (stuck_value) {
+            // The value stays, and so does the key holding it: both are listed.
+            EXPECT_EQ(noted_reason(left, key + "/DisplayName"), c.reason_part);
+            EXPECT_NE(noted_reason(left, key), "(not noted)") << left_in_place_report(left);
+        } else if (*c.reason_part) {
             ASSERT_EQ(left.size(), 1u) << left_in_place_report(left);
             EXPECT_NE(left.front().reason.find(c.reason_part), std::string::npos)
                 << left.front().reason;
@@ -388,6 +400,7 @@ TEST_F(ProvenItems, OnlyTheKeyRecordingThisFolderGoes) {
         EXPECT_TRUE(exists_here(store + "HKEY_CURRENT_USER/Environment/Quillora"));
         EXPECT_TRUE(exists_here(store + "HKEY_CURRENT_USER/Software/duskwend game studio"));
         expect_sentinels_intact();
+        if (stuck.set) stuck.set = !stuck.change(false);
         std::filesystem::remove_all(key);
     }
 }

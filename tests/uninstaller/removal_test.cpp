@@ -2,8 +2,8 @@
 // store, an installation inside it, and a sentinel folder beside it that must always survive.
 #include "tests/uninstaller/test_files.hpp"
 #include "uninstaller/protected_places.hpp"
-#include "uninstaller/removal.hpp"
 #include "uninstaller/ownership.hpp"
+#include "uninstaller/removal.hpp"
 #include "uninstaller/removal_summary.hpp"
 #include "uninstaller/safe_remove.hpp"
 #include "uninstaller/sha256.hpp"
@@ -837,27 +837,6 @@ TEST_F(Removal, SecondListInAProtectedFolderIsNotTouched) {
     run_removal(data, config_for(install + "/"), setup(), gate);
     EXPECT_FALSE(exists_here(home + "/shared/common.bin"));
 }
-
-// Makes a file immutable for as long as it lives; false when the file system or the rights do
-// not allow it.
-struct ImmutableFile {
-    std::string path;
-    bool set = false;
-    explicit ImmutableFile(const std::string& file) : path(file) { set = change(true); }
-    ~ImmutableFile() {
-        if (set) change(false);
-    }
-    bool change(bool on) {
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        close(fd);
-        return done;
-    }
-};
 
 TEST_F(Removal, WhatCannotBeRemovedIsReportedWithItsReason) {
     // Root removes mode 000 folders too; an immutable file stays for everyone. A normal user

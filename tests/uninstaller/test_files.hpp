@@ -1,4 +1,5 @@
-// Small helpers of the uninstaller tests: a temporary folder removed at the end, and files.
+// Small helpers of the uninstaller tests: a temporary folder removed at the end, files, and a
+// file kept from everyone for a while.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +8,11 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 struct TempFolder {
@@ -47,3 +52,24 @@ inline bool exists_here(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
+
+// Makes a file immutable for as long as it lives; false when the file system or the rights do
+// not allow it.
+struct ImmutableFile {
+    std::string path;
+    bool set = false;
+    explicit ImmutableFile(const std::string& file) : path(file) { set = change(true); }
+    ~ImmutableFile() {
+        if (set) change(false);
+    }
+    bool change(bool on) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+};
