@@ -7,14 +7,15 @@
 std::string left_in_place_line(int language, size_t count, const std::string& example) {
     std::string n = std::to_string(count);
     if (language == 7) {
-        return n + (count == 1 ? " Element konnte" : " Elemente konnten") +
-               " nicht entfernt werden, zum Beispiel " + example;
+        return n + (count == 1 ? " Element wurde" : " Elemente wurden") +
+               " nicht entfernt, zum Beispiel " + example;
     }
     if (language == 14) {
         // Hungarian keeps the noun singular after a number.
-        return n + " elemet nem sikerült eltávolítani, például " + example;
+        return n + " elem a helyén maradt, például " + example;
     }
-    return n + (count == 1 ? " item" : " items") + " could not be removed, for example " + example;
+    return n + (count == 1 ? " item was" : " items were") + " left in place, for example " +
+           example;
 }
 
 std::string stopped_line(int language, size_t removed, size_t count, const std::string& example) {

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// "N items could not be removed, for example PATH" in German (7), Hungarian (14), else English
+// "N items were left in place, for example PATH" (not removed, whatever the reason) in German
+//   (7), Hungarian (14), else English
 std::string left_in_place_line(int language, size_t count, const std::string& example);
 // "The removal was stopped: R items removed, N left in place, for example PATH" in the same
 //   languages

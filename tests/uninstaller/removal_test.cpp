@@ -901,13 +901,13 @@ TEST(RemovalSummary, TheExtraLineInThreeLanguages) {
         const char* line;
     };
     const Case cases[] = {
-        {9, 3, "3 items could not be removed, for example /opt/Q/a"},
-        {9, 1, "1 item could not be removed, for example /opt/Q/a"},
-        {7, 3, "3 Elemente konnten nicht entfernt werden, zum Beispiel /opt/Q/a"},
-        {7, 1, "1 Element konnte nicht entfernt werden, zum Beispiel /opt/Q/a"},
-        {14, 2, "2 elemet nem sikerült eltávolítani, például /opt/Q/a"},
-        {12, 2, "2 items could not be removed, for example /opt/Q/a"},
-        {0, 2, "2 items could not be removed, for example /opt/Q/a"},
+        {9, 3, "3 items were left in place, for example /opt/Q/a"},
+        {9, 1, "1 item was left in place, for example /opt/Q/a"},
+        {7, 3, "3 Elemente wurden nicht entfernt, zum Beispiel /opt/Q/a"},
+        {7, 1, "1 Element wurde nicht entfernt, zum Beispiel /opt/Q/a"},
+        {14, 2, "2 elem a helyén maradt, például /opt/Q/a"},
+        {12, 2, "2 items were left in place, for example /opt/Q/a"},
+        {0, 2, "2 items were left in place, for example /opt/Q/a"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(left_in_place_line(c.language, c.count, "/opt/Q/a"), c.line) << c.language;
