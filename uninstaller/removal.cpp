@@ -108,16 +108,22 @@ bool still_there(const std::string& plain, const struct stat& identity) {
     return lstat(plain.c_str(), &now) == 0 && same_file(now, identity);
 }
 
+// The folder holding a listed name's last part, opened below folder_fd without following links
+// (-1 when it cannot be); that last part in last.
+int open_holder(int folder_fd, const std::string& name, std::string& last) {
+    size_t slash = name.rfind('/');
+    last = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    return open_folder_at(folder_fd, slash == std::string::npos ? "" : name.substr(0, slash));
+}
+
 // Notes the listed names from index from on that a stop leaves in place.
 void note_listed_left(int folder_fd, const std::string& folder,
                       const std::vector<std::string>& names, size_t from, LeftList& left) {
     for (size_t i = from; i < names.size(); ++i) {
         struct stat st;
         if (!name_is_safe(names[i]) || folder_fd < 0) continue;
-        std::string parent =
-            names[i].find('/') == std::string::npos ? "" : names[i].substr(0, names[i].rfind('/'));
-        OpenFolder holder(parent.empty() ? dup(folder_fd) : open_folder_at(folder_fd, parent));
-        std::string last = names[i].substr(names[i].rfind('/') + 1);
+        std::string last;
+        OpenFolder holder(open_holder(folder_fd, names[i], last));
         if (holder.fd >= 0 && fstatat(holder.fd, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             left.push_back({folder + names[i], ECANCELED, ""});
         }
@@ -132,11 +138,8 @@ void remove_proved_file(int folder_fd, const std::string& folder, const std::str
         keep(left, path, "the name climbs out of its folder or is absolute");
         return;
     }
-    size_t slash = name.rfind('/');
-    OpenFolder holder(slash == std::string::npos
-                          ? dup(folder_fd)
-                          : open_folder_at(folder_fd, name.substr(0, slash)));
-    std::string last = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string last;
+    OpenFolder holder(open_holder(folder_fd, name, last));
     struct stat st;
     if (holder.fd < 0 || fstatat(holder.fd, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     auto proof = proofs.find(name);

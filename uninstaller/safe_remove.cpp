@@ -40,8 +40,7 @@ bool path_components(std::string_view path, std::vector<std::string>& parts) {
 // Opens the folder holding the last part, walking from the open folder base without following
 // links. Returns its descriptor or -1; base stays open.
 int open_parent_in(int base, const std::vector<std::string>& parts) {
-    int fd = dup(base);
-    if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    int fd = fcntl(base, F_DUPFD_CLOEXEC, 0);
     for (size_t i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
         int next = openat(fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         close(fd);
@@ -339,7 +338,7 @@ bool delete_file_beneath(const std::string& anchor, const std::string& relative,
 
 int open_folder_at(int folder_fd, const std::string& relative) {
     std::vector<std::string> parts;
-    if (folder_fd < 0 || !path_components(relative, parts) || parts.empty()) return -1;
+    if (folder_fd < 0 || !path_components(relative, parts)) return -1;
     parts.push_back("");
     return open_parent_in(folder_fd, parts);
 }

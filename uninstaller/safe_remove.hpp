@@ -38,7 +38,8 @@ bool delete_file_beneath(const std::string& anchor, const std::string& relative,
 //   what is noted
 bool delete_file_in(int folder_fd, const std::string& folder_path, const std::string& relative,
                     bool forced, LeftList* left = nullptr);
-// the folder relative below the open folder, opened without following any link; -1 otherwise
+// the folder relative below the open folder (the folder itself for ""), opened without following
+//   any link; -1 otherwise
 int open_folder_at(int folder_fd, const std::string& relative);
 // the regular file name in the open folder, opened without following a link, its identity in st;
 //   -1 (errno set, ELOOP for a link) when it is not there or not a regular file
