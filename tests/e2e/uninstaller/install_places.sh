@@ -67,6 +67,18 @@ else
   echo "install_places: skipped the mount point: it needs root and unshare -m"
 fi
 
+# A shortcut of the user's own under the name the installer uses is not written over.
+mkdir -p "$HOME/Schreibtisch"
+printf '[Desktop Entry]\nType=Application\nName=My Quillora\nExec="/opt/old/Quillora"\n' >"$HOME/Schreibtisch/Quillora.desktop"
+cp "$HOME/Schreibtisch/Quillora.desktop" "$work/own.desktop"
+status=0
+install "$HOME/Games/Quillora" >"$work/out" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "install.sh over the user's own shortcut ended with $status"
+grep -q "is not a shortcut this installer made" "$work/out" || fail "no reason for keeping the shortcut: $(cat "$work/out")"
+cmp -s "$HOME/Schreibtisch/Quillora.desktop" "$work/own.desktop" || fail "the user's own shortcut was changed"
+[ ! -e "$HOME/Games/Quillora" ] || fail "install.sh installed although it kept the shortcut"
+rm "$HOME/Schreibtisch/Quillora.desktop"
+
 install "$HOME/Games/Quillora" >/dev/null
 [ -f "$HOME/Schreibtisch/Quillora.desktop" ] || fail "no shortcut in the desktop folder user-dirs.dirs names"
 # Over an earlier installation of its own, and into a new folder below new folders.
