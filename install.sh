@@ -81,17 +81,18 @@ desktop=$(desktop_folder)
 menu_group="$data_home/applications/duskwend game studio"
 key="$data_home/packwright/registry/HKEY_CURRENT_USER/Software/duskwend game studio/Quillora"
 
-# own_entry FILE: true when FILE is not there, or is a shortcut this script wrote for an
-# installation (a regular file starting Quillora or its uninstaller in a folder that holds an
-# Uninstall.cfg); a shortcut of the user's own is never written over.
+# own_entry FILE: true when FILE is not there, or is a shortcut this script wrote (a regular file
+# starting Quillora or its uninstaller, marked as written by it or lying beside an installation's
+# Uninstall.cfg, as earlier versions wrote it); a shortcut of the user's own is never written over.
 own_entry() {
   if [ ! -e "$1" ] && [ ! -L "$1" ]; then return 0; fi
   if [ -L "$1" ] || [ ! -f "$1" ]; then return 1; fi
   local program
   program=$(sed -n 's/^Exec="\([^"]*\)".*$/\1/p' "$1" | head -n 1)
   case "$program" in /*/Quillora | /*/uninstaller) ;; *) return 1 ;; esac
-  [ -f "$(dirname -- "$program")/Uninstall.cfg" ]
+  grep -qx "$entry_mark" "$1" || [ -f "$(dirname -- "$program")/Uninstall.cfg" ]
 }
+entry_mark="X-Packwright-Product=Quillora"
 for entry in "$menu_group/Quillora.desktop" "$menu_group/Quillora Uninstall.desktop" "$desktop/Quillora.desktop"; do
   own_entry "$entry" || fail "$entry is not a shortcut this installer made; move it away first. Nothing was installed."
 done
@@ -141,6 +142,7 @@ write_entry() {  # write_entry FILE NAME PROGRAM COMMENT [with-actions]
     [ -n "$icon_line" ] && echo "$icon_line"
     echo "Terminal=false"
     echo "Categories=Game;CardGame;"
+    echo "$entry_mark"
     if [ "${5:-}" = with-actions ]; then
       # The game's play without a mouse, reachable from the menu without a terminal.
       echo "Actions=keys;speech;"
