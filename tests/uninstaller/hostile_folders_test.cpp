@@ -26,11 +26,6 @@
 
 namespace {
 
-std::string account_home_for_test;
-std::string test_account_home() {
-    return account_home_for_test;
-}
-
 const char key_text[] = "HKEY_CURRENT_USER\\Software\\duskwend game studio\\Quillora";
 
 // Every path below folder, folders included, as the file system has it now.

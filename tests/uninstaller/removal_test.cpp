@@ -25,12 +25,6 @@
 
 namespace {
 
-// The account database's home as the tests give it.
-std::string account_home_for_test;
-std::string test_account_home() {
-    return account_home_for_test;
-}
-
 const char key_text[] = "HKEY_CURRENT_USER\\Software\\duskwend game studio\\Quillora";
 
 // A desktop entry starting program, as an installer writes one.

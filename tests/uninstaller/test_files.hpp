@@ -1,5 +1,5 @@
-// Small helpers of the uninstaller tests: a temporary folder removed at the end, files, and a
-// file kept from everyone for a while.
+// Small helpers of the uninstaller tests: the account database's home, a temporary folder
+// removed at the end, files, and a file kept from everyone for a while.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +13,12 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+// The account database's home as a test gives it: set_account_home_lookup(test_account_home).
+inline std::string account_home_for_test;
+inline std::string test_account_home() {
+    return account_home_for_test;
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 struct TempFolder {

@@ -167,6 +167,28 @@ click_until_ended() {
   done
 }
 
+# stop_question_at_start KEY: starts the uninstaller and confirms; the stop question, asked at
+# once, holds the removal until KEY answers it (Return yes, Escape no). Sets win.
+stop_question_at_start() {
+  start_uninstaller
+  win=$(wait_for_window "$main_title")
+  click "$win" 355 342
+  "$close_request" "$win" 355 342
+  box=$(wait_for_window "$box_title")
+  press "$1" "$box"
+  wait_gone "$box_title"
+}
+
+# remove_until_gone PATH: takes the uninstaller started last through the welcome and the
+# confirmation pages and waits (30 s at most) until PATH is gone. Sets win.
+remove_until_gone() {
+  win=$(wait_for_window "$main_title")
+  click "$win" 355 342
+  sleep 0.3
+  click "$win" 355 342
+  for _ in $(seq 300); do [ -e "$1" ] || break; sleep 0.1; done
+}
+
 echo "-- install ($(date -u +%T))"
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix"
 for f in "$prefix/uninstaller" "$prefix/Uninstall.cfg" "$menu/Quillora.desktop" \
@@ -372,11 +394,7 @@ else
 fi
 if [ -n "$stuck" ]; then
   start_uninstaller
-  win=$(wait_for_window "$main_title")
-  click "$win" 355 342
-  sleep 0.3
-  click "$win" 355 342
-  for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
+  remove_until_gone "$key"
   [ ! -e "$key" ] || fail "the partial removal did not reach its end"
   shot 4-final-partial "$win"
   click_until_ended "$win" 455 342
@@ -406,13 +424,7 @@ fi
 echo "-- a stop answered yes during the removal ends it and says what is left ($(date -u +%T))"
 rm -rf "$prefix"
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
-start_uninstaller
-win=$(wait_for_window "$main_title")
-click "$win" 355 342
-"$close_request" "$win" 355 342
-box=$(wait_for_window "$box_title")
-press Return "$box"
-wait_gone "$box_title"
+stop_question_at_start Return
 sleep 1
 shot 4-final-stopped "$win"
 click_until_ended "$win" 455 342
@@ -433,11 +445,7 @@ bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$pr
 bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$second" >/dev/null
 find "$second" "$menu" "$desk" "$key" -printf '%p %s\n' | sort >"$work/second-before"
 start_uninstaller
-win=$(wait_for_window "$main_title")
-click "$win" 355 342
-sleep 0.3
-click "$win" 355 342
-for _ in $(seq 300); do [ -e "$prefix" ] || break; sleep 0.1; done
+remove_until_gone "$prefix"
 sleep 1
 shot 4-final-beside-second "$win"
 click_until_ended "$win" 455 342
@@ -452,11 +460,7 @@ grep -qF "does not record this installation folder as its own" "$work/stderr" ||
 # The second one's own uninstaller removes it all.
 "$second/uninstaller" 2>"$work/stderr" &
 app_pid=$!
-win=$(wait_for_window "$main_title")
-click "$win" 355 342
-sleep 0.3
-click "$win" 355 342
-for _ in $(seq 300); do [ -e "$key" ] || break; sleep 0.1; done
+remove_until_gone "$key"
 click_until_ended "$win" 455 342
 finish 0
 for f in "$second" "$menu" "$desk/Quillora.desktop" "$key"; do [ ! -e "$f" ] || fail "$f is still there"; done
@@ -467,13 +471,7 @@ mkdir -p "$prefix/saves" "$HOME/Documents"
 (cd "$prefix/saves" && seq 60000 | xargs touch)
 rescued="$HOME/Documents/rescued-saves"
 saves_count() { find "$prefix/saves" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l; }
-start_uninstaller
-win=$(wait_for_window "$main_title")
-click "$win" 355 342
-"$close_request" "$win" 355 342
-box=$(wait_for_window "$box_title")
-press Escape "$box"
-wait_gone "$box_title"
+stop_question_at_start Escape
 # Asked again once the walk is inside saves/: the walk is held there while the question is open.
 for _ in $(seq 600); do
   [ "$(saves_count)" -lt 60000 ] && break
