@@ -70,9 +70,9 @@ int run_uninstaller() {
     folders.desktop_folder = desktop_folder();
     folders.programs_folder = programs_folder();
     folders.key_store = key_store_folder();
-    folders.account_desktop_folder = account_desktop_folder();
-    folders.account_programs_folder = account_programs_folder();
-    folders.account_key_store = account_key_store_folder();
+    folders.other_desktop_folders = other_desktop_folders();
+    folders.other_programs_folders = other_programs_folders();
+    folders.other_key_stores = other_key_stores();
     if (!display_available()) {
         std::fprintf(stderr,
                      "uninstaller: no display to show the window on (DISPLAY is not set)\n");

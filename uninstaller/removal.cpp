@@ -67,10 +67,12 @@ std::vector<std::string> installation_names(const std::string& folder) {
     return names;
 }
 
-// The places to look in: first, then the account home's counterpart when it is another folder.
-std::vector<std::string> places(const std::string& first, const std::string& second) {
+// The places to look in: first, then the others, each folder once.
+std::vector<std::string> places(const std::string& first, const std::vector<std::string>& others) {
     std::vector<std::string> found;
-    for (const std::string& folder : {first, second}) {
+    std::vector<std::string> all = {first};
+    all.insert(all.end(), others.begin(), others.end());
+    for (const std::string& folder : all) {
         if (folder.empty()) continue;
         bool known = false;
         struct stat st, seen;
@@ -347,7 +349,7 @@ void note_shortcuts_left(const std::vector<std::string>& folders, const std::str
 void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup,
                            const std::vector<std::string>& install_names, LeftList& left) {
     report(setup, data.file_list_mode == 1 ? FilesLine : ShortcutsLine, data.texts[12]);
-    std::vector<std::string> folders = places(setup.programs_folder, setup.account_programs_folder);
+    std::vector<std::string> folders = places(setup.programs_folder, setup.other_programs_folders);
     if (!data.menu_group.empty() && !plain_group_name(data.menu_group)) {
         keep(left, (folders.empty() ? "" : folders.front()) + data.menu_group,
              "the program-menu group is not a plain folder name");
@@ -370,7 +372,7 @@ void remove_menu_shortcuts(const UninstallData& data, const RemovalSetup& setup,
 void remove_desktop_shortcuts(const UninstallData& data, const RemovalSetup& setup,
                               const std::vector<std::string>& install_names, LeftList& left) {
     report(setup, data.file_list_mode == 1 ? FilesLine : ShortcutsLine, data.texts[12]);
-    std::vector<std::string> folders = places(setup.desktop_folder, setup.account_desktop_folder);
+    std::vector<std::string> folders = places(setup.desktop_folder, setup.other_desktop_folders);
     for (const std::string& name : data.desktop_names) {
         remove_shortcut(folders, "", name, install_names, left);
     }
@@ -417,7 +419,7 @@ void remove_key(const UninstallData& data, const RemovalSetup& setup,
         parts.size() < 2 || parts[0] != "Software") {
         keep(left, data.registry_key, "it is not a key below HKEY_CURRENT_USER\\Software\\");
     } else {
-        std::vector<std::string> stores = places(setup.key_store, setup.account_key_store);
+        std::vector<std::string> stores = places(setup.key_store, setup.other_key_stores);
         bool found = false;
         std::vector<std::string> looked_in;
         for (const std::string& store : stores) {
@@ -505,20 +507,20 @@ LeftList run_removal(const UninstallData& data, const UninstallConfig& config,
     if (!removal_cancelled(gate) && menu) {
         remove_menu_shortcuts(data, setup, install_names, left);
     } else if (menu) {
-        note_shortcuts_left(places(setup.programs_folder, setup.account_programs_folder),
+        note_shortcuts_left(places(setup.programs_folder, setup.other_programs_folders),
                             data.menu_group, data.menu_names, left);
     }
     bool desktop = config.desktop_flag && data.desktop_count > 0;
     if (!removal_cancelled(gate) && desktop) {
         remove_desktop_shortcuts(data, setup, install_names, left);
     } else if (desktop) {
-        note_shortcuts_left(places(setup.desktop_folder, setup.account_desktop_folder), "",
+        note_shortcuts_left(places(setup.desktop_folder, setup.other_desktop_folders), "",
                             data.desktop_names, left);
     }
     if (!removal_cancelled(gate) && !data.registry_key.empty()) {
         remove_key(data, setup, install_names, left);
     } else if (!data.registry_key.empty()) {
-        for (const std::string& store : places(setup.key_store, setup.account_key_store)) {
+        for (const std::string& store : places(setup.key_store, setup.other_key_stores)) {
             struct stat st;
             std::string path = key_folder(data.registry_key, store);
             if (!path.empty() && lstat(path.c_str(), &st) == 0)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Shared between the window thread and the worker. While held, the worker waits at its next
 // check; cancel_requested, once set, makes it skip the remaining work.
@@ -22,17 +23,17 @@ struct RemovalGate {
     bool removal_running = false;
 };
 
-// Where the shortcuts and the key live (each "" when unknown), and their counterparts under the
-// account database's home, looked in as well; the running uninstaller's own file (the
+// Where the shortcuts and the key live (each "" when unknown), and the other places they are
+// looked for in as well; the running uninstaller's own file (the
 // installation folder must hold it directly) and what the worker reports.
 struct RemovalSetup {
     std::string program = "/proc/self/exe";
     std::string desktop_folder;
     std::string programs_folder;
     std::string key_store;
-    std::string account_desktop_folder;
-    std::string account_programs_folder;
-    std::string account_key_store;
+    std::vector<std::string> other_desktop_folders;
+    std::vector<std::string> other_programs_folders;
+    std::vector<std::string> other_key_stores;
     std::function<void(int line, const std::string& text)> set_status;
     std::function<void()> step;
 };

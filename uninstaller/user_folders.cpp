@@ -67,6 +67,15 @@ bool home_may_grant(const std::string& folder) {
     return true;
 }
 
+// The default data folder under $HOME and under the account's home, followed by under.
+std::vector<std::string> other_data_folders(const std::string& under) {
+    std::vector<std::string> folders;
+    for (const std::string& home : {home_folder(), account_home()}) {
+        if (!home.empty() && home != "/") folders.push_back(home + "/.local/share/" + under);
+    }
+    return folders;
+}
+
 } // namespace
 
 std::string home_folder() {
@@ -196,20 +205,20 @@ std::string key_store_folder() {
     return data.empty() ? "" : data + "/packwright/registry/";
 }
 
-std::string account_desktop_folder() {
+std::vector<std::string> other_desktop_folders() {
+    std::vector<std::string> folders;
     std::string home = account_home();
-    if (home.empty() || home == "/") return "";
+    if (home.empty() || home == "/") return folders;
     std::string found =
         user_dirs_file_value(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR", home);
-    return with_slash(found.empty() ? home + "/Desktop" : found);
+    folders.push_back(with_slash(found.empty() ? home + "/Desktop" : found));
+    return folders;
 }
 
-std::string account_programs_folder() {
-    std::string home = account_home();
-    return home.empty() || home == "/" ? "" : home + "/.local/share/applications/";
+std::vector<std::string> other_programs_folders() {
+    return other_data_folders("applications/");
 }
 
-std::string account_key_store_folder() {
-    std::string home = account_home();
-    return home.empty() || home == "/" ? "" : home + "/.local/share/packwright/registry/";
+std::vector<std::string> other_key_stores() {
+    return other_data_folders("packwright/registry/");
 }

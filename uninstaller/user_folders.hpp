@@ -40,9 +40,10 @@ std::string desktop_folder();
 std::string programs_folder();
 // $XDG_DATA_HOME/packwright/registry/; "" when unusable
 std::string key_store_folder();
-// The same three folders in the default places under the account database's home, where they
-// are looked for as well when HOME or XDG_DATA_HOME differ from the installation's; "" when the
-// account has no home.
-std::string account_desktop_folder();
-std::string account_programs_folder();
-std::string account_key_store_folder();
+// Where else the installation's desktop, program-menu and key-store folders may lie, looked in
+// as well when HOME or XDG_DATA_HOME differ from the installation's: the default places under
+// $HOME and under the account database's home (for the desktop, the account's only); the homes
+// that are unknown are left out.
+std::vector<std::string> other_desktop_folders();
+std::vector<std::string> other_programs_folders();
+std::vector<std::string> other_key_stores();

@@ -134,9 +134,9 @@ class ProvenItems : public ::testing::Test {
         s.desktop_folder = desktop_folder();
         s.programs_folder = programs_folder();
         s.key_store = key_store_folder();
-        s.account_desktop_folder = account_desktop_folder();
-        s.account_programs_folder = account_programs_folder();
-        s.account_key_store = account_key_store_folder();
+        s.other_desktop_folders = other_desktop_folders();
+        s.other_programs_folders = other_programs_folders();
+        s.other_key_stores = other_key_stores();
         return s;
     }
 
@@ -405,14 +405,17 @@ TEST_F(ProvenItems, ItemsAreSoughtUnderTheAccountHomeAndListedWhenNotFound) {
         const char* name;
         const char* home;          // nullptr: HOME unset
         const char* xdg_data_home; // nullptr: unset
+        bool account_is_home;      // else the account database names another home
         bool items_there;
     };
     const std::string elsewhere = temp / "elsewhere";
     const Case cases[] = {
-        {"HOME unset", nullptr, nullptr, true},
-        {"HOME another folder", elsewhere.c_str(), nullptr, true},
-        {"another XDG_DATA_HOME", home.c_str(), elsewhere.c_str(), true},
-        {"HOME unset, items gone", nullptr, nullptr, false},
+        {"HOME unset", nullptr, nullptr, true, true},
+        {"HOME another folder", elsewhere.c_str(), nullptr, true, true},
+        {"another XDG_DATA_HOME", home.c_str(), elsewhere.c_str(), true, true},
+        {"another XDG_DATA_HOME, HOME not the account's", home.c_str(), elsewhere.c_str(), false,
+         true},
+        {"HOME unset, items gone", nullptr, nullptr, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,10 +435,13 @@ TEST_F(ProvenItems, ItemsAreSoughtUnderTheAccountHomeAndListedWhenNotFound) {
         } else {
             unsetenv("XDG_DATA_HOME");
         }
+        // The desktop is then named by HOME's user-dirs.dirs as the installer read it.
+        account_home_for_test = c.account_is_home ? home : elsewhere;
         LeftList left =
             run(data_for(0), config_for(install + "/"), setup_for(install + "/uninstaller"));
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
+        account_home_for_test = home;
         EXPECT_FALSE(exists_here(install));
         EXPECT_FALSE(exists_here(desktop + "Quillora.desktop"));
         EXPECT_FALSE(exists_here(programs + "duskwend game studio"));
