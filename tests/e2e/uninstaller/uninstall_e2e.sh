@@ -498,5 +498,15 @@ grep -qF "uninstaller: left in place: $prefix/saves: it is no longer where it wa
   fail "standard error does not name the moved folder with where it lies now"
 for f in "$prefix" "$menu" "$desk/Quillora.desktop" "$key"; do [ ! -e "$f" ] || fail "$f is still there"; done
 rm -rf "$rescued"
+
+echo "-- with another XDG_DATA_HOME at uninstall time the menu entries and the key are found ($(date -u +%T))"
+bash "$source_dir/install.sh" --no-build --build-dir "$binary_dir" --prefix "$prefix" >/dev/null
+XDG_DATA_HOME="$work/elsewhere" "$prefix/uninstaller" 2>"$work/stderr" &
+app_pid=$!
+remove_until_gone "$key"
+click_until_ended "$win" 455 342
+finish 0
+for f in "$prefix" "$menu" "$desk/Quillora.desktop" "$key"; do [ ! -e "$f" ] || fail "$f is still there"; done
+[ ! -e "$work/elsewhere" ] || fail "the uninstaller made $work/elsewhere"
 [ ! -e "$HOME/.fltk" ] || fail "the uninstaller left ~/.fltk behind"
 echo "uninstall_e2e: passed"
