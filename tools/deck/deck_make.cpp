@@ -10,6 +10,7 @@
 #include "tools/deck/file_kind.h"
 #include "tools/deck/pack_check.h"
 #include "tools/deck/picture_folder.h"
+#include "tools/deck/regular_file.h"
 #include "tools/deck/tool_output.h"
 #include "tools/pack/card_names.h"
 #include "tools/pack/pack_writer.h"
@@ -109,12 +110,10 @@ std::string output_clash(const std::string& what, const std::string& path,
         return refused + "a picture's name in the picture folder would make it a picture of " +
                "the next deck";
     if (same_place(path, options.base)) return refused + "it is the base pack";
-    const FileKind kind = file_kind_of(path);
-    if (is_file(path) && what == "the deck" && kind != FileKind::DataPack)
-        return refused + "the file there is not a data pack";
-    if (is_file(path) && what == "the contact sheet" && kind != FileKind::Png)
-        return refused + "the file there is not a PNG picture";
-    return "";
+    // Only a file the tool made is written over: a data pack, or a sheet carrying its marker.
+    const std::string not_own =
+        not_own_output(path, what == "the deck" ? OutputKind::DataPack : OutputKind::Sheet);
+    return not_own.empty() ? "" : refused + not_own;
 }
 
 // The first reason not to write the outputs, or "".
@@ -316,9 +315,11 @@ int make_deck(const MakeOptions& options) {
     }
     const std::string clash = outputs_problem(options, listing);
     if (!clash.empty()) return fail(clash + ". Nothing was written.");
-    if (!is_file(options.base))
-        return fail("no base pack at " + printable(options.base) +
+    const int base_file = open_regular(options.base, error);
+    if (base_file < 0)
+        return fail("no base pack at " + printable(options.base) + ": " + error +
                     " (build the game first, or name one with --base)");
+    close(base_file);
     std::vector<std::string> base_problems;
     for (const std::string& line : check_pack(options.base))
         if (!is_card_member(line.substr(0, line.find(':')))) base_problems.push_back(line);
@@ -397,16 +398,16 @@ int make_deck(const MakeOptions& options) {
     std::vector<uint8_t> sheet;
     const std::string title = options.name.empty() ? base_name(options.folder) : options.name;
     if (!options.sheet.empty()) sheet = deck_sheet(base, cards, "Deck: " + title);
-    if (!write_pack(options.out, deck_members(std::move(base), cards), false, error))
-        return fail("cannot write " + printable(options.out) + ": " + error +
+    const std::vector<uint8_t> pack =
+        pack_bytes(deck_members(std::move(base), cards), false, error);
+    if (pack.empty() || !write_whole_file(options.out, pack, error))
+        return fail("cannot write " + printable(options.out) + ": " + printable(error) +
                     ". Nothing was written.");
-    if (!sheet.empty()) {
-        try {
-            write_file_bytes(options.sheet, sheet);
-        } catch (const ContentError& e) {
-            return fail("the deck was written to " + printable(options.out) +
-                        ", but not its contact sheet: " + e.what());
-        }
+    if (!sheet.empty() && !write_whole_file(options.sheet, sheet, error)) {
+        fail("the deck was written to " + printable(options.out) +
+             ", but not its contact sheet: cannot write " + printable(options.sheet) + ": " +
+             printable(error) + ".");
+        return DeckWithoutSheet;
     }
 
     std::cout << "Deck \"" << printable(title) << "\" from " << printable(options.folder)

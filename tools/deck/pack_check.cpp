@@ -7,12 +7,14 @@
 #include "platform/pack/compressed_pack.h"
 #include "platform/pack/pack.h"
 #include "platform/sound/sound_decode.h"
+#include "tools/deck/regular_file.h"
 #include "tools/pack/card_names.h"
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -124,6 +126,10 @@ std::vector<std::string> asset_members() {
 }
 
 std::vector<std::string> check_pack(const std::string& path) {
+    // A pipe or device is never opened by the pack reader, which would wait on it for ever.
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return {path + ": " + special_file_words(info.st_mode) + ", not a data pack"};
     CompressedPack directory;
     if (!compressed_pack_open(path, directory))
         return {path + ": not a data pack (missing, unreadable, or no pack signature)"};

@@ -17,7 +17,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +43,8 @@ std::string shell_word(const std::string& text) {
 ToolRun run_in(const std::string& environment, const std::vector<std::string>& arguments) {
     std::string tool = std::getenv("QUILLORA_TOOLS_DIR");
     tool += "/quillora-deck";
-    std::string command = environment + " " + shell_word(tool);
+    // A tool that waits for ever (on a named pipe, say) is stopped and fails its test.
+    std::string command = environment + " timeout 120 " + shell_word(tool);
     for (const std::string& a : arguments) {
         command += ' ';
         command += shell_word(a);
@@ -402,6 +408,16 @@ TEST_F(DeckToolTest, OtherFilesAreNamedForWhatTheyAre) {
     };
     for (const auto& [name, bytes] : others)
         std::ofstream(pictures / name, std::ios::binary) << bytes;
+    // A named pipe and a socket named like pictures are named, never opened (reading the pipe
+    // would wait for ever).
+    ASSERT_EQ(mkfifo((pictures / "pipe.jpg").c_str(), 0644), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (pictures / "socket.png").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const ToolRun made =
         run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
     ASSERT_EQ(made.status, 0) << made.out;
@@ -414,8 +430,11 @@ TEST_F(DeckToolTest, OtherFilesAreNamedForWhatTheyAre) {
           "skipped: d.jpeg is a BMP picture: save it as PNG or JPEG\n",
           "skipped: e.tif is a TIFF picture: save it as PNG or JPEG\n",
           "skipped: notes.txt is not a picture\n",
-          "skipped: zz.png is a GIF picture: save it as PNG or JPEG\n", "  card01.png  p1.png  "})
+          "skipped: zz.png is a GIF picture: save it as PNG or JPEG\n",
+          "skipped: pipe.jpg is a named pipe, not a picture\n",
+          "skipped: socket.png is a socket, not a picture\n", "  card01.png  p1.png  "})
         EXPECT_NE(made.out.find(line), std::string::npos) << line << "\n" << made.out;
+    close(listener);
 }
 
 TEST_F(DeckToolTest, HelpVersionAndWrongCommands) {
@@ -482,9 +501,36 @@ TEST_F(DeckToolTest, UseInstallsTheDeckAndStockRemovesIt) {
     fs::copy_file(broken, deck);
     const ToolRun status = run_in(environment, {"status"});
     EXPECT_EQ(status.status, 1) << status.out;
-    EXPECT_NE(status.out.find("will not start with it:\n  card16.png: "), std::string::npos)
+    EXPECT_NE(status.out.find("cannot be loaded, so the game starts with its stock deck "
+                              "instead:\n  card16.png: "),
+              std::string::npos)
         << status.out;
     EXPECT_NE(status.out.find("quillora-deck use --stock"), std::string::npos) << status.out;
+    // A file there that the tool did not make is neither replaced nor removed.
+    for (const bool pipe : {false, true}) {
+        fs::remove(deck);
+        if (pipe)
+            ASSERT_EQ(mkfifo(deck.c_str(), 0644), 0);
+        else
+            std::ofstream(deck) << "my notes";
+        for (const std::string& pack : {stock_pack(), std::string("--stock")}) {
+            SCOPED_TRACE(pack);
+            const ToolRun ran = run_in(environment, {"use", pack});
+            EXPECT_EQ(ran.status, 1) << ran.out;
+            EXPECT_NE(ran.out.find("refusing to "), std::string::npos) << ran.out;
+            EXPECT_NE(ran.out.find(deck.string() + ": the file there is " +
+                                   (pipe ? "a named pipe" : "not a data pack")),
+                      std::string::npos)
+                << ran.out;
+            if (!pipe) {
+                EXPECT_EQ(read_text(deck), "my notes");
+            }
+            EXPECT_EQ(fs::symlink_status(deck).type(),
+                      pipe ? fs::file_type::fifo : fs::file_type::regular);
+        }
+        const ToolRun state = run_in(environment, {"status"});
+        EXPECT_EQ(state.status, 1) << state.out;
+    }
 }
 
 // Every way make can fail: a clear message, a non-zero exit, an existing output (an older deck)
@@ -624,6 +670,40 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
              a[2] = (work / "text.pack").string();
          },
          1, "text.pack: the file there is not a data pack"},
+        {"the sheet over a PNG the tool did not make",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_TRUE(write_png((work / "vacation.png").string(), 40, 30, PngKind::Rgb,
+                                   solid({9, 99, 199, 255})));
+             a.insert(a.end(), {"--sheet", (work / "vacation.png").string()});
+         },
+         1,
+         "refusing to write the contact sheet to " + (dir / "work" / "vacation.png").string() +
+             ": the file there is not a contact sheet made by quillora-deck. Nothing was "
+             "written."},
+        {"the deck over a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.pack").c_str(), 0644), 0);
+             a[2] = (work / "pipe.pack").string();
+         },
+         1, "pipe.pack: the file there is a named pipe. Nothing was written."},
+        {"the sheet over a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.png").c_str(), 0644), 0);
+             a.insert(a.end(), {"--sheet", (work / "pipe.png").string()});
+         },
+         1, "pipe.png: the file there is a named pipe. Nothing was written."},
+        {"the deck over a link to a pack",
+         [](const fs::path& work, Arguments& a) {
+             fs::create_symlink(work / "deck.pack", work / "link.pack");
+             a[2] = (work / "link.pack").string();
+         },
+         1, "link.pack: the file there is a symbolic link. Nothing was written."},
+        {"a base pack that is a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.pack").c_str(), 0644), 0);
+             a[4] = (work / "pipe.pack").string();
+         },
+         1, "no base pack at " + (dir / "work" / "pipe.pack").string() + ": is a named pipe"},
         {"an unknown fit",
          [](const fs::path&, Arguments& a) {
              a.insert(a.end(), {"--fit", "stretch"});
@@ -636,11 +716,12 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
     };
     write_mixed_folder(24);
     const std::string old_deck = read_text(stock_pack());
-    // Every file of a folder with its bytes.
+    // Every regular file of a folder with its bytes; other entries by name only.
     auto contents = [](const fs::path& folder) {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(folder))
-            files[entry.path().filename().string()] = read_text(entry.path());
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() && !entry.is_symlink() ? read_text(entry.path()) : "";
         return files;
     };
     for (const Case& c : cases) {
@@ -654,20 +735,14 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
                                "--base", stock_pack()};
         c.prepare(work, arguments);
         const auto pictures_before = contents(work / "pictures");
+        const auto work_before = contents(work);
         const ToolRun made = run(arguments);
         EXPECT_EQ(made.status, c.status) << made.out;
         EXPECT_NE(made.out.find(c.message), std::string::npos) << made.out;
         EXPECT_TRUE(read_text(work / "deck.pack") == old_deck);
         EXPECT_TRUE(contents(work / "pictures") == pictures_before);
-        if (fs::exists(work / "text.pack")) {
-            EXPECT_EQ(read_text(work / "text.pack"), "text");
-        }
-        for (const auto& entry : fs::directory_iterator(work)) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "deck.pack" || name == "pictures" || name == "folder.pack" ||
-                        name == "text.pack" || name == "base.pack")
-                << "left behind: " << name;
-        }
+        // Nothing else written, changed or left behind beside the outputs.
+        EXPECT_TRUE(contents(work) == work_before);
     }
 }
 
@@ -758,6 +833,10 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
         {"no pack at all",
          path("text.pack"),
          {path("text.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+    ASSERT_EQ(mkfifo((dir / "pipe.pack").c_str(), 0644), 0);
+    cases.push_back({"a named pipe",
+                     path("pipe.pack"),
+                     {path("pipe.pack") + ": a named pipe, not a data pack"}});
     cases.push_back(
         {"no file",
          path("none.pack"),
