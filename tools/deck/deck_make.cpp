@@ -360,6 +360,7 @@ int make_deck(const MakeOptions& options) {
             continue;
         }
         const SourcePicture& s = card.source;
+        if (!s.colour_note.empty()) note(printable(s.name) + ": " + s.colour_note);
         const int side = options.fit == Fit::Crop ? std::min(s.full_width, s.full_height)
                                                   : std::max(s.full_width, s.full_height);
         if (side < window / 2) {
@@ -418,6 +419,8 @@ int make_deck(const MakeOptions& options) {
         std::cout << "  " << card_member(i + 1) << "  " << printable(s.name);
         if (s.orientation != 1)
             std::cout << "  (turned upright: orientation " << s.orientation << ")";
+        if (!s.colours_from.empty())
+            std::cout << "  (colours converted from " << printable(s.colours_from) << ")";
         std::cout << "  " << with_commas(cards[size_t(i)].png.size()) << " bytes\n";
     }
     struct stat info;

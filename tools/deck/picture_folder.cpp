@@ -164,6 +164,8 @@ bool read_picture(const std::string& folder, const std::string& name, int side, 
     DecodedPhoto photo;
     if (!decode_photo(bytes.data(), bytes.size(), side, by_shorter, photo, error)) return false;
     out.picture = std::move(photo.picture);
+    out.colours_from = photo.colours.from;
+    out.colour_note = photo.colours.note;
     out.orientation = jpeg_orientation(bytes.data(), bytes.size());
     const bool turned = out.orientation >= 5 && out.orientation <= 8;
     out.full_width = turned ? photo.full_height : photo.full_width;

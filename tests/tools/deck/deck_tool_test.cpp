@@ -368,6 +368,190 @@ TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
         << made.out;
 }
 
+// The mean difference of the two faces' pictures, per colour part (0 to 255), over the middle of
+// the card where the picture is.
+double mean_difference(const Picture& a, const Picture& b) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 48; y < 208; ++y)
+        for (int x = 48; x < 208; ++x) {
+            const Rgba p = pixel(a, x, y), q = pixel(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            count += 3;
+        }
+    return sum / count;
+}
+
+int shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// Photos with colour profiles and PNG colour chunks, each made here from a plasma "photo" of
+// its own: every card matches the card of its colour-managed reference (ImageMagick through
+// Little CMS, or the colour maths where ImageMagick ignores the chunks) within a small
+// tolerance.
+TEST_F(DeckToolTest, ColoursAreConvertedToSrgb) {
+    const std::string icc = "/usr/share/color/icc/";
+    const std::string srgb = icc + "colord/sRGB.icc", adobe = icc + "colord/AdobeRGB1998.icc",
+                      cmyk = icc + "ghostscript/default_cmyk.icc", grey = icc + "Gray-CIE_L.icc";
+    for (const std::string& profile : {srgb, adobe, cmyk, grey})
+        if (!fs::exists(profile)) GTEST_SKIP() << profile << " is missing (scripts/setup.sh)";
+    if (shell("convert -version") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    const std::string p3 = path("display-p3.icc");
+    ASSERT_TRUE(write_display_p3_profile(p3));
+    const fs::path made = dir / "made", references = dir / "references";
+    fs::create_directories(made);
+    fs::create_directories(references);
+    auto q = shell_word;
+    using Make = std::function<void(const std::string& photo, const std::string& file,
+                                    const std::string& reference)>;
+    struct Case {
+        const char* what;
+        const char* ending;
+        Make make;
+    };
+    auto pixels_of = [](const std::string& file) {
+        const std::string text = read_text(file);
+        return decode(std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    // The photo's colours through a function of each colour part, written with chunks.
+    auto png_with = [&](const std::string& photo, const std::string& file,
+                        const std::function<uint8_t(uint8_t)>& part,
+                        const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
+        const Picture p = pixels_of(photo);
+        // Written without colour chunks of its own, then given those of the case.
+        ASSERT_TRUE(write_png(file, p.width, p.height, PngKind::Rgb, [&](int x, int y) {
+            const Rgba c = pixel(p, x, y);
+            return Rgba{part(c.r), part(c.g), part(c.b), 255};
+        }));
+        const std::string plain = read_text(file);
+        const std::vector<uint8_t> bytes =
+            with_png_chunks(std::vector<uint8_t>(plain.begin(), plain.end()), chunks);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    auto big32 = [](std::initializer_list<double> values) {
+        std::vector<uint8_t> out;
+        for (double v : values) {
+            const uint32_t n = uint32_t(std::lround(v * 100000));
+            for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+        }
+        return out;
+    };
+    auto cmyk_case = [&](bool adobe_values) {
+        return [&, adobe_values](const std::string& photo, const std::string& file,
+                                 const std::string& reference) {
+            const Picture p = pixels_of(photo);
+            ASSERT_TRUE(write_cmyk_jpeg(
+                file, p.width, p.height, [&](int x, int y) { return pixel(p, x, y); },
+                adobe_values));
+            fs::copy_file(photo, reference);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a Display P3 JPEG", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(p3) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe RGB JPEG", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(adobe) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe RGB PNG (iCCP)", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(adobe) + " " +
+                   q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"a CMYK JPEG whose 187 KB profile spans three APP2 markers", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(cmyk) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe CMYK JPEG without a profile", ".jpg", cmyk_case(true)},
+        {"a plain CMYK JPEG without a profile", ".jpg", cmyk_case(false)},
+        {"a grey JPEG with an L* profile", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -colorspace Gray -profile " + q(grey) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"a PNG of gamma 1.8 (gAMA)", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             png_with(photo, file,
+                      [](uint8_t v) {
+                          const double s = v / 255.0;
+                          const double linear =
+                              s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+                          return uint8_t(std::lround(255 * std::pow(linear, 1 / 1.8)));
+                      },
+                      {{"gAMA", big32({1 / 1.8})}});
+             fs::copy_file(photo, reference);
+         }},
+        {"a PNG in Display P3 by its cHRM and gAMA", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             const std::string stored = file + ".p3.png";
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(p3) + " " +
+                   q(stored));
+             shell("convert " + q(stored) + " -profile " + q(srgb) + " " + q(reference));
+             shell("mogrify +profile '*' " + q(stored));
+             png_with(stored, file, [](uint8_t v) { return v; },
+                      {{"cHRM", big32({0.3127, 0.329, 0.68, 0.32, 0.265, 0.69, 0.15, 0.06})},
+                       {"gAMA", big32({1 / 2.2})}});
+             fs::remove(stored);
+         }},
+        {"a PNG whose sRGB chunk outweighs its gAMA", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             png_with(photo, file, [](uint8_t v) { return v; },
+                      {{"sRGB", {0}}, {"gAMA", big32({1.0})}});
+             fs::copy_file(photo, reference);
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d", int(i + 1));
+        const std::string photo = path(std::string(name) + "-photo.png");
+        ASSERT_EQ(shell("convert -size 480x360 -seed " + std::to_string(i + 1) +
+                        " plasma: -blur 0x2 -modulate 100,150 " + q(photo)),
+                  0);
+        cases[i].make(photo, (made / name).string() + cases[i].ending,
+                      (references / name).string() + ".png");
+        ASSERT_TRUE(fs::exists((made / name).string() + cases[i].ending));
+        ASSERT_TRUE(fs::exists((references / name).string() + ".png"));
+    }
+    for (size_t i = cases.size() + 1; i <= 24; ++i) {
+        write_mixed(made, int(i));
+        write_mixed(references, int(i));
+    }
+    for (const fs::path& folder : {made, references}) {
+        const ToolRun ran =
+            run({"make", folder.string(), folder.string() + ".pack", "--base", stock_pack()});
+        ASSERT_EQ(ran.status, 0) << ran.out;
+        if (folder == made) {
+            EXPECT_NE(ran.out.find("01.jpg  (colours converted from Display P3)"),
+                      std::string::npos)
+                << ran.out;
+        }
+    }
+    auto made_cards = pack_members(made.string() + ".pack");
+    auto reference_cards = pack_members(references.string() + ".pack");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        char card[32];
+        std::snprintf(card, sizeof card, "card%02zu.png", i + 1);
+        const double difference =
+            mean_difference(decode(made_cards[card]), decode(reference_cards[card]));
+        std::printf("%s: mean difference %.2f\n", cases[i].what, difference);
+        EXPECT_LE(difference, 2.5);
+    }
+}
+
 // A phone photo of 108 megapixels, past the limit of a whole decoded picture, is decoded scaled
 // down and makes its card like any other.
 TEST_F(DeckToolTest, HugePhotoIsDecodedScaledDown) {
