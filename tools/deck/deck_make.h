@@ -9,6 +9,7 @@
 struct MakeOptions {
     std::string folder, out, base, sheet, name;
     Fit fit = Fit::Crop;
+    bool allow_alike = false; // make a deck with two cards of the same picture
 };
 
 // The exit status of a deck written without its contact sheet.

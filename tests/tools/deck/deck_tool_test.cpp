@@ -247,6 +247,13 @@ TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
     EXPECT_NE(made.out.find("p7.jpg  (turned upright: orientation 6)"), std::string::npos)
         << made.out;
     EXPECT_EQ(made.out.find("warning"), std::string::npos) << made.out;
+    // Each kind of note is said again in one line below the line that says what was written.
+    const size_t wrote = made.out.find("\nWrote ");
+    for (const char* line :
+         {"note: 1 file skipped: notes.txt\n", "note: 1 picture left out: p25.png\n"})
+        EXPECT_GT(made.out.find(line, wrote == std::string::npos ? 0 : wrote), wrote)
+            << line << "\n"
+            << made.out;
 
     const ToolRun checked = run({"check", path("deck.pack")});
     EXPECT_EQ(checked.status, 0) << checked.out;
@@ -328,26 +335,62 @@ TEST_F(DeckToolTest, PadKeepsTheWholePictureOnPaper) {
     }
 }
 
-TEST_F(DeckToolTest, TwinPicturesAreWarnedAbout) {
-    write_mixed_folder(22);
-    // The same file twice, and one picture saved again as a JPEG: both pairs warned about.
-    fs::copy_file(pictures / "p1.png", pictures / "p23.png");
+// Two cards of the same picture (identical copies, or the same picture in two files) are
+// refused unless --allow-alike: the game tells their pairs apart by card, a player cannot.
+// Pictures that only look alike keep their warning, every warning is said again in one line
+// below the listing, and check says that such a deck cannot be won by memory.
+TEST_F(DeckToolTest, TwinPicturesAreRefusedOrWarnedAbout) {
+    write_mixed_folder(21);
+    fs::copy_file(pictures / "p1.png", pictures / "p22.png");
+    // p8.png is a 300 x 200 colour picture: the same pixels in a palette PNG.
+    ASSERT_TRUE(write_png((pictures / "p23.png").string(), 300, 200, PngKind::Palette,
+                          solid(colour_of(8))));
+    // p15.png saved again as a JPEG only looks the same.
     ASSERT_TRUE(write_jpeg((pictures / "p24.jpg").string(), 300, 200, solid(colour_of(2 * 7 + 1))));
-    const ToolRun made =
-        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    const std::vector<std::string> arguments = {"make", pictures.string(), path("deck.pack"),
+                                                "--base", stock_pack()};
+    const ToolRun refused = run(arguments);
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    for (const char* line :
+         {"quillora-deck: p1.png (card01.png) and p22.png (card22.png) are identical copies: the "
+          "game tells their pairs apart by card, a player cannot, so the deck cannot be won by "
+          "memory\n",
+          "quillora-deck: p8.png (card08.png) and p23.png (card23.png) are the same picture: ",
+          "quillora-deck: use other pictures, or make the deck anyway with --allow-alike. "
+          "Nothing was written.\n"})
+        EXPECT_NE(refused.out.find(line), std::string::npos) << line << "\n" << refused.out;
+    EXPECT_FALSE(fs::exists(path("deck.pack")));
+
+    std::vector<std::string> allowed = arguments;
+    allowed.push_back("--allow-alike");
+    const ToolRun made = run(allowed);
     ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_NE(made.out.find("warning: p1.png (card01.png) and p23.png (card23.png) are the same "
-                            "file; a deck with two identical faces cannot be won by memory"),
-              std::string::npos)
-        << made.out;
-    EXPECT_NE(made.out.find("warning: p15.png (card15.png) and p24.jpg (card24.png) look the same "
-                            "at playing size"),
-              std::string::npos)
-        << made.out;
-    EXPECT_EQ(count_of(made.out, "warning:"), 2u) << made.out;
+    for (const char* line :
+         {"warning: p1.png (card01.png) and p22.png (card22.png) are identical copies; a deck "
+          "with two identical faces cannot be won by memory\n",
+          "warning: p8.png (card08.png) and p23.png (card23.png) are the same picture; ",
+          "warning: p15.png (card15.png) and p24.jpg (card24.png) look the same at playing size; "})
+        EXPECT_NE(made.out.find(line), std::string::npos) << line << "\n" << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 4u) << made.out;
+    // The summary comes last, below the listing and the line that says what was written.
+    const std::string summary =
+        "quillora-deck: warning: 3 groups of cards look alike: p1.png and p22.png (identical "
+        "copies); p8.png and p23.png (the same picture); p15.png and p24.jpg\n";
+    EXPECT_GT(made.out.find(summary), made.out.find("\nWrote ")) << made.out;
+    ASSERT_GE(made.out.size(), summary.size());
+    EXPECT_EQ(made.out.substr(made.out.size() - summary.size()), summary) << made.out;
+
+    const ToolRun checked = run({"check", path("deck.pack")});
+    EXPECT_EQ(checked.status, 4) << checked.out;
+    for (const char* line : {"warning: card01.png and card22.png are identical copies\n",
+                             "warning: card08.png and card23.png are identical copies\n",
+                             "warning: card15.png and card24.png look the same at playing size\n",
+                             ": the game will start with it (42 members checked), but it cannot "
+                             "be won by memory"})
+        EXPECT_NE(checked.out.find(line), std::string::npos) << line << "\n" << checked.out;
 }
 
-// Eight copies of one picture are one group of look-alikes: one warning naming all eight.
+// Copies of one picture are one group: one warning naming them all; 24 copies are refused.
 TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
     write_mixed_folder(24);
     // Pictures 2 to 8 replaced by copies of picture 1 under their own names.
@@ -356,16 +399,35 @@ TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
     fs::remove(pictures / "p8.png");
     for (const char* name : {"p2.png", "p3.png", "p4.png", "p5.png", "p6.png", "p7.png", "p8.png"})
         fs::copy_file(pictures / "p1.png", pictures / name);
-    const ToolRun made =
-        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    const ToolRun made = run(
+        {"make", pictures.string(), path("deck.pack"), "--base", stock_pack(), "--allow-alike"});
     ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_EQ(count_of(made.out, "warning:"), 1u) << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 2u) << made.out;
     EXPECT_NE(made.out.find("warning: p1.png (card01.png), p2.png (card02.png), p3.png "
                             "(card03.png), p4.png (card04.png), p5.png (card05.png), p6.png "
-                            "(card06.png), p7.png (card07.png) and p8.png (card08.png) are the "
-                            "same file; "),
+                            "(card06.png), p7.png (card07.png) and p8.png (card08.png) are "
+                            "identical copies; "),
               std::string::npos)
         << made.out;
+    EXPECT_NE(made.out.find("warning: 1 group of cards looks alike: p1.png, p2.png, p3.png, "
+                            "p4.png, p5.png, p6.png, p7.png and p8.png (identical copies)\n"),
+              std::string::npos)
+        << made.out;
+
+    // Every picture but the first replaced by a copy of it.
+    const fs::path first = dir / "first.png";
+    fs::copy_file(pictures / "p1.png", first);
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+        fs::remove(entry.path());
+        fs::path copy = entry.path();
+        fs::copy_file(first, copy.replace_extension(".png"));
+    }
+    const ToolRun all = run({"make", pictures.string(), path("all.pack"), "--base", stock_pack()});
+    EXPECT_EQ(all.status, 1) << all.out;
+    EXPECT_NE(all.out.find("p23.png (card23.png) and p24.png (card24.png) are identical copies: "),
+              std::string::npos)
+        << all.out;
+    EXPECT_FALSE(fs::exists(path("all.pack")));
 }
 
 // The mean difference of the two faces' pictures, per colour part (0 to 255), over the middle of
