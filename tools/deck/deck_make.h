@@ -21,5 +21,6 @@ constexpr int DeckWithoutSheet = 3;
 // of means.
 int make_deck(const MakeOptions& options);
 // The stock data pack the tool ships with: beside its build (build/tools/../dist), in the
-// installed game's folder (/usr/games/../lib/games/quillora), else build/dist.
+// installed game's data folder (/usr/games/../share/games/quillora, or lib/games/quillora
+// where older packages kept it), else build/dist.
 std::string default_base();

@@ -992,6 +992,78 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
     }
 }
 
+// Runs a shell script with the tool's path in $TOOL and the stock pack in $STOCK; standard output
+// and error together.
+ToolRun run_script(const std::string& script) {
+    const std::string command =
+        "TOOL=" + shell_word(std::string(std::getenv("QUILLORA_TOOLS_DIR")) + "/quillora-deck") +
+        " STOCK=" + shell_word(stock_pack()) + " sh -c " + shell_word(script) + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A disk that fills up or a file-size limit: the failure says the system's reason, nothing is
+// left half-written, an older deck stays as it was, and a deck written without its sheet has
+// its own exit status. The full disks are small tmpfs mounts in a private mount namespace
+// (root only); the file-size limit works for anyone.
+TEST_F(DeckToolTest, FullDiskSaysWhy) {
+    write_mixed_folder(24);
+    const std::string make = "timeout 120 \"$TOOL\" make " + shell_word(pictures.string()) + " ";
+    const ToolRun limited =
+        run_script("cd " + shell_word(dir.string()) + " && trap '' XFSZ && ulimit -f 1024 && " +
+                   make + "deck.pack --base \"$STOCK\"; echo \"status $?\"; ls");
+    EXPECT_NE(limited.out.find("cannot write deck.pack: File too large. Nothing was written.\n"),
+              std::string::npos)
+        << limited.out;
+    EXPECT_NE(limited.out.find("status 1\npictures\n"), std::string::npos) << limited.out;
+
+    const std::string full = (dir / "full").string();
+    fs::create_directories(full);
+    struct Case {
+        const char* what;
+        std::string size, script;
+        std::vector<std::string> lines;
+    };
+    const std::string data = "XDG_DATA_HOME=" + shell_word(full) + " ";
+    const std::vector<Case> cases = {
+        {"the deck on a full disk",
+         "4m",
+         "cp \"$STOCK\" full/deck.pack && " + make +
+             "full/deck.pack --base \"$STOCK\"; echo \"status $?\"; cmp full/deck.pack "
+             "\"$STOCK\" && echo same; ls full",
+         {"quillora-deck: cannot write full/deck.pack: No space left on device. Nothing was "
+          "written.\nstatus 1\nsame\ndeck.pack\n"}},
+        {"the sheet on a full disk",
+         "64k",
+         make + "deck.pack --base \"$STOCK\" --sheet full/sheet.png; echo \"status $?\"; ls full; "
+                "\"$TOOL\" check deck.pack >/dev/null && echo checks",
+         {"Wrote deck.pack (", "quillora-deck: the deck was written to deck.pack, but not its "
+                               "contact sheet: cannot write full/sheet.png: No space left on "
+                               "device.\nstatus 3\nchecks\n"}},
+        {"the player's deck on a full disk",
+         "1m",
+         data + "\"$TOOL\" use \"$STOCK\"; echo \"status $?\"; find full -type f | wc -l",
+         {"No space left on device. Your deck was not changed.\nstatus 1\n0\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun ran = run_script(
+            "cd " + shell_word(dir.string()) + " && unshare --mount --propagation private sh -c " +
+            shell_word("mount -t tmpfs -o size=" + c.size + " none full || exit 99; " + c.script));
+        // Mostly, without root or where mounting is not allowed.
+        if (ran.status == 99 || geteuid() != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here (root and unshare needed): " << ran.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(ran.out.find(line), std::string::npos) << line << "\n" << ran.out;
+        fs::remove(dir / "deck.pack");
+    }
+}
+
 TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
     const ToolRun stock = run({"check", stock_pack()});
     EXPECT_EQ(stock.status, 0) << stock.out;
