@@ -13,8 +13,9 @@ constexpr uint64_t max_picture_pixels = uint64_t(1) << 26;
 
 // What a picture file says about its colours, for a reader that converts them to sRGB.
 struct PictureColour {
-    std::vector<uint8_t> icc; // the embedded ICC profile (JPEG APP2 markers joined, PNG iCCP)
-    bool grey = false;        // the file holds grey levels (the pixels carry them in R, G and B)
+    std::vector<uint8_t> icc;     // the embedded ICC profile (JPEG APP2 markers joined, PNG iCCP)
+    bool damaged_profile = false; // a PNG iCCP chunk whose profile cannot be inflated
+    bool grey = false; // the file holds grey levels (the pixels carry them in R, G and B)
     // The pixels hold the JPEG's CMYK values (C in bits 0-7, M, Y, K in bits 24-31) for the
     // CMYK profile in icc; Adobe's inverted values (0 full ink) when cmyk_inverted.
     bool cmyk = false, cmyk_inverted = false;

@@ -99,6 +99,7 @@ void read_colour_chunk(const char* type, const uint8_t* data, uint32_t length,
         const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, length));
         if (zero && zero > data && zero + 2 <= data + length && zero[1] == 0)
             colour.icc = inflated(zero + 2, size_t(data + length - (zero + 2)));
+        colour.damaged_profile = colour.icc.empty();
     }
 }
 

@@ -84,6 +84,7 @@ ColourConversion convert_to_srgb(Picture& picture, const PictureColour& colour) 
         input.reset(cmsOpenProfileFromMem(colour.icc.data(), cmsUInt32Number(colour.icc.size())));
         if (!input) result.note = "its colour profile cannot be read";
     }
+    if (colour.damaged_profile) result.note = "its colour profile cannot be read";
     // The profile must describe the values: CMYK ones a CMYK profile, colour ones an RGB
     // profile, grey ones a grey or RGB profile (the grey levels are in R, G and B alike).
     cmsUInt32Number format = TYPE_RGBA_8;
