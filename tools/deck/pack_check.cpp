@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -160,12 +161,15 @@ std::vector<std::string> asset_members() {
 
 std::vector<std::string> check_pack(const std::string& path) {
     // A pipe or device is never opened by the pack reader, which would wait on it for ever.
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return {path + ": " + special_file_words(info.st_mode) + ", not a data pack"};
+    std::string error;
+    const int file = open_regular(path, error);
+    if (file < 0)
+        return {path + (error.rfind("is ", 0) == 0 ? ": " + error.substr(3) + ", not a data pack"
+                                                   : ": cannot be read: " + error)};
+    close(file);
     CompressedPack directory;
     if (!compressed_pack_open(path, directory))
-        return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+        return {path + ": not a data pack (no pack signature)"};
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
@@ -175,7 +179,7 @@ std::vector<std::string> check_pack(const std::string& path) {
         return {path + ": the file is cut short (" + with_commas(have) + " of " +
                 with_commas(promised) + " bytes)"};
     const int pack = open_pack(-1, path, pack_compressed);
-    if (!pack) return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+    if (!pack) return {path + ": not a data pack (no pack signature)"};
 
     std::vector<std::string> problems;
     for (const AssetRow& row : asset_table()) {

@@ -726,7 +726,10 @@ TEST_F(DeckToolTest, UseInstallsTheDeckAndStockRemovesIt) {
         {{"status"}, 0, "The game uses your own deck " + deck.string() + ".\n", true},
         {{"use", broken}, 1, "card16.png: not a PNG, JPEG or BMP picture", true},
         {{"use", path("text.pack")}, 1, "not a data pack", true},
-        {{"use", path("none.pack")}, 1, "not a data pack", true},
+        {{"use", path("none.pack")},
+         1,
+         "none.pack: cannot be read: No such file or directory",
+         true},
         {{"use", "--stock"}, 0, "Removed your deck", false},
         {{"use", "--stock"}, 0, "You have no deck of your own", false},
         {{"status"}, 0, "The game uses its stock deck", false},
@@ -1147,18 +1150,16 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
          damaged_pack(dir, "g.pack", {{"cardnames.txt", std::vector<uint8_t>(3000, 'a')}}),
          {"cardnames.txt: 3,000 bytes, more than 24 names of 64 bytes can take"}});
     std::ofstream(dir / "text.pack") << "just text";
-    cases.push_back(
-        {"no pack at all",
-         path("text.pack"),
-         {path("text.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+    cases.push_back({"no pack at all",
+                     path("text.pack"),
+                     {path("text.pack") + ": not a data pack (no pack signature)"}});
     ASSERT_EQ(mkfifo((dir / "pipe.pack").c_str(), 0644), 0);
     cases.push_back({"a named pipe",
                      path("pipe.pack"),
                      {path("pipe.pack") + ": a named pipe, not a data pack"}});
-    cases.push_back(
-        {"no file",
-         path("none.pack"),
-         {path("none.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+    cases.push_back({"no file",
+                     path("none.pack"),
+                     {path("none.pack") + ": cannot be read: No such file or directory"}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
