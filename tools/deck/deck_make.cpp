@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
