@@ -249,11 +249,10 @@ TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
     EXPECT_EQ(made.out.find("warning"), std::string::npos) << made.out;
     // Each kind of note is said again in one line below the line that says what was written.
     const size_t wrote = made.out.find("\nWrote ");
+    ASSERT_NE(wrote, std::string::npos) << made.out;
     for (const char* line :
          {"note: 1 file skipped: notes.txt\n", "note: 1 picture left out: p25.png\n"})
-        EXPECT_GT(made.out.find(line, wrote == std::string::npos ? 0 : wrote), wrote)
-            << line << "\n"
-            << made.out;
+        EXPECT_NE(made.out.find(line, wrote), std::string::npos) << line << "\n" << made.out;
 
     const ToolRun checked = run({"check", path("deck.pack")});
     EXPECT_EQ(checked.status, 0) << checked.out;
