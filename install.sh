@@ -67,7 +67,12 @@ if [ -n "$deck" ]; then
   [ -f "$deck" ] || fail "the deck $deck is not a file"
   deck_tool="$build/tools/quillora-deck"
   [ -x "$deck_tool" ] || fail "$deck_tool was not built; it checks the deck before it is installed"
-  "$deck_tool" check "$deck" >&2 || fail "the game would not start with the deck $deck; nothing was installed"
+  # Status 4: the game starts with it, but two cards are the same picture (made so on purpose
+  # with --allow-alike); check has said so.
+  checked=0
+  "$deck_tool" check "$deck" >&2 || checked=$?
+  [ "$checked" = 0 ] || [ "$checked" = 4 ] ||
+    fail "the game would not start with the deck $deck; nothing was installed"
 fi
 
 # The per-user folders, as the uninstaller finds them again.

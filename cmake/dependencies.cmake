@@ -11,6 +11,8 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET espeak-ng)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# Little CMS 2: the deck tool converts photos with colour profiles to sRGB.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 find_package(JPEG REQUIRED)
 # Debian's FLTK CMake package refers to the fluid program, which the -dev package lacks;
 # fltk-config gives the same flags without it.

@@ -7,12 +7,13 @@ packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpango1.0-dev libcairo2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  libarchive-dev libvorbis-dev libogg-dev
+  libarchive-dev libvorbis-dev libogg-dev liblcms2-dev
   libfltk1.3-dev liblzma-dev
   libespeak-ng-dev espeak-ng-data libglib2.0-dev libglib2.0-bin at-spi2-core dbus-daemon
   fonts-dejavu-core fonts-liberation2 fonts-lato fontconfig
   xvfb xauth xdotool x11-utils imagemagick openbox fluxbox libxdamage-dev libxft-dev
   desktop-file-utils appstream lintian
+  icc-profiles-free colord-data libgs-common
 )
 if [ "${QUILLORA_FUZZ:-1}" = 1 ]; then
   packages+=(clang-14 libclang-rt-14-dev)

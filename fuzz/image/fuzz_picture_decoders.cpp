@@ -1,6 +1,7 @@
 // Fuzzes the PNG and JPEG decoders that read the pictures of any player's deck: any bytes must
 // give false or a picture whose pixel count matches its size, never a read outside the buffer
-// (AddressSanitizer watches); the scaled JPEG decode keeps within the file's own size.
+// (AddressSanitizer watches); the scaled JPEG decode keeps within the file's own size. Both are
+// also run as the deck tool runs them, reading the colour profile and chunks.
 #include "platform/image/picture_codecs.h"
 
 #include <cstdlib>
@@ -23,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(picture, 24);
         else if (!picture.pixels.empty())
             std::abort();
+        // The colour chunks read and left out, as the deck tool decodes its photos.
+        PictureColour colour;
+        if (decode_png_as_stored(data, size, picture, colour))
+            check(picture, 24);
+        else if (!picture.pixels.empty())
+            std::abort();
     }
     if (is_jpeg(data, size)) {
         if (decode_jpeg(data, size, picture)) check(picture, 24);
@@ -30,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int side = 1 + data[size - 1];
         Picture scaled;
         int full_width = 0, full_height = 0;
-        const JpegEnd end =
-            decode_jpeg_scaled(data, size, side, size % 2 == 0, scaled, full_width, full_height);
+        PictureColour colour;
+        const JpegEnd end = decode_jpeg_scaled(data, size, side, size % 2 == 0, scaled, full_width,
+                                               full_height, &colour);
         if (end != JpegEnd::Done) {
             if (!scaled.pixels.empty()) std::abort();
         } else {

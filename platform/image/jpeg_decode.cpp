@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
@@ -58,7 +60,25 @@ struct JpegScale {
 };
 
 JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool strict,
-                    JpegBuffers& buffers);
+                    JpegBuffers& buffers, PictureColour* colour);
+
+// Copies the profile libjpeg joined from its APP2 markers into colour and frees it; false when
+// memory runs out. Kept out of run_decoder, whose frame a longjmp may cross.
+bool take_profile(JOCTET* data, unsigned length, PictureColour& colour) noexcept {
+    bool ok = true;
+    try {
+        colour.icc.assign(data, data + length);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::free(data);
+    return ok;
+}
+
+// True when the ICC profile's data colour space is CMYK.
+bool is_cmyk_profile(const std::vector<uint8_t>& icc) {
+    return icc.size() >= 128 && std::memcmp(icc.data() + 16, "CMYK", 4) == 0;
+}
 
 // The eighths to decode at: the fewest that keep the chosen side at least scale.side pixels.
 unsigned scale_eighths(unsigned width, unsigned height, JpegScale scale) {
@@ -79,6 +99,15 @@ void take_picture(JpegBuffers& buffers, Picture& out) {
 
 } // namespace
 
+uint32_t cmyk_colour(uint8_t c, uint8_t m, uint8_t y, uint8_t k, bool inverted) {
+    // Inverted values are the part of each colour left unpainted, so each channel is ink x black.
+    if (!inverted) {
+        c = uint8_t(255 - c), m = uint8_t(255 - m), y = uint8_t(255 - y), k = uint8_t(255 - k);
+    }
+    return (c * k + 127u) / 255 | ((m * k + 127u) / 255) << 8 | ((y * k + 127u) / 255) << 16 |
+           0xFF000000u;
+}
+
 bool is_jpeg(const uint8_t* bytes, size_t size) {
     return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
@@ -86,16 +115,19 @@ bool is_jpeg(const uint8_t* bytes, size_t size) {
 bool decode_jpeg(const uint8_t* bytes, size_t size, Picture& out) {
     out = Picture{};
     JpegBuffers buffers;
-    if (run_decoder(bytes, size, JpegScale{}, false, buffers) != JpegEnd::Done) return false;
+    if (run_decoder(bytes, size, JpegScale{}, false, buffers, nullptr) != JpegEnd::Done)
+        return false;
     take_picture(buffers, out);
     return true;
 }
 
 JpegEnd decode_jpeg_scaled(const uint8_t* bytes, size_t size, int side, bool by_shorter,
-                           Picture& out, int& full_width, int& full_height) {
+                           Picture& out, int& full_width, int& full_height, PictureColour* colour) {
     out = Picture{};
+    if (colour) *colour = PictureColour{};
     JpegBuffers buffers;
-    const JpegEnd end = run_decoder(bytes, size, JpegScale{side, by_shorter}, true, buffers);
+    const JpegEnd end =
+        run_decoder(bytes, size, JpegScale{side, by_shorter}, true, buffers, colour);
     full_width = buffers.full_width;
     full_height = buffers.full_height;
     if (end == JpegEnd::Done) take_picture(buffers, out);
@@ -106,7 +138,7 @@ namespace {
 
 // A strict decode stops at data that runs out instead of leaving the rest grey.
 JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool strict,
-                    JpegBuffers& buffers) {
+                    JpegBuffers& buffers, PictureColour* colour) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -118,13 +150,31 @@ JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool str
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    // ICC profiles travel in APP2 markers, split over several when large.
+    if (colour) jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
         return strict && error.ended_early ? JpegEnd::EndedEarly : JpegEnd::Damaged;
     }
+    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    // Adobe's CMYK JPEGs (those with its marker) store inverted values.
+    const bool inverted = info.saw_Adobe_marker;
+    bool keep_cmyk = false;
+    if (colour) {
+        JOCTET* profile = nullptr;
+        unsigned length = 0;
+        if (jpeg_read_icc_profile(&info, &profile, &length) &&
+            !take_profile(profile, length, *colour)) {
+            jpeg_destroy_decompress(&info);
+            return JpegEnd::NoMemory;
+        }
+        colour->grey = info.jpeg_color_space == JCS_GRAYSCALE;
+        keep_cmyk = cmyk && is_cmyk_profile(colour->icc);
+        colour->cmyk = keep_cmyk;
+        colour->cmyk_inverted = keep_cmyk && inverted;
+    }
     buffers.full_width = int(info.image_width);
     buffers.full_height = int(info.image_height);
-    bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     info.scale_num = scale_eighths(info.image_width, info.image_height, scale);
     info.scale_denom = 8;
@@ -147,11 +197,11 @@ JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool str
         uint32_t* dst = buffers.pixels.data() + y * width;
         for (size_t x = 0; x < width; ++x) {
             const uint8_t* p = buffers.row.data() + 4 * x;
-            if (cmyk) {
-                // Adobe's CMYK JPEGs store inverted ink values, so each channel is ink x black.
-                uint32_t k = p[3];
-                dst[x] = (p[0] * k + 127) / 255 | ((p[1] * k + 127) / 255) << 8 |
-                         ((p[2] * k + 127) / 255) << 16 | 0xFF000000u;
+            if (keep_cmyk) {
+                dst[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                         uint32_t(p[3]) << 24;
+            } else if (cmyk) {
+                dst[x] = cmyk_colour(p[0], p[1], p[2], p[3], inverted);
             } else {
                 dst[x] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | 0xFF000000u;
             }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <png.h>
+#include <zlib.h>
 
 static_assert(std::endian::native == std::endian::little,
               "colour words are stored as R, G, B, A bytes in memory");
@@ -48,6 +49,88 @@ bool decode_png(const uint8_t* bytes, size_t size, Picture& out) {
     out.depth = alpha ? 32 : 24;
     out.pixels = std::move(pixels);
     return true;
+}
+
+namespace {
+
+// Largest ICC profile inflated from a PNG; real ones are a few kilobytes, LUT-based ones a few
+// hundred.
+constexpr size_t max_profile_size = size_t(16) << 20;
+
+uint32_t big32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The zlib stream inflated; empty when it is damaged or larger than max_profile_size.
+std::vector<uint8_t> inflated(const uint8_t* bytes, size_t size) {
+    std::vector<uint8_t> out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return out;
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = uInt(size);
+    uint8_t buffer[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) break;
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        if (out.size() > max_profile_size) break;
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) break;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) out.clear();
+    return out;
+}
+
+// Reads one colour chunk's data into colour.
+void read_colour_chunk(const char* type, const uint8_t* data, uint32_t length,
+                       PictureColour& colour) {
+    if (std::memcmp(type, "sRGB", 4) == 0) {
+        colour.srgb = true;
+    } else if (std::memcmp(type, "gAMA", 4) == 0 && length == 4 && big32(data) > 0) {
+        colour.gamma = big32(data) / 100000.0;
+    } else if (std::memcmp(type, "cHRM", 4) == 0 && length == 32) {
+        colour.has_chromaticities = true;
+        for (int i = 0; i < 8; ++i) colour.chromaticities[i] = big32(data + 4 * i) / 100000.0;
+    } else if (std::memcmp(type, "iCCP", 4) == 0) {
+        // A keyword of 1 to 79 bytes, its zero, the compression method (0: zlib), the stream.
+        const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, length));
+        if (zero && zero > data && zero + 2 <= data + length && zero[1] == 0)
+            colour.icc = inflated(zero + 2, size_t(data + length - (zero + 2)));
+        colour.damaged_profile = colour.icc.empty();
+    }
+}
+
+} // namespace
+
+bool decode_png_as_stored(const uint8_t* bytes, size_t size, Picture& out, PictureColour& colour) {
+    out = Picture{};
+    colour = PictureColour{};
+    if (!is_png(bytes, size)) return false;
+    // The colour chunks are read here and left out of the bytes libpng decodes, which would
+    // otherwise apply the file's gamma itself.
+    std::vector<uint8_t> stored(bytes, bytes + 8);
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = big32(bytes + at);
+        if (length > size - at - 12) break;
+        const char* type = reinterpret_cast<const char*>(bytes + at + 4);
+        const uint8_t* data = bytes + at + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 10)
+            colour.grey = data[9] == 0 || data[9] == 4;
+        const bool colour_chunk =
+            std::memcmp(type, "iCCP", 4) == 0 || std::memcmp(type, "sRGB", 4) == 0 ||
+            std::memcmp(type, "gAMA", 4) == 0 || std::memcmp(type, "cHRM", 4) == 0;
+        if (colour_chunk)
+            read_colour_chunk(type, data, length, colour);
+        else
+            stored.insert(stored.end(), bytes + at, bytes + at + 12 + length);
+        at += 12 + size_t(length);
+    }
+    stored.insert(stored.end(), bytes + at, bytes + size);
+    return decode_png(stored.data(), stored.size(), out);
 }
 
 bool write_png_file(const std::string& path, int w, int h, const uint32_t* pixels) {

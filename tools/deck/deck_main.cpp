@@ -1,7 +1,10 @@
 // quillora-deck: makes a data pack whose 24 card faces are the user's own pictures, checks a
 // data pack the way the game will load it, and installs a deck as the player's own.
 //
-// Exit status: 0 done (make may have printed warnings), 1 failed, 2 wrong command line.
+// Exit status: 0 done (make may have printed warnings), 1 failed (make and use: nothing was
+// written; check and status: the game would not load the pack), 2 wrong command line, 3 make
+// wrote the deck but not its contact sheet, 4 check: the game starts with the pack but two of
+// its cards are the same picture.
 #include "tools/content/recipe.h"
 #include "tools/deck/deck_make.h"
 #include "tools/deck/pack_check.h"
@@ -17,11 +20,14 @@
 namespace {
 
 const char* const ToolVersion = "1.0";
+// The exit status of check for a pack the game starts with that cannot be won by memory.
+constexpr int SameCards = 4;
 
 const char* const UsageText =
     "usage:\n"
     "  quillora-deck make PICTURES_DIR OUT.pack [--base QuilloraData.pack]\n"
     "                     [--fit crop|pad] [--sheet SHEET.png] [--name \"Deck name\"]\n"
+    "                     [--allow-alike]\n"
     "  quillora-deck check PACK\n"
     "  quillora-deck use PACK        install PACK as your deck (the game uses it)\n"
     "  quillora-deck use --stock     remove your deck (the game uses its stock deck)\n"
@@ -40,6 +46,10 @@ int make(int argc, char** argv) {
     options.out = argv[3];
     for (int i = 4; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--allow-alike") {
+            options.allow_alike = true;
+            continue;
+        }
         if (flag != "--base" && flag != "--fit" && flag != "--sheet" && flag != "--name")
             return usage("unknown option " + flag);
         if (i + 1 >= argc) return usage(flag + " needs a value");
@@ -71,8 +81,18 @@ int check(int argc, char** argv) {
     const std::vector<std::string> problems = check_pack(argv[2]);
     for (const std::string& line : problems) std::cout << printable(line) << "\n";
     if (!problems.empty()) return 1;
+    bool same = false;
+    for (const std::string& line : alike_cards(argv[2], same))
+        std::cout << "warning: " << line << "\n";
     std::cout << printable(argv[2]) << ": the game will start with it (" << asset_members().size()
-              << " members checked)\n";
+              << " members checked)";
+    if (same) {
+        // The game tells the pairs apart by card; a player sees the same picture.
+        std::cout << ", but it cannot be won by memory: a player cannot tell apart cards that "
+                     "are the same picture\n";
+        return SameCards;
+    }
+    std::cout << "\n";
     return 0;
 }
 

@@ -7,9 +7,11 @@
 #include "platform/pack/pack.h"
 #include "tools/content/cards.h"
 #include "tools/content/contact_sheet.h"
+#include "tools/deck/alike_faces.h"
 #include "tools/deck/file_kind.h"
 #include "tools/deck/pack_check.h"
 #include "tools/deck/picture_folder.h"
+#include "tools/deck/regular_file.h"
 #include "tools/deck/tool_output.h"
 #include "tools/pack/card_names.h"
 #include "tools/pack/pack_writer.h"
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,12 +110,10 @@ std::string output_clash(const std::string& what, const std::string& path,
         return refused + "a picture's name in the picture folder would make it a picture of " +
                "the next deck";
     if (same_place(path, options.base)) return refused + "it is the base pack";
-    const FileKind kind = file_kind_of(path);
-    if (is_file(path) && what == "the deck" && kind != FileKind::DataPack)
-        return refused + "the file there is not a data pack";
-    if (is_file(path) && what == "the contact sheet" && kind != FileKind::Png)
-        return refused + "the file there is not a PNG picture";
-    return "";
+    // Only a file the tool made is written over: a data pack, or a sheet carrying its marker.
+    const std::string not_own =
+        not_own_output(path, what == "the deck" ? OutputKind::DataPack : OutputKind::Sheet);
+    return not_own.empty() ? "" : refused + not_own;
 }
 
 // The first reason not to write the outputs, or "".
@@ -198,44 +197,66 @@ std::string card_label(const std::vector<DeckCard>& cards, size_t i) {
     return printable(cards[i].source.name) + " (" + card_member(int(i) + 1) + ")";
 }
 
-// One warning per group of cards that are the same file or look alike: a group is every card
-// linked to another by either, so eight copies of one picture give one warning, not 28.
-void report_duplicates(const std::vector<DeckCard>& cards) {
-    std::vector<Picture> small;
-    for (const DeckCard& card : cards) small.push_back(at_playing_size(card.face));
-    std::vector<size_t> group(cards.size());
-    std::iota(group.begin(), group.end(), size_t(0));
-    auto root = [&group](size_t i) {
-        while (group[i] != i) i = group[i] = group[group[i]];
-        return i;
-    };
-    std::vector<bool> all_same_file(cards.size(), true);
-    for (size_t i = 0; i < cards.size(); ++i)
-        for (size_t j = i + 1; j < cards.size(); ++j) {
-            const bool same = same_file(cards[i].source, cards[j].source);
-            if (!same && !look_alike(small[i], small[j])) continue;
-            const size_t a = root(i), b = root(j);
-            if (a == b) {
-                if (!same) all_same_file[a] = false;
-                continue;
-            }
-            group[b] = a;
-            all_same_file[a] = all_same_file[a] && all_same_file[b] && same;
-        }
-    for (size_t first = 0; first < cards.size(); ++first) {
-        if (root(first) != first) continue;
-        std::vector<size_t> members;
-        for (size_t i = first; i < cards.size(); ++i)
-            if (root(i) == first) members.push_back(i);
-        if (members.size() < 2) continue;
-        std::string text;
-        for (size_t k = 0; k < members.size(); ++k) {
-            if (k > 0) text += k + 1 == members.size() ? " and " : ", ";
-            text += card_label(cards, members[k]);
-        }
-        text += all_same_file[first] ? " are the same file" : " look the same at playing size";
-        warn(text + "; a deck with two identical faces cannot be won by memory");
+// The warnings and notes of a run, each kind said again in one line at the end, below the
+// listing, where a terminal still shows them after the lines above have scrolled away.
+struct Summary {
+    std::vector<std::pair<bool, std::string>> lines; // (a warning, the text)
+
+    // Adds "N " + one (or many) + ": " + the names, when there are names.
+    void add(bool warning, const std::vector<std::string>& names, const std::string& one,
+             const std::string& many) {
+        if (names.empty()) return;
+        lines.push_back({warning, std::to_string(names.size()) + " " +
+                                      (names.size() == 1 ? one : many) + ": " + join(names)});
     }
+    void print() const {
+        for (const auto& [warning, text] : lines) warning ? warn(text) : note(text);
+    }
+};
+
+// Warns of each group of cards a player cannot tell apart, and adds them to the summary; the
+// exit status 1 when two cards are the same picture and alike ones are not allowed, else 0.
+int report_alike(const std::vector<DeckCard>& cards, bool allow_alike, Summary& summary) {
+    std::vector<Artwork> faces;
+    for (const DeckCard& card : cards) faces.push_back(card.face);
+    const std::vector<AlikeGroup> groups = alike_groups(faces, [&cards](size_t a, size_t b) {
+        return same_file(cards[a].source, cards[b].source);
+    });
+    int same = 0;
+    std::vector<std::string> summed;
+    for (const AlikeGroup& group : groups) {
+        std::vector<std::string> labels, names;
+        for (size_t i : group.faces) {
+            labels.push_back(card_label(cards, i));
+            names.push_back(printable(cards[i].source.name));
+        }
+        const bool is_same = group.kind != Alike::LookAlike;
+        same += is_same;
+        const std::string text = listed(labels) + " " + alike_words(group.kind);
+        if (is_same && !allow_alike)
+            fail(text + ": the game tells their pairs apart by card, a player cannot, so the "
+                        "deck cannot be won by memory");
+        else
+            warn(text + "; a deck with two identical faces cannot be won by memory");
+        std::string line = listed(names);
+        if (group.kind == Alike::IdenticalCopies) line += " (identical copies)";
+        if (group.kind == Alike::SamePicture) line += " (the same picture)";
+        summed.push_back(line);
+    }
+    if (same && !allow_alike) {
+        fail("use other pictures, or make the deck anyway with --allow-alike. Nothing was "
+             "written.");
+        return 1;
+    }
+    if (!summed.empty()) {
+        std::string text;
+        for (const std::string& line : summed) text += (text.empty() ? "" : "; ") + line;
+        summary.lines.push_back({true, std::to_string(summed.size()) +
+                                           (summed.size() == 1 ? " group of cards looks alike: "
+                                                               : " groups of cards look alike: ") +
+                                           text});
+    }
+    return 0;
 }
 
 std::vector<uint8_t> deck_sheet(const std::vector<PackMember>& base,
@@ -297,7 +318,8 @@ std::string default_base() {
         self[n] = '\0';
         const std::string above = folder_of(folder_of(self));
         for (const char* place :
-             {"/dist/QuilloraData.pack", "/lib/games/quillora/QuilloraData.pack"})
+             {"/dist/QuilloraData.pack", "/share/games/quillora/QuilloraData.pack",
+              "/lib/games/quillora/QuilloraData.pack"})
             if (is_file(above + place)) return above + place;
     }
     return "build/dist/QuilloraData.pack";
@@ -316,9 +338,11 @@ int make_deck(const MakeOptions& options) {
     }
     const std::string clash = outputs_problem(options, listing);
     if (!clash.empty()) return fail(clash + ". Nothing was written.");
-    if (!is_file(options.base))
-        return fail("no base pack at " + printable(options.base) +
+    const int base_file = open_regular(options.base, error);
+    if (base_file < 0)
+        return fail("no base pack at " + printable(options.base) + ": " + error +
                     " (build the game first, or name one with --base)");
+    close(base_file);
     std::vector<std::string> base_problems;
     for (const std::string& line : check_pack(options.base))
         if (!is_card_member(line.substr(0, line.find(':')))) base_problems.push_back(line);
@@ -328,8 +352,13 @@ int make_deck(const MakeOptions& options) {
         return fail(text);
     }
 
-    for (const SkippedFile& skipped : listing.skipped)
+    Summary summary;
+    std::vector<std::string> skipped_names;
+    for (const SkippedFile& skipped : listing.skipped) {
         note("skipped: " + printable(skipped.name) + " " + skipped.why);
+        skipped_names.push_back(skipped.name);
+    }
+    summary.add(false, skipped_names, "file skipped", "files skipped");
     const size_t found = listing.pictures.size();
     if (found < DeckSize)
         return fail(printable(options.folder) + " holds " + count_of(found, "picture", "pictures") +
@@ -339,12 +368,15 @@ int make_deck(const MakeOptions& options) {
         note("the folder holds " + std::to_string(found) + " pictures; the first " +
              std::to_string(DeckSize) + " by name are used, left out: " +
              join({listing.pictures.begin() + DeckSize, listing.pictures.end()}));
+        summary.add(false, {listing.pictures.begin() + DeckSize, listing.pictures.end()},
+                    "picture left out", "pictures left out");
         listing.pictures.resize(DeckSize);
     }
 
     const Palette palette = stock_palette();
     const int window = face_window_side(FaceSize);
     std::vector<DeckCard> cards(DeckSize);
+    std::vector<std::string> unmanaged, soft, fewer_bits;
     int bad = 0;
     for (int i = 0; i < DeckSize; ++i) {
         DeckCard& card = cards[size_t(i)];
@@ -359,12 +391,17 @@ int make_deck(const MakeOptions& options) {
             continue;
         }
         const SourcePicture& s = card.source;
+        if (!s.colour_note.empty()) {
+            note(printable(s.name) + ": " + s.colour_note);
+            unmanaged.push_back(s.name);
+        }
         const int side = options.fit == Fit::Crop ? std::min(s.full_width, s.full_height)
                                                   : std::max(s.full_width, s.full_height);
         if (side < window / 2) {
             if (isatty(STDERR_FILENO)) std::cerr << "\n";
             note(printable(s.name) + " is only " + std::to_string(s.full_width) + " x " +
                  std::to_string(s.full_height) + " pixels; enlarged to the card it will look soft");
+            soft.push_back(s.name);
         }
         if (bad == 0) card.face = make_deck_face(s.picture, options.fit, palette);
         // The decoded picture is no longer needed; a folder of large photos stays small in memory.
@@ -374,7 +411,11 @@ int make_deck(const MakeOptions& options) {
     if (bad)
         return fail(count_of(size_t(bad), "picture", "pictures") +
                     " cannot be used. Nothing was written.");
-    report_duplicates(cards);
+    summary.add(false, unmanaged, "picture's colour profile is not used",
+                "pictures' colour profiles are not used");
+    summary.add(false, soft, "picture will look soft on its card",
+                "pictures will look soft on their cards");
+    if (report_alike(cards, options.allow_alike, summary) != 0) return 1;
 
     for (int i = 0; i < DeckSize; ++i) {
         DeckCard& card = cards[size_t(i)];
@@ -382,6 +423,7 @@ int make_deck(const MakeOptions& options) {
         int dropped = 0;
         card.png = encode_face(card.face, CardBufferSize, dropped, error);
         if (card.png.empty()) return fail(label + ": " + error + ". Nothing was written.");
+        if (dropped) fewer_bits.push_back(card.source.name);
         if (dropped)
             note(label + " keeps " + std::to_string(8 - dropped) +
                  " bits per colour to fit the game's buffer of " + with_commas(CardBufferSize) +
@@ -392,22 +434,20 @@ int make_deck(const MakeOptions& options) {
             return fail(card_member(i + 1) + " could not be encoded. Nothing was written.");
     }
 
+    summary.add(false, fewer_bits, "picture keeps fewer bits per colour to fit the game's buffer",
+                "pictures keep fewer bits per colour to fit the game's buffer");
+
     std::vector<PackMember> base;
     if (!read_members(options.base, base, error)) return fail(printable(error));
     std::vector<uint8_t> sheet;
     const std::string title = options.name.empty() ? base_name(options.folder) : options.name;
     if (!options.sheet.empty()) sheet = deck_sheet(base, cards, "Deck: " + title);
-    if (!write_pack(options.out, deck_members(std::move(base), cards), false, error))
-        return fail("cannot write " + printable(options.out) + ": " + error +
+    const std::vector<uint8_t> pack =
+        pack_bytes(deck_members(std::move(base), cards), false, error);
+    if (pack.empty() || !write_whole_file(options.out, pack, error))
+        return fail("cannot write " + printable(options.out) + ": " + printable(error) +
                     ". Nothing was written.");
-    if (!sheet.empty()) {
-        try {
-            write_file_bytes(options.sheet, sheet);
-        } catch (const ContentError& e) {
-            return fail("the deck was written to " + printable(options.out) +
-                        ", but not its contact sheet: " + e.what());
-        }
-    }
+    const bool sheet_written = sheet.empty() || write_whole_file(options.sheet, sheet, error);
 
     std::cout << "Deck \"" << printable(title) << "\" from " << printable(options.folder)
               << ", fit " << (options.fit == Fit::Crop ? "crop" : "pad") << ", base "
@@ -417,13 +457,23 @@ int make_deck(const MakeOptions& options) {
         std::cout << "  " << card_member(i + 1) << "  " << printable(s.name);
         if (s.orientation != 1)
             std::cout << "  (turned upright: orientation " << s.orientation << ")";
+        if (!s.colours_from.empty())
+            std::cout << "  (colours converted from " << printable(s.colours_from) << ")";
         std::cout << "  " << with_commas(cards[size_t(i)].png.size()) << " bytes\n";
     }
     struct stat info;
     stat(options.out.c_str(), &info);
     std::cout << "Wrote " << printable(options.out) << " (" << with_commas(uint64_t(info.st_size))
               << " bytes)";
-    if (!options.sheet.empty()) std::cout << " and the contact sheet " << printable(options.sheet);
-    std::cout << "\n";
+    if (!options.sheet.empty() && sheet_written)
+        std::cout << " and the contact sheet " << printable(options.sheet);
+    std::cout << std::endl;
+    summary.print();
+    if (!sheet_written) {
+        fail("the deck was written to " + printable(options.out) +
+             ", but not its contact sheet: cannot write " + printable(options.sheet) + ": " +
+             printable(error) + ".");
+        return DeckWithoutSheet;
+    }
     return 0;
 }

@@ -9,12 +9,18 @@
 struct MakeOptions {
     std::string folder, out, base, sheet, name;
     Fit fit = Fit::Crop;
+    bool allow_alike = false; // make a deck with two cards of the same picture
 };
+
+// The exit status of a deck written without its contact sheet.
+constexpr int DeckWithoutSheet = 3;
 
 // Makes the deck the options describe, printing its listing on standard output and notes,
 // warnings, progress and errors on standard error; the exit status (0 made, 1 failed with
-// nothing written). Throws ContentError or std::bad_alloc when drawing runs out of means.
+// nothing written, DeckWithoutSheet). Throws ContentError or std::bad_alloc when drawing runs out
+// of means.
 int make_deck(const MakeOptions& options);
 // The stock data pack the tool ships with: beside its build (build/tools/../dist), in the
-// installed game's folder (/usr/games/../lib/games/quillora), else build/dist.
+// installed game's data folder (/usr/games/../share/games/quillora, or lib/games/quillora
+// where older packages kept it), else build/dist.
 std::string default_base();

@@ -3,8 +3,10 @@
 // contact sheet, so a sheet saved into the picture folder is never taken for a photo.
 #include "tools/deck/file_kind.h"
 
+#include "tools/deck/regular_file.h"
+
 #include <cstring>
-#include <fstream>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -29,6 +31,14 @@ constexpr size_t PngSignatureSize = 8;
 // Signature, then the header chunk: length, type, 13 bytes of data, CRC.
 constexpr size_t PngHeaderEnd = PngSignatureSize + 4 + 4 + 13 + 4;
 
+// The first bytes of the regular file at path (fewer when it is shorter); empty when it is no
+// regular file or cannot be read.
+std::vector<uint8_t> first_bytes(const std::string& path, size_t count) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    return read_regular(path, bytes, error, count) ? bytes : std::vector<uint8_t>{};
+}
+
 } // namespace
 
 FileKind file_kind(const uint8_t* b, size_t size) {
@@ -49,10 +59,21 @@ FileKind file_kind(const uint8_t* b, size_t size) {
 }
 
 FileKind file_kind_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    uint8_t bytes[KindProbeSize];
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    return file_kind(bytes, size_t(in.gcount()));
+    const std::vector<uint8_t> bytes = first_bytes(path, KindProbeSize);
+    return file_kind(bytes.data(), bytes.size());
+}
+
+std::string not_own_output(const std::string& path, OutputKind kind) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return "";
+    if (!S_ISREG(info.st_mode)) return "the file there is " + special_file_words(info.st_mode);
+    // The sheet's marker chunk follows the PNG header, within the first bytes.
+    const std::vector<uint8_t> bytes = first_bytes(path, 128);
+    if (kind == OutputKind::DataPack && file_kind(bytes.data(), bytes.size()) != FileKind::DataPack)
+        return "the file there is not a data pack";
+    if (kind == OutputKind::Sheet && !is_deck_sheet(bytes.data(), bytes.size()))
+        return "the file there is not a contact sheet made by quillora-deck";
+    return "";
 }
 
 std::string kind_words(FileKind kind) {

@@ -7,12 +7,17 @@
 #include "platform/pack/compressed_pack.h"
 #include "platform/pack/pack.h"
 #include "platform/sound/sound_decode.h"
+#include "tools/deck/alike_faces.h"
+#include "tools/deck/deck_faces.h"
+#include "tools/deck/regular_file.h"
 #include "tools/pack/card_names.h"
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +122,37 @@ std::string with_commas(uint64_t n) {
     return text;
 }
 
+std::vector<std::string> alike_cards(const std::string& path, bool& same) {
+    same = false;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const int pack = open_pack(-1, path, pack_compressed);
+    if (!pack) return {};
+    std::vector<std::vector<uint8_t>> members;
+    std::vector<Artwork> faces;
+    std::vector<std::string> names;
+    std::vector<uint8_t> block(static_cast<size_t>(PictureBuffer));
+    for (const AssetRow& row : asset_table()) {
+        if (row.member.rfind("card", 0) != 0) continue;
+        const int64_t bytes = unpack_to_memory(pack, block.data(), PictureBuffer, row.member);
+        Picture picture;
+        if (bytes <= 0 || !decode_picture(block.data(), size_t(bytes), picture)) continue;
+        members.emplace_back(block.begin(), block.begin() + bytes);
+        faces.push_back(artwork_from_picture(picture));
+        names.push_back(row.member);
+    }
+    close_pack(pack);
+    std::vector<std::string> lines;
+    for (const AlikeGroup& group :
+         alike_groups(faces, [&members](size_t a, size_t b) { return members[a] == members[b]; })) {
+        std::vector<std::string> labels;
+        for (size_t i : group.faces) labels.push_back(names[i]);
+        same |= group.kind != Alike::LookAlike;
+        lines.push_back(listed(labels) + " " + alike_words(group.kind));
+    }
+    return lines;
+}
+
 std::vector<std::string> asset_members() {
     std::vector<std::string> names;
     for (const AssetRow& row : asset_table()) names.push_back(row.member);
@@ -124,9 +160,16 @@ std::vector<std::string> asset_members() {
 }
 
 std::vector<std::string> check_pack(const std::string& path) {
+    // A pipe or device is never opened by the pack reader, which would wait on it for ever.
+    std::string error;
+    const int file = open_regular(path, error);
+    if (file < 0)
+        return {path + (error.rfind("is ", 0) == 0 ? ": " + error.substr(3) + ", not a data pack"
+                                                   : ": cannot be read: " + error)};
+    close(file);
     CompressedPack directory;
     if (!compressed_pack_open(path, directory))
-        return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+        return {path + ": not a data pack (no pack signature)"};
     compressed_pack_walk(directory);
     const std::vector<CompressedEntry> entries = directory.entries;
     compressed_pack_close(directory);
@@ -136,7 +179,7 @@ std::vector<std::string> check_pack(const std::string& path) {
         return {path + ": the file is cut short (" + with_commas(have) + " of " +
                 with_commas(promised) + " bytes)"};
     const int pack = open_pack(-1, path, pack_compressed);
-    if (!pack) return {path + ": not a data pack (missing, unreadable, or no pack signature)"};
+    if (!pack) return {path + ": not a data pack (no pack signature)"};
 
     std::vector<std::string> problems;
     for (const AssetRow& row : asset_table()) {

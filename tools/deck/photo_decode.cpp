@@ -27,9 +27,10 @@ bool decode_photo(const uint8_t* bytes, size_t size, int side, bool by_shorter, 
                   std::string& error) {
     out = DecodedPhoto{};
     const char* const damaged = "is not a PNG or JPEG picture, or it is damaged";
+    PictureColour colour;
     if (is_jpeg(bytes, size)) {
         switch (decode_jpeg_scaled(bytes, size, side, by_shorter, out.picture, out.full_width,
-                                   out.full_height)) {
+                                   out.full_height, &colour)) {
         case JpegEnd::Done:
             break;
         case JpegEnd::EndedEarly:
@@ -42,6 +43,7 @@ bool decode_photo(const uint8_t* bytes, size_t size, int side, bool by_shorter, 
             error = damaged;
             return false;
         }
+        out.colours = convert_to_srgb(out.picture, colour);
         return true;
     }
     if (is_png(bytes, size)) {
@@ -59,7 +61,7 @@ bool decode_photo(const uint8_t* bytes, size_t size, int side, bool by_shorter, 
         }
         bool decoded = false;
         try {
-            decoded = decode_png(bytes, size, out.picture);
+            decoded = decode_png_as_stored(bytes, size, out.picture, colour);
         } catch (const std::bad_alloc&) {
             decoded = false;
         }
@@ -70,6 +72,7 @@ bool decode_photo(const uint8_t* bytes, size_t size, int side, bool by_shorter, 
         }
         out.full_width = out.picture.width;
         out.full_height = out.picture.height;
+        out.colours = convert_to_srgb(out.picture, colour);
         return true;
     }
     error = damaged;

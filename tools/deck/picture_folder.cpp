@@ -5,13 +5,13 @@
 #include "tools/deck/exif_orientation.h"
 #include "tools/deck/file_kind.h"
 #include "tools/deck/photo_decode.h"
+#include "tools/deck/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -41,10 +41,11 @@ constexpr size_t ProbeSize = 128;
 // Why the file at path is not used as a picture, or "" when it is one (or is named like one and
 // so must be read, and refused by name when it cannot be).
 std::string skip_reason(const std::string& path, bool named_picture) {
-    uint8_t bytes[ProbeSize];
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    const size_t size = size_t(in.gcount());
+    std::vector<uint8_t> probe;
+    std::string error;
+    read_regular(path, probe, error, ProbeSize);
+    const uint8_t* bytes = probe.data();
+    const size_t size = probe.size();
     if (is_deck_sheet(bytes, size))
         return "is a contact sheet written by quillora-deck, not a picture of the deck";
     const FileKind kind = file_kind(bytes, size);
@@ -123,6 +124,12 @@ bool list_folder(const std::string& folder, FolderListing& listing, std::string&
         // A link that leads nowhere still names a picture, which then cannot be read.
         const bool exists = stat(path.c_str(), &entry_info) == 0;
         if (exists && S_ISDIR(entry_info.st_mode)) continue;
+        // Pipes, devices and sockets are never opened: reading a pipe would wait for ever.
+        if (exists && !S_ISREG(entry_info.st_mode)) {
+            listing.skipped.push_back(
+                {name, "is " + special_file_words(entry_info.st_mode) + ", not a picture"});
+            continue;
+        }
         const std::string why = skip_reason(path, has_picture_name(name));
         if (why.empty())
             listing.pictures.push_back(name);
@@ -142,29 +149,23 @@ bool read_picture(const std::string& folder, const std::string& name, int side, 
     const std::string path = folder + "/" + name;
     out = SourcePicture{};
     out.name = name;
-    std::ifstream in(path, std::ios::binary);
     struct stat info;
-    if (!in || stat(path.c_str(), &info) != 0) {
-        error = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = "is not a regular file";
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!read_regular(path, bytes, why, SIZE_MAX, &info)) {
+        // A picture that became a pipe or device after the folder was listed is named so too.
+        error = why.rfind("is ", 0) == 0 ? why + ", not a picture" : "cannot be read: " + why;
         return false;
     }
     out.device = info.st_dev;
     out.inode = info.st_ino;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot be read (input error)";
-        return false;
-    }
     out.size = bytes.size();
     out.digest = digest_of(bytes);
     DecodedPhoto photo;
     if (!decode_photo(bytes.data(), bytes.size(), side, by_shorter, photo, error)) return false;
     out.picture = std::move(photo.picture);
+    out.colours_from = photo.colours.from;
+    out.colour_note = photo.colours.note;
     out.orientation = jpeg_orientation(bytes.data(), bytes.size());
     const bool turned = out.orientation >= 5 && out.orientation <= 8;
     out.full_width = turned ? photo.full_height : photo.full_width;

@@ -28,6 +28,8 @@ struct SourcePicture {
     Picture picture;                     // upright, as it is meant to be seen, possibly scaled down
     int full_width = 0, full_height = 0; // the upright picture's size in the file
     int orientation = 1;                 // the EXIF orientation that was applied
+    std::string colours_from;            // the colour profile converted from, "" for sRGB
+    std::string colour_note;             // why its colour profile was not used, or ""
     // The file's identity and a digest of its bytes, to recognise the same file twice.
     uint64_t device = 0, inode = 0;
     uint64_t size = 0, digest = 0;

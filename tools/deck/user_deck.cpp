@@ -1,17 +1,17 @@
 // Installing the player's deck: the pack is checked as the game will load it, copied into a
-// temporary file in the per-user folder, flushed to disk and renamed over the old deck, so the
-// game never finds half a deck whatever happens on the way.
+// temporary file in the per-user folder, flushed to disk and renamed over the old deck (only
+// ever a data pack), so the game never finds half a deck whatever happens on the way.
 #include "tools/deck/user_deck.h"
 
+#include "tools/deck/file_kind.h"
 #include "tools/deck/pack_check.h"
+#include "tools/deck/regular_file.h"
 #include "tools/deck/tool_output.h"
 
 #include "platform/util/files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,62 +43,18 @@ bool make_folders(const std::string& path, std::string& error) {
     return true;
 }
 
-// Copies from into a new temporary file beside to and renames it to to; false with error set
-// (and no file left behind) on failure.
+// Copies from over to through a temporary file; false with error set (and nothing changed).
 bool copy_into_place(const std::string& from, const std::string& to, std::string& error) {
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        error = "cannot read " + from + ": " + std::strerror(errno);
+    std::vector<uint8_t> bytes;
+    if (!read_regular(from, bytes, error)) {
+        error = "cannot read " + from + ": " + error;
         return false;
     }
-    std::string temporary = to + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int out = mkstemp(name.data());
-    if (out < 0) {
-        error = "cannot write into " + user_deck_folder() + ": " + std::strerror(errno);
-        close(in);
+    if (!write_whole_file(to, bytes, error)) {
+        error = "cannot write " + to + ": " + error;
         return false;
     }
-    temporary = name.data();
-    bool ok = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot read " + from + ": " + std::strerror(errno);
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(out, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                error = "cannot write " + temporary + ": " + std::strerror(errno);
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
-    }
-    close(in);
-    if (ok && (fchmod(out, 0644) != 0 || fsync(out) != 0)) {
-        error = "cannot write " + temporary + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (close(out) != 0 && ok) {
-        error = "cannot write " + temporary + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (ok && rename(temporary.c_str(), to.c_str()) != 0) {
-        error = "cannot put the deck in place at " + to + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) unlink(temporary.c_str());
-    return ok;
+    return true;
 }
 
 } // namespace
@@ -116,6 +72,10 @@ int use_deck(const std::string& pack) {
         for (const std::string& line : problems) text += "\n  " + printable(line);
         return fail(text);
     }
+    const std::string not_own = not_own_output(target, OutputKind::DataPack);
+    if (!not_own.empty())
+        return fail("refusing to install your deck at " + printable(target) + ": " + not_own +
+                    " (move it away yourself). Your deck was not changed.");
     std::string error;
     if (!make_folders(user_deck_folder(), error) || !copy_into_place(pack, target, error))
         return fail(printable(error) + ". Your deck was not changed.");
@@ -131,6 +91,10 @@ int use_stock_deck() {
         std::cout << "You have no deck of your own; the game uses its stock deck.\n";
         return 0;
     }
+    const std::string not_own = not_own_output(target, OutputKind::DataPack);
+    if (!not_own.empty())
+        return fail("refusing to remove " + printable(target) + ": " + not_own +
+                    " (move it away yourself)");
     if (unlink(target.c_str()) != 0)
         return fail("cannot remove your deck " + printable(target) + ": " + std::strerror(errno));
     std::cout << "Removed your deck " << printable(target)
@@ -153,9 +117,10 @@ int deck_status(const std::string& stock) {
         std::cout << "The game uses your own deck " << printable(target) << ".\n";
         return 0;
     }
-    std::cout << "The game uses your own deck " << printable(target)
-              << ", but will not start with it:\n";
+    std::cout << "Your own deck " << printable(target)
+              << " cannot be loaded, so the game starts with its stock deck instead:\n";
     for (const std::string& line : problems) std::cout << "  " << printable(line) << "\n";
-    std::cout << "Run quillora-deck use --stock to go back to the stock deck.\n";
+    std::cout << "Run quillora-deck use --stock to remove it, or quillora-deck use PACK with a "
+                 "deck that checks.\n";
     return 1;
 }

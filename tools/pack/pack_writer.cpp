@@ -6,7 +6,9 @@
 
 #include "tools/pack/brieflz_compress.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +32,13 @@ std::vector<uint8_t> compressed_stream(const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-bool write_pack(const std::string& path, const std::vector<PackMember>& members, bool raw,
-                std::string& error) {
+std::vector<uint8_t> pack_bytes(const std::vector<PackMember>& members, bool raw,
+                                std::string& error) {
     std::vector<uint8_t> out = {'2', 'z', 'l', 'p'};
     for (const PackMember& m : members) {
         if (m.name.size() > 65535) {
             error = "member name longer than 65535 bytes: " + m.name.substr(0, 40) + "...";
-            return false;
+            return {};
         }
         std::vector<uint8_t> stream;
         if (!raw && !m.bytes.empty()) stream = compressed_stream(m.bytes);
@@ -48,17 +50,32 @@ bool write_pack(const std::string& path, const std::vector<PackMember>& members,
         out.insert(out.end(), m.name.begin(), m.name.end());
         out.insert(out.end(), data.begin(), data.end());
     }
+    return out;
+}
+
+bool write_pack(const std::string& path, const std::vector<PackMember>& members, bool raw,
+                std::string& error) {
+    const std::vector<uint8_t> out = pack_bytes(members, raw, error);
+    if (out.empty()) return false;
     std::string temporary = path + ".part" + std::to_string(getpid());
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) {
-        error = "cannot create " + temporary;
+        error = "cannot create " + temporary + ": " + std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    int reason = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) {
         std::remove(temporary.c_str());
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(reason);
         return false;
     }
     return true;

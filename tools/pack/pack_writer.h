@@ -11,8 +11,13 @@ struct PackMember {
     std::vector<uint8_t> bytes; // the member's content
 };
 
+// The pack file's bytes holding the members in order; empty with error set when a name is too
+// long. raw stores every member uncompressed.
+std::vector<uint8_t> pack_bytes(const std::vector<PackMember>& members, bool raw,
+                                std::string& error);
 // Writes the members, in order, into a new pack at path (replaced atomically through a
 // temporary file beside it); true on success, false with error set (and path untouched) when a
-// name is too long or the file cannot be written. raw stores every member uncompressed.
+// name is too long or the file cannot be written (the reason in the system's words). raw stores
+// every member uncompressed.
 bool write_pack(const std::string& path, const std::vector<PackMember>& members, bool raw,
                 std::string& error);

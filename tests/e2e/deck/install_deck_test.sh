@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # install.sh --deck into a temporary home: a good deck replaces the stock data pack in the
-# installation; a damaged deck or a missing file stops the installation before anything is made.
+# installation, as does a deck of one picture made with --allow-alike (check's warning shown); a
+# damaged deck or a missing file stops the installation before anything is made.
 # Usage: install_deck_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 
@@ -39,6 +40,16 @@ cmp -s "$work/deck.pack" "$work/home/Quillora/QuilloraData.pack" ||
     fail "the installed data pack is not the deck"
 [ ! -e "$work/home/Quillora/QuilloraData.pack.part" ] || fail "a partial copy was left behind"
 [ -x "$work/home/Quillora/Quillora" ] || fail "the game was not installed"
+
+echo "== a deck of one picture, made so on purpose, installs with check's warning"
+mkdir -p "$work/same"
+for i in $(seq 1 24); do cp "$work/pictures/p1.png" "$work/same/p$i.png"; done
+timeout 120 "$build/tools/quillora-deck" make "$work/same" "$work/same.pack" --allow-alike \
+    --base "$build/dist/QuilloraData.pack" > /dev/null 2>&1 || fail "the deck of copies was not made"
+install --prefix "$work/home/Same" --deck "$work/same.pack" > "$work/out" 2>&1 ||
+    { cat "$work/out"; fail "install.sh refused a deck the game starts with"; }
+grep -q "but it cannot be won by memory" "$work/out" || { cat "$work/out"; fail "no warning"; }
+cmp -s "$work/same.pack" "$work/home/Same/QuilloraData.pack" || fail "the deck of copies was not installed"
 
 echo "== a damaged deck and a missing one install nothing"
 for deck in "$work/damaged.pack" "$work/none.pack"; do

@@ -4,10 +4,13 @@
 #include "platform/pack/compressed_pack.h"
 #include "platform/pack/pack.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <lcms2.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -151,6 +154,82 @@ bool write_jpeg(const std::string& path, int width, int height, const Painter& p
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(out) == 0;
+}
+
+bool write_cmyk_jpeg(const std::string& path, int width, int height, const Painter& paint,
+                     bool adobe) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    info.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = paint(x, y);
+            const int top = std::max({c.r, c.g, c.b});
+            const int ink[4] = {top ? (top - c.r) * 255 / top : 0,
+                                top ? (top - c.g) * 255 / top : 0,
+                                top ? (top - c.b) * 255 / top : 0, 255 - top};
+            for (int i = 0; i < 4; ++i)
+                row[size_t(x) * 4 + size_t(i)] = uint8_t(adobe ? 255 - ink[i] : ink[i]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(out) == 0;
+}
+
+bool write_display_p3_profile(const std::string& path) {
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {
+        {0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+    const cmsFloat64Number srgb[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = curve ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
+    cmsMLU* description = cmsMLUalloc(nullptr, 1);
+    bool ok = profile && description && cmsMLUsetASCII(description, "en", "US", "Display P3") &&
+              cmsWriteTag(profile, cmsSigProfileDescriptionTag, description) &&
+              cmsSaveProfileToFile(profile, path.c_str());
+    if (description) cmsMLUfree(description);
+    if (profile) cmsCloseProfile(profile);
+    if (curve) cmsFreeToneCurve(curve);
+    return ok;
+}
+
+std::vector<uint8_t>
+with_png_chunks(const std::vector<uint8_t>& png,
+                const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
+    // Signature, then the header chunk: length, type, 13 bytes of data, CRC.
+    const size_t header_end = 8 + 4 + 4 + 13 + 4;
+    if (png.size() < header_end) return png;
+    std::vector<uint8_t> out(png.begin(), png.begin() + header_end);
+    auto put32 = [&out](uint32_t v) {
+        for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (const auto& [type, data] : chunks) {
+        put32(uint32_t(data.size()));
+        std::vector<uint8_t> typed(type.begin(), type.end());
+        typed.insert(typed.end(), data.begin(), data.end());
+        out.insert(out.end(), typed.begin(), typed.end());
+        put32(uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+    }
+    out.insert(out.end(), png.begin() + header_end, png.end());
+    return out;
 }
 
 std::vector<std::string> pack_member_names(const std::string& path) {

@@ -29,6 +29,17 @@ bool write_png(const std::string& path, int width, int height, PngKind kind, con
 // Writes a JPEG (quality 95) with an EXIF block holding the orientation when it is not 0.
 bool write_jpeg(const std::string& path, int width, int height, const Painter& paint,
                 int orientation = 0);
+// Writes a CMYK JPEG (quality 95) of the painter's colours made into ink plainly (black is what
+// the brightest part lacks): Adobe's inverted values with its marker, or plain values without.
+bool write_cmyk_jpeg(const std::string& path, int width, int height, const Painter& paint,
+                     bool adobe);
+// Writes an ICC profile of the Display P3 colour space (P3 primaries, D65, the sRGB curve), as
+// phones tag their photos, made with Little CMS.
+bool write_display_p3_profile(const std::string& path);
+// The PNG bytes with the chunks (type, data) put right after the header chunk.
+std::vector<uint8_t>
+with_png_chunks(const std::vector<uint8_t>& png,
+                const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks);
 // PNG bytes of an RGB picture (for members of damaged packs).
 std::vector<uint8_t> png_bytes(int width, int height, const Painter& paint);
 // Every member of a compressed data pack by name, uncompressed; empty when it cannot be read.

@@ -17,7 +17,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +43,8 @@ std::string shell_word(const std::string& text) {
 ToolRun run_in(const std::string& environment, const std::vector<std::string>& arguments) {
     std::string tool = std::getenv("QUILLORA_TOOLS_DIR");
     tool += "/quillora-deck";
-    std::string command = environment + " " + shell_word(tool);
+    // A tool that waits for ever (on a named pipe, say) is stopped and fails its test.
+    std::string command = environment + " timeout 120 " + shell_word(tool);
     for (const std::string& a : arguments) {
         command += ' ';
         command += shell_word(a);
@@ -241,6 +247,12 @@ TEST_F(DeckToolTest, MixedPicturesMakeADeckThatChecks) {
     EXPECT_NE(made.out.find("p7.jpg  (turned upright: orientation 6)"), std::string::npos)
         << made.out;
     EXPECT_EQ(made.out.find("warning"), std::string::npos) << made.out;
+    // Each kind of note is said again in one line below the line that says what was written.
+    const size_t wrote = made.out.find("\nWrote ");
+    ASSERT_NE(wrote, std::string::npos) << made.out;
+    for (const char* line :
+         {"note: 1 file skipped: notes.txt\n", "note: 1 picture left out: p25.png\n"})
+        EXPECT_NE(made.out.find(line, wrote), std::string::npos) << line << "\n" << made.out;
 
     const ToolRun checked = run({"check", path("deck.pack")});
     EXPECT_EQ(checked.status, 0) << checked.out;
@@ -322,26 +334,62 @@ TEST_F(DeckToolTest, PadKeepsTheWholePictureOnPaper) {
     }
 }
 
-TEST_F(DeckToolTest, TwinPicturesAreWarnedAbout) {
-    write_mixed_folder(22);
-    // The same file twice, and one picture saved again as a JPEG: both pairs warned about.
-    fs::copy_file(pictures / "p1.png", pictures / "p23.png");
+// Two cards of the same picture (identical copies, or the same picture in two files) are
+// refused unless --allow-alike: the game tells their pairs apart by card, a player cannot.
+// Pictures that only look alike keep their warning, every warning is said again in one line
+// below the listing, and check says that such a deck cannot be won by memory.
+TEST_F(DeckToolTest, TwinPicturesAreRefusedOrWarnedAbout) {
+    write_mixed_folder(21);
+    fs::copy_file(pictures / "p1.png", pictures / "p22.png");
+    // p8.png is a 300 x 200 colour picture: the same pixels in a palette PNG.
+    ASSERT_TRUE(write_png((pictures / "p23.png").string(), 300, 200, PngKind::Palette,
+                          solid(colour_of(8))));
+    // p15.png saved again as a JPEG only looks the same.
     ASSERT_TRUE(write_jpeg((pictures / "p24.jpg").string(), 300, 200, solid(colour_of(2 * 7 + 1))));
-    const ToolRun made =
-        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    const std::vector<std::string> arguments = {"make", pictures.string(), path("deck.pack"),
+                                                "--base", stock_pack()};
+    const ToolRun refused = run(arguments);
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    for (const char* line :
+         {"quillora-deck: p1.png (card01.png) and p22.png (card22.png) are identical copies: the "
+          "game tells their pairs apart by card, a player cannot, so the deck cannot be won by "
+          "memory\n",
+          "quillora-deck: p8.png (card08.png) and p23.png (card23.png) are the same picture: ",
+          "quillora-deck: use other pictures, or make the deck anyway with --allow-alike. "
+          "Nothing was written.\n"})
+        EXPECT_NE(refused.out.find(line), std::string::npos) << line << "\n" << refused.out;
+    EXPECT_FALSE(fs::exists(path("deck.pack")));
+
+    std::vector<std::string> allowed = arguments;
+    allowed.push_back("--allow-alike");
+    const ToolRun made = run(allowed);
     ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_NE(made.out.find("warning: p1.png (card01.png) and p23.png (card23.png) are the same "
-                            "file; a deck with two identical faces cannot be won by memory"),
-              std::string::npos)
-        << made.out;
-    EXPECT_NE(made.out.find("warning: p15.png (card15.png) and p24.jpg (card24.png) look the same "
-                            "at playing size"),
-              std::string::npos)
-        << made.out;
-    EXPECT_EQ(count_of(made.out, "warning:"), 2u) << made.out;
+    for (const char* line :
+         {"warning: p1.png (card01.png) and p22.png (card22.png) are identical copies; a deck "
+          "with two identical faces cannot be won by memory\n",
+          "warning: p8.png (card08.png) and p23.png (card23.png) are the same picture; ",
+          "warning: p15.png (card15.png) and p24.jpg (card24.png) look the same at playing size; "})
+        EXPECT_NE(made.out.find(line), std::string::npos) << line << "\n" << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 4u) << made.out;
+    // The summary comes last, below the listing and the line that says what was written.
+    const std::string summary =
+        "quillora-deck: warning: 3 groups of cards look alike: p1.png and p22.png (identical "
+        "copies); p8.png and p23.png (the same picture); p15.png and p24.jpg\n";
+    EXPECT_GT(made.out.find(summary), made.out.find("\nWrote ")) << made.out;
+    ASSERT_GE(made.out.size(), summary.size());
+    EXPECT_EQ(made.out.substr(made.out.size() - summary.size()), summary) << made.out;
+
+    const ToolRun checked = run({"check", path("deck.pack")});
+    EXPECT_EQ(checked.status, 4) << checked.out;
+    for (const char* line : {"warning: card01.png and card22.png are identical copies\n",
+                             "warning: card08.png and card23.png are identical copies\n",
+                             "warning: card15.png and card24.png look the same at playing size\n",
+                             ": the game will start with it (42 members checked), but it cannot "
+                             "be won by memory"})
+        EXPECT_NE(checked.out.find(line), std::string::npos) << line << "\n" << checked.out;
 }
 
-// Eight copies of one picture are one group of look-alikes: one warning naming all eight.
+// Copies of one picture are one group: one warning naming them all; 24 copies are refused.
 TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
     write_mixed_folder(24);
     // Pictures 2 to 8 replaced by copies of picture 1 under their own names.
@@ -350,16 +398,219 @@ TEST_F(DeckToolTest, CopiesOfOnePictureGiveOneWarning) {
     fs::remove(pictures / "p8.png");
     for (const char* name : {"p2.png", "p3.png", "p4.png", "p5.png", "p6.png", "p7.png", "p8.png"})
         fs::copy_file(pictures / "p1.png", pictures / name);
-    const ToolRun made =
-        run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
+    const ToolRun made = run(
+        {"make", pictures.string(), path("deck.pack"), "--base", stock_pack(), "--allow-alike"});
     ASSERT_EQ(made.status, 0) << made.out;
-    EXPECT_EQ(count_of(made.out, "warning:"), 1u) << made.out;
+    EXPECT_EQ(count_of(made.out, "warning:"), 2u) << made.out;
     EXPECT_NE(made.out.find("warning: p1.png (card01.png), p2.png (card02.png), p3.png "
                             "(card03.png), p4.png (card04.png), p5.png (card05.png), p6.png "
-                            "(card06.png), p7.png (card07.png) and p8.png (card08.png) are the "
-                            "same file; "),
+                            "(card06.png), p7.png (card07.png) and p8.png (card08.png) are "
+                            "identical copies; "),
               std::string::npos)
         << made.out;
+    EXPECT_NE(made.out.find("warning: 1 group of cards looks alike: p1.png, p2.png, p3.png, "
+                            "p4.png, p5.png, p6.png, p7.png and p8.png (identical copies)\n"),
+              std::string::npos)
+        << made.out;
+
+    // Every picture but the first replaced by a copy of it.
+    const fs::path first = dir / "first.png";
+    fs::copy_file(pictures / "p1.png", first);
+    for (const auto& entry : fs::directory_iterator(pictures)) {
+        fs::remove(entry.path());
+        fs::path copy = entry.path();
+        fs::copy_file(first, copy.replace_extension(".png"));
+    }
+    const ToolRun all = run({"make", pictures.string(), path("all.pack"), "--base", stock_pack()});
+    EXPECT_EQ(all.status, 1) << all.out;
+    EXPECT_NE(all.out.find("p23.png (card23.png) and p24.png (card24.png) are identical copies: "),
+              std::string::npos)
+        << all.out;
+    EXPECT_FALSE(fs::exists(path("all.pack")));
+}
+
+// The mean difference of the two faces' pictures, per colour part (0 to 255), over the middle of
+// the card where the picture is.
+double mean_difference(const Picture& a, const Picture& b) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 48; y < 208; ++y)
+        for (int x = 48; x < 208; ++x) {
+            const Rgba p = pixel(a, x, y), q = pixel(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            count += 3;
+        }
+    return sum / count;
+}
+
+int shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// Photos with colour profiles and PNG colour chunks, each made here from a plasma "photo" of
+// its own: every card matches the card of its colour-managed reference (ImageMagick through
+// Little CMS, or the colour maths where ImageMagick ignores the chunks) within a small
+// tolerance.
+TEST_F(DeckToolTest, ColoursAreConvertedToSrgb) {
+    const std::string icc = "/usr/share/color/icc/";
+    const std::string srgb = icc + "colord/sRGB.icc", adobe = icc + "colord/AdobeRGB1998.icc",
+                      cmyk = icc + "ghostscript/default_cmyk.icc", grey = icc + "Gray-CIE_L.icc";
+    for (const std::string& profile : {srgb, adobe, cmyk, grey})
+        if (!fs::exists(profile)) GTEST_SKIP() << profile << " is missing (scripts/setup.sh)";
+    if (shell("convert -version") != 0) GTEST_SKIP() << "ImageMagick's convert is missing";
+    const std::string p3 = path("display-p3.icc");
+    ASSERT_TRUE(write_display_p3_profile(p3));
+    const fs::path made = dir / "made", references = dir / "references";
+    fs::create_directories(made);
+    fs::create_directories(references);
+    auto q = shell_word;
+    using Make = std::function<void(const std::string& photo, const std::string& file,
+                                    const std::string& reference)>;
+    struct Case {
+        const char* what;
+        const char* ending;
+        Make make;
+    };
+    auto pixels_of = [](const std::string& file) {
+        const std::string text = read_text(file);
+        return decode(std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    // The photo's colours through a function of each colour part, written with chunks.
+    auto png_with = [&](const std::string& photo, const std::string& file,
+                        const std::function<uint8_t(uint8_t)>& part,
+                        const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
+        const Picture p = pixels_of(photo);
+        // Written without colour chunks of its own, then given those of the case.
+        ASSERT_TRUE(write_png(file, p.width, p.height, PngKind::Rgb, [&](int x, int y) {
+            const Rgba c = pixel(p, x, y);
+            return Rgba{part(c.r), part(c.g), part(c.b), 255};
+        }));
+        const std::string plain = read_text(file);
+        const std::vector<uint8_t> bytes =
+            with_png_chunks(std::vector<uint8_t>(plain.begin(), plain.end()), chunks);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    auto big32 = [](std::initializer_list<double> values) {
+        std::vector<uint8_t> out;
+        for (double v : values) {
+            const uint32_t n = uint32_t(std::lround(v * 100000));
+            for (int i = 3; i >= 0; --i) out.push_back(uint8_t(n >> (8 * i)));
+        }
+        return out;
+    };
+    auto cmyk_case = [&](bool adobe_values) {
+        return [&, adobe_values](const std::string& photo, const std::string& file,
+                                 const std::string& reference) {
+            const Picture p = pixels_of(photo);
+            ASSERT_TRUE(write_cmyk_jpeg(
+                file, p.width, p.height, [&](int x, int y) { return pixel(p, x, y); },
+                adobe_values));
+            fs::copy_file(photo, reference);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a Display P3 JPEG", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(p3) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe RGB JPEG", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(adobe) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe RGB PNG (iCCP)", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(adobe) + " " +
+                   q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"a CMYK JPEG whose 187 KB profile spans three APP2 markers", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(cmyk) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"an Adobe CMYK JPEG without a profile", ".jpg", cmyk_case(true)},
+        {"a plain CMYK JPEG without a profile", ".jpg", cmyk_case(false)},
+        {"a grey JPEG with an L* profile", ".jpg",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             shell("convert " + q(photo) + " -colorspace Gray -profile " + q(grey) +
+                   " -quality 95 " + q(file));
+             shell("convert " + q(file) + " -profile " + q(srgb) + " " + q(reference));
+         }},
+        {"a PNG of gamma 1.8 (gAMA)", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             png_with(photo, file,
+                      [](uint8_t v) {
+                          const double s = v / 255.0;
+                          const double linear =
+                              s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+                          return uint8_t(std::lround(255 * std::pow(linear, 1 / 1.8)));
+                      },
+                      {{"gAMA", big32({1 / 1.8})}});
+             fs::copy_file(photo, reference);
+         }},
+        {"a PNG in Display P3 by its cHRM and gAMA", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             const std::string stored = file + ".p3.png";
+             shell("convert " + q(photo) + " -profile " + q(srgb) + " -profile " + q(p3) + " " +
+                   q(stored));
+             shell("convert " + q(stored) + " -profile " + q(srgb) + " " + q(reference));
+             shell("mogrify +profile '*' " + q(stored));
+             png_with(stored, file, [](uint8_t v) { return v; },
+                      {{"cHRM", big32({0.3127, 0.329, 0.68, 0.32, 0.265, 0.69, 0.15, 0.06})},
+                       {"gAMA", big32({1 / 2.2})}});
+             fs::remove(stored);
+         }},
+        {"a PNG whose sRGB chunk outweighs its gAMA", ".png",
+         [&](const std::string& photo, const std::string& file, const std::string& reference) {
+             png_with(photo, file, [](uint8_t v) { return v; },
+                      {{"sRGB", {0}}, {"gAMA", big32({1.0})}});
+             fs::copy_file(photo, reference);
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d", int(i + 1));
+        const std::string photo = path(std::string(name) + "-photo.png");
+        ASSERT_EQ(shell("convert -size 480x360 -seed " + std::to_string(i + 1) +
+                        " plasma: -blur 0x2 -modulate 100,150 " + q(photo)),
+                  0);
+        cases[i].make(photo, (made / name).string() + cases[i].ending,
+                      (references / name).string() + ".png");
+        ASSERT_TRUE(fs::exists((made / name).string() + cases[i].ending));
+        ASSERT_TRUE(fs::exists((references / name).string() + ".png"));
+    }
+    for (size_t i = cases.size() + 1; i <= 24; ++i) {
+        write_mixed(made, int(i));
+        write_mixed(references, int(i));
+    }
+    for (const fs::path& folder : {made, references}) {
+        const ToolRun ran =
+            run({"make", folder.string(), folder.string() + ".pack", "--base", stock_pack()});
+        ASSERT_EQ(ran.status, 0) << ran.out;
+        if (folder == made) {
+            EXPECT_NE(ran.out.find("01.jpg  (colours converted from Display P3)"),
+                      std::string::npos)
+                << ran.out;
+        }
+    }
+    auto made_cards = pack_members(made.string() + ".pack");
+    auto reference_cards = pack_members(references.string() + ".pack");
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        char card[32];
+        std::snprintf(card, sizeof card, "card%02zu.png", i + 1);
+        const double difference =
+            mean_difference(decode(made_cards[card]), decode(reference_cards[card]));
+        std::printf("%s: mean difference %.2f\n", cases[i].what, difference);
+        EXPECT_LE(difference, 2.5);
+    }
 }
 
 // A phone photo of 108 megapixels, past the limit of a whole decoded picture, is decoded scaled
@@ -402,6 +653,16 @@ TEST_F(DeckToolTest, OtherFilesAreNamedForWhatTheyAre) {
     };
     for (const auto& [name, bytes] : others)
         std::ofstream(pictures / name, std::ios::binary) << bytes;
+    // A named pipe and a socket named like pictures are named, never opened (reading the pipe
+    // would wait for ever).
+    ASSERT_EQ(mkfifo((pictures / "pipe.jpg").c_str(), 0644), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (pictures / "socket.png").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const ToolRun made =
         run({"make", pictures.string(), path("deck.pack"), "--base", stock_pack()});
     ASSERT_EQ(made.status, 0) << made.out;
@@ -414,8 +675,11 @@ TEST_F(DeckToolTest, OtherFilesAreNamedForWhatTheyAre) {
           "skipped: d.jpeg is a BMP picture: save it as PNG or JPEG\n",
           "skipped: e.tif is a TIFF picture: save it as PNG or JPEG\n",
           "skipped: notes.txt is not a picture\n",
-          "skipped: zz.png is a GIF picture: save it as PNG or JPEG\n", "  card01.png  p1.png  "})
+          "skipped: zz.png is a GIF picture: save it as PNG or JPEG\n",
+          "skipped: pipe.jpg is a named pipe, not a picture\n",
+          "skipped: socket.png is a socket, not a picture\n", "  card01.png  p1.png  "})
         EXPECT_NE(made.out.find(line), std::string::npos) << line << "\n" << made.out;
+    close(listener);
 }
 
 TEST_F(DeckToolTest, HelpVersionAndWrongCommands) {
@@ -461,7 +725,10 @@ TEST_F(DeckToolTest, UseInstallsTheDeckAndStockRemovesIt) {
         {{"status"}, 0, "The game uses your own deck " + deck.string() + ".\n", true},
         {{"use", broken}, 1, "card16.png: not a PNG, JPEG or BMP picture", true},
         {{"use", path("text.pack")}, 1, "not a data pack", true},
-        {{"use", path("none.pack")}, 1, "not a data pack", true},
+        {{"use", path("none.pack")},
+         1,
+         "none.pack: cannot be read: No such file or directory",
+         true},
         {{"use", "--stock"}, 0, "Removed your deck", false},
         {{"use", "--stock"}, 0, "You have no deck of your own", false},
         {{"status"}, 0, "The game uses its stock deck", false},
@@ -482,9 +749,36 @@ TEST_F(DeckToolTest, UseInstallsTheDeckAndStockRemovesIt) {
     fs::copy_file(broken, deck);
     const ToolRun status = run_in(environment, {"status"});
     EXPECT_EQ(status.status, 1) << status.out;
-    EXPECT_NE(status.out.find("will not start with it:\n  card16.png: "), std::string::npos)
+    EXPECT_NE(status.out.find("cannot be loaded, so the game starts with its stock deck "
+                              "instead:\n  card16.png: "),
+              std::string::npos)
         << status.out;
     EXPECT_NE(status.out.find("quillora-deck use --stock"), std::string::npos) << status.out;
+    // A file there that the tool did not make is neither replaced nor removed.
+    for (const bool pipe : {false, true}) {
+        fs::remove(deck);
+        if (pipe)
+            ASSERT_EQ(mkfifo(deck.c_str(), 0644), 0);
+        else
+            std::ofstream(deck) << "my notes";
+        for (const std::string& pack : {stock_pack(), std::string("--stock")}) {
+            SCOPED_TRACE(pack);
+            const ToolRun ran = run_in(environment, {"use", pack});
+            EXPECT_EQ(ran.status, 1) << ran.out;
+            EXPECT_NE(ran.out.find("refusing to "), std::string::npos) << ran.out;
+            EXPECT_NE(ran.out.find(deck.string() + ": the file there is " +
+                                   (pipe ? "a named pipe" : "not a data pack")),
+                      std::string::npos)
+                << ran.out;
+            if (!pipe) {
+                EXPECT_EQ(read_text(deck), "my notes");
+            }
+            EXPECT_EQ(fs::symlink_status(deck).type(),
+                      pipe ? fs::file_type::fifo : fs::file_type::regular);
+        }
+        const ToolRun state = run_in(environment, {"status"});
+        EXPECT_EQ(state.status, 1) << state.out;
+    }
 }
 
 // Every way make can fail: a clear message, a non-zero exit, an existing output (an older deck)
@@ -624,6 +918,40 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
              a[2] = (work / "text.pack").string();
          },
          1, "text.pack: the file there is not a data pack"},
+        {"the sheet over a PNG the tool did not make",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_TRUE(write_png((work / "vacation.png").string(), 40, 30, PngKind::Rgb,
+                                   solid({9, 99, 199, 255})));
+             a.insert(a.end(), {"--sheet", (work / "vacation.png").string()});
+         },
+         1,
+         "refusing to write the contact sheet to " + (dir / "work" / "vacation.png").string() +
+             ": the file there is not a contact sheet made by quillora-deck. Nothing was "
+             "written."},
+        {"the deck over a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.pack").c_str(), 0644), 0);
+             a[2] = (work / "pipe.pack").string();
+         },
+         1, "pipe.pack: the file there is a named pipe. Nothing was written."},
+        {"the sheet over a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.png").c_str(), 0644), 0);
+             a.insert(a.end(), {"--sheet", (work / "pipe.png").string()});
+         },
+         1, "pipe.png: the file there is a named pipe. Nothing was written."},
+        {"the deck over a link to a pack",
+         [](const fs::path& work, Arguments& a) {
+             fs::create_symlink(work / "deck.pack", work / "link.pack");
+             a[2] = (work / "link.pack").string();
+         },
+         1, "link.pack: the file there is a symbolic link. Nothing was written."},
+        {"a base pack that is a named pipe",
+         [](const fs::path& work, Arguments& a) {
+             ASSERT_EQ(mkfifo((work / "pipe.pack").c_str(), 0644), 0);
+             a[4] = (work / "pipe.pack").string();
+         },
+         1, "no base pack at " + (dir / "work" / "pipe.pack").string() + ": is a named pipe"},
         {"an unknown fit",
          [](const fs::path&, Arguments& a) {
              a.insert(a.end(), {"--fit", "stretch"});
@@ -636,11 +964,12 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
     };
     write_mixed_folder(24);
     const std::string old_deck = read_text(stock_pack());
-    // Every file of a folder with its bytes.
+    // Every regular file of a folder with its bytes; other entries by name only.
     auto contents = [](const fs::path& folder) {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(folder))
-            files[entry.path().filename().string()] = read_text(entry.path());
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() && !entry.is_symlink() ? read_text(entry.path()) : "";
         return files;
     };
     for (const Case& c : cases) {
@@ -654,20 +983,86 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
                                "--base", stock_pack()};
         c.prepare(work, arguments);
         const auto pictures_before = contents(work / "pictures");
+        const auto work_before = contents(work);
         const ToolRun made = run(arguments);
         EXPECT_EQ(made.status, c.status) << made.out;
         EXPECT_NE(made.out.find(c.message), std::string::npos) << made.out;
         EXPECT_TRUE(read_text(work / "deck.pack") == old_deck);
         EXPECT_TRUE(contents(work / "pictures") == pictures_before);
-        if (fs::exists(work / "text.pack")) {
-            EXPECT_EQ(read_text(work / "text.pack"), "text");
-        }
-        for (const auto& entry : fs::directory_iterator(work)) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "deck.pack" || name == "pictures" || name == "folder.pack" ||
-                        name == "text.pack" || name == "base.pack")
-                << "left behind: " << name;
-        }
+        // Nothing else written, changed or left behind beside the outputs.
+        EXPECT_TRUE(contents(work) == work_before);
+    }
+}
+
+// Runs a shell script with the tool's path in $TOOL and the stock pack in $STOCK; standard output
+// and error together.
+ToolRun run_script(const std::string& script) {
+    const std::string command =
+        "TOOL=" + shell_word(std::string(std::getenv("QUILLORA_TOOLS_DIR")) + "/quillora-deck") +
+        " STOCK=" + shell_word(stock_pack()) + " sh -c " + shell_word(script) + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// A disk that fills up or a file-size limit: the failure says the system's reason, nothing is
+// left half-written, an older deck stays as it was, and a deck written without its sheet has
+// its own exit status. The full disks are small tmpfs mounts in a private mount namespace
+// (root only); the file-size limit works for anyone.
+TEST_F(DeckToolTest, FullDiskSaysWhy) {
+    write_mixed_folder(24);
+    const std::string make = "timeout 120 \"$TOOL\" make " + shell_word(pictures.string()) + " ";
+    const ToolRun limited =
+        run_script("cd " + shell_word(dir.string()) + " && trap '' XFSZ && ulimit -f 1024 && " +
+                   make + "deck.pack --base \"$STOCK\"; echo \"status $?\"; ls");
+    EXPECT_NE(limited.out.find("cannot write deck.pack: File too large. Nothing was written.\n"),
+              std::string::npos)
+        << limited.out;
+    EXPECT_NE(limited.out.find("status 1\npictures\n"), std::string::npos) << limited.out;
+
+    const std::string full = (dir / "full").string();
+    fs::create_directories(full);
+    struct Case {
+        const char* what;
+        std::string size, script;
+        std::vector<std::string> lines;
+    };
+    const std::string data = "XDG_DATA_HOME=" + shell_word(full) + " ";
+    const std::vector<Case> cases = {
+        {"the deck on a full disk",
+         "4m",
+         "cp \"$STOCK\" full/deck.pack && " + make +
+             "full/deck.pack --base \"$STOCK\"; echo \"status $?\"; cmp full/deck.pack "
+             "\"$STOCK\" && echo same; ls full",
+         {"quillora-deck: cannot write full/deck.pack: No space left on device. Nothing was "
+          "written.\nstatus 1\nsame\ndeck.pack\n"}},
+        {"the sheet on a full disk",
+         "64k",
+         make + "deck.pack --base \"$STOCK\" --sheet full/sheet.png; echo \"status $?\"; ls full; "
+                "\"$TOOL\" check deck.pack >/dev/null && echo checks",
+         {"Wrote deck.pack (", "quillora-deck: the deck was written to deck.pack, but not its "
+                               "contact sheet: cannot write full/sheet.png: No space left on "
+                               "device.\nstatus 3\nchecks\n"}},
+        {"the player's deck on a full disk",
+         "1m",
+         data + "\"$TOOL\" use \"$STOCK\"; echo \"status $?\"; find full -type f | wc -l",
+         {"No space left on device. Your deck was not changed.\nstatus 1\n0\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun ran = run_script(
+            "cd " + shell_word(dir.string()) + " && unshare --mount --propagation private sh -c " +
+            shell_word("mount -t tmpfs -o size=" + c.size + " none full || exit 99; " + c.script));
+        // Mostly, without root or where mounting is not allowed.
+        if (ran.status == 99 || geteuid() != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here (root and unshare needed): " << ran.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(ran.out.find(line), std::string::npos) << line << "\n" << ran.out;
+        fs::remove(dir / "deck.pack");
     }
 }
 
@@ -754,14 +1149,16 @@ TEST_F(DeckToolTest, CheckNamesEveryProblemOfAPack) {
          damaged_pack(dir, "g.pack", {{"cardnames.txt", std::vector<uint8_t>(3000, 'a')}}),
          {"cardnames.txt: 3,000 bytes, more than 24 names of 64 bytes can take"}});
     std::ofstream(dir / "text.pack") << "just text";
-    cases.push_back(
-        {"no pack at all",
-         path("text.pack"),
-         {path("text.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
-    cases.push_back(
-        {"no file",
-         path("none.pack"),
-         {path("none.pack") + ": not a data pack (missing, unreadable, or no pack signature)"}});
+    cases.push_back({"no pack at all",
+                     path("text.pack"),
+                     {path("text.pack") + ": not a data pack (no pack signature)"}});
+    ASSERT_EQ(mkfifo((dir / "pipe.pack").c_str(), 0644), 0);
+    cases.push_back({"a named pipe",
+                     path("pipe.pack"),
+                     {path("pipe.pack") + ": a named pipe, not a data pack"}});
+    cases.push_back({"no file",
+                     path("none.pack"),
+                     {path("none.pack") + ": cannot be read: No such file or directory"}});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The deck tool's pieces in-process: EXIF orientation read from real JPEG files and applied,
-// the name order of a folder, the scale JPEG photos are decoded at, fitting a noisy face into
-// the card buffer, and telling faces apart at playing size.
+// the name order of a folder, the scale JPEG photos are decoded at, colour information that
+// cannot be used, fitting a noisy face into the card buffer, and telling faces apart at playing
+// size.
 #include "tests/tools/deck/deck_fixtures.h"
 #include "tools/deck/deck_faces.h"
 #include "tools/deck/exif_orientation.h"
@@ -8,6 +9,8 @@
 #include "tools/deck/picture_folder.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -132,6 +135,79 @@ TEST(PhotoDecode, JpegIsDecodedAtTheSmallestScaleThatKeepsTheSide) {
         EXPECT_NEAR(int(centre >> 16 & 0xFF), 50, 3);
     }
     fs::remove(file);
+}
+
+// Colour information that cannot be used leaves the colours as stored and says why; a profile
+// that can is named.
+TEST(PhotoDecode, ColourProfilesThatCannotBeUsedAreNamed) {
+    std::random_device device;
+    const fs::path folder =
+        fs::temp_directory_path() / ("quillora-photo-colour-test-" + std::to_string(device()));
+    fs::create_directories(folder);
+    ASSERT_TRUE(write_png((folder / "plain.png").string(), 8, 8, PngKind::Rgb, [](int, int) {
+        return Rgba{200, 100, 50, 255};
+    }));
+    ASSERT_TRUE(write_display_p3_profile((folder / "p3.icc").string()));
+    // An iCCP chunk: keyword, its zero, method 0, the zlib stream of the profile.
+    auto iccp = [](const std::vector<uint8_t>& profile) {
+        uLongf size = compressBound(uLong(profile.size()));
+        std::vector<uint8_t> data = {'I', 'C', 'C', 0, 0};
+        std::vector<uint8_t> packed(size);
+        compress(packed.data(), &size, profile.data(), uLong(profile.size()));
+        data.insert(data.end(), packed.begin(), packed.begin() + long(size));
+        return data;
+    };
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsUInt32Number lab_size = 0;
+    cmsSaveProfileToMem(lab, nullptr, &lab_size);
+    std::vector<uint8_t> lab_profile(lab_size);
+    cmsSaveProfileToMem(lab, lab_profile.data(), &lab_size);
+    cmsCloseProfile(lab);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
+        std::string from, note;
+        bool converted;
+    };
+    const std::vector<Case> cases = {
+        {"no colour chunk", {}, "", "", false},
+        {"a Display P3 profile",
+         {{"iCCP", iccp(file_bytes(folder / "p3.icc"))}},
+         "Display P3",
+         "",
+         true},
+        {"a damaged profile stream",
+         {{"iCCP", {'I', 'C', 'C', 0, 0, 0x78, 0x9c, 1, 2, 3}}},
+         "",
+         "its colour profile cannot be read; its colours are taken as sRGB",
+         false},
+        {"a profile that is no profile",
+         {{"iCCP", iccp({1, 2, 3, 4})}},
+         "",
+         "its colour profile cannot be read; its colours are taken as sRGB",
+         false},
+        {"a Lab profile for RGB colours",
+         {{"iCCP", iccp(lab_profile)}},
+         "",
+         "its colour profile does not fit its colours; its colours are taken as sRGB",
+         false},
+        {"a gamma of zero", {{"gAMA", {0, 0, 0, 0}}}, "", "", false},
+    };
+    const std::vector<uint8_t> plain = file_bytes(folder / "plain.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = with_png_chunks(plain, c.chunks);
+        DecodedPhoto photo;
+        std::string error;
+        ASSERT_TRUE(decode_photo(bytes.data(), bytes.size(), 8, true, photo, error)) << error;
+        EXPECT_EQ(photo.colours.from, c.from);
+        EXPECT_EQ(photo.colours.note, c.note);
+        ASSERT_EQ(photo.picture.pixels.size(), 64u);
+        const uint32_t stored = 200u | 100u << 8 | 50u << 16 | 0xFF000000u;
+        EXPECT_EQ(photo.picture.pixels[0] != stored, c.converted)
+            << std::hex << photo.picture.pixels[0];
+    }
+    fs::remove_all(folder);
 }
 
 TEST(DeckFaces, NoiseIsFittedIntoTheCardBuffer) {
