@@ -4,6 +4,7 @@
 # in, and /LOG with an X server that ends with its last client (xinit, Xvfb -terminate).
 set -euo pipefail
 dist=${QUILLORA_DIST_DIR:?}
+silent_bus=${1:?usage: endings_e2e_test.sh SILENT_SESSION_BUS}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL='' LC_MESSAGES=''
 
@@ -103,6 +104,29 @@ cmp -s "$root/data/duskwend game studio/Quillora/Quillora.prefs" <(prefs_bytes e
 for _ in $(seq 1 100); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$xvfb_pid" 2>/dev/null && fail "the X server outlived its last client"
 xvfb_pid=""
+
+# A session bus that authenticates and then never answers, not even the Hello: the screen
+# reader check runs beside the game, so a stop signal ends it at once.
+echo "== a session bus that never answers"
+new_case silent_bus
+rm -f "$work/display"
+x_start 1920x1080x24 || fail "Xvfb did not start"
+"$silent_bus" "$work/silent.bus" &
+bus_pid=$!
+for _ in $(seq 1 100); do [ -S "$work/silent.bus" ] && break; sleep 0.05; done
+[ -S "$work/silent.bus" ] || fail "the silent bus did not start"
+run_game DBUS_SESSION_BUS_ADDRESS="unix:path=$work/silent.bus" --
+x_wait_window 30 '^Quillora 1\.0' "$game_pid" >/dev/null || fail "no game window with a silent bus"
+sleep 1
+kill -TERM "$game_pid"
+status=0
+x_wait_game 3 "the game did not end within 3 s of TERM with a silent bus" || status=$?
+[ "$status" = 0 ] || fail "exit status $status with a silent bus"
+cmp -s "$root/data/duskwend game studio/Quillora/Quillora.prefs" <(prefs_bytes en_GB 1 2 1280x720) ||
+    fail "preferences not saved with a silent bus"
+kill "$bus_pid"
+wait "$bus_pid" 2>/dev/null || true
+x_session_end
 
 # A shared program folder owned by root (755) holding a preferences file every player may write
 # (666): a player saves into the file itself. Needs root to play another user.

@@ -7,19 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
+#include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
+#include "platform/speech/screen_reader.h"
 #include "temp_folder.h"
+#include "tests/platform/speech/silent_bus.h"
 
 namespace {
 
@@ -325,6 +329,30 @@ TEST_F(MainLoop, CloseRequestEndsTheLoopFromAnyState) {
     frames(1);
     EXPECT_TRUE(quit_requested);
     EXPECT_EQ(game_state, GameState::Splash);
+}
+
+// A session bus that authenticates and never answers the Hello once froze the window for 25 s
+// at the start: the screen reader check now runs beside the game, whose frames go on, and its
+// answer is taken when it comes.
+TEST_F(MainLoop, ASilentSessionBusHoldsNoFrame) {
+    SilentBus bus(temp.folder() + "bus");
+    ASSERT_TRUE(bus.listening());
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + temp.folder() + "bus").c_str(), 1);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    start_access_mode();
+    frames(1);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100))
+        << "the first frame after the check started was held";
+    EXPECT_EQ(frame_timer, 1);
+    // Frames go on while the bus says nothing, until the check gives up: no screen reader.
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (screen_reader_answer() < 0 && Clock::now() < limit) frames(1);
+    ASSERT_EQ(screen_reader_answer(), 0) << "the check did not end within 5 s";
+    EXPECT_GE(bus.authenticated(), 1);
+    frames(1);
+    EXPECT_FALSE(access_mode);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST_F(MainLoop, InactiveScreenStandsStillAndPausesTheMusic) {
