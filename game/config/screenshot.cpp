@@ -16,11 +16,15 @@ constexpr int ScreenshotSprite = 4;
 
 bool save_pending = false;
 
+void log_saved(bool saved) {
+    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+}
+
 // The frame grabbed for a shot is not drawn anywhere: once its file is written, or could not
 // be, it is let go rather than held as a screen of memory until the next shot.
 void log_result(bool saved) {
     free_sprite(ScreenshotSprite);
-    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+    log_saved(saved);
 }
 
 } // namespace
@@ -47,6 +51,12 @@ void finish_screenshot(bool wait) {
     if (result == -1) return;
     save_pending = false;
     log_result(result == 1);
+}
+
+void finish_screenshot_without_display() {
+    if (!save_pending) return;
+    save_pending = false;
+    log_saved(finish_png_save(1) == 1);
 }
 
 bool screenshot_pending() {

@@ -69,6 +69,42 @@ grep -q $'^InitSprite:\t\tOK\r$' "${logs[0]}" || fail "the log was not written o
 grep -q $'^Load language (pt_BR):\t\tOK\r$' "${logs[0]}" || fail "the log misses the language"
 ! grep -q "X connection" "$root/err" || fail "the library's own end: $(cat "$root/err")"
 
+# The X server killed right after S, while the screenshot may still be written: the shot is
+# finished (a whole PNG, its IEND chunk last) or there is none, and no temporary file is left.
+echo "== the X server killed during a screenshot"
+shots_whole=0
+for delay in 0 0.03 0.08 0.15; do
+    new_case "killed_during_shot_$delay"
+    rm -f "$work/display"
+    x_start 1920x1080x24 || fail "Xvfb did not start"
+    run_game --
+    window=$(x_wait_window 30 '^Quillora 1\.0' "$game_pid") || fail "no game window"
+    sleep 1
+    bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null || true
+    bounded 5 "key s down" xdotool keydown s
+    sleep 0.1
+    bounded 5 "key s up" xdotool keyup s
+    sleep "$delay"
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    status=0
+    x_wait_game 30 "the game did not end after its X server was killed during a shot" || status=$?
+    [ "$status" = 0 ] || fail "exit status $status after the X server went away during a shot"
+    saves=$root/data/duskwend\ game\ studio/Quillora
+    while IFS= read -r name; do
+        case $name in
+        Quillora.prefs) ;;
+        Quillora\ *.png)
+            [ "$(tail -c 8 "$saves/$name" | head -c 4)" = IEND ] ||
+                fail "a cut screenshot after ${delay} s: $(stat -c %s "$saves/$name") bytes"
+            shots_whole=$((shots_whole + 1)) ;;
+        *) fail "left in the save folder after a shot cut off after ${delay} s: $name" ;;
+        esac
+    done < <(ls -A "$saves")
+done
+echo "whole screenshots: $shots_whole of 4 (the others were never started)"
+
 # /LOG as the only client of an X server that ends with its last client: counting the desktops
 # for the log header must not drop the connection and take the server with it.
 echo "== /LOG with an X server that ends with its last client"
