@@ -6,6 +6,7 @@
 #include "game/config/screenshot.h"
 
 #include "game/config/diagnostic_log.h"
+#include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 #include "platform/util/dates.h"
@@ -15,6 +16,12 @@ namespace {
 constexpr int ScreenshotSprite = 4;
 
 bool save_pending = false;
+
+// A save being written is looked at every frame, to log its result once it is known.
+int save_frames() {
+    return save_pending ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool save_timer = register_frame_need(save_frames);
 
 void log_saved(bool saved) {
     log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));

@@ -14,6 +14,7 @@
 #include "game/flow/credits_screen.h"
 #include "game/flow/dialog_frame.h"
 #include "game/flow/focus_ring.h"
+#include "game/flow/frame_needs.h"
 #include "game/flow/main_loop.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/questions.h"
@@ -266,6 +267,12 @@ Move read_keyboard_move() {
     if (tabs) return key_presses(key_tab, 1, 1) ? MovePrevious : MoveNext;
     return MoveNone;
 }
+
+// A held d-pad or stick repeats by the clock, with no event to wake a wait.
+int held_pad_frames() {
+    return gamepad_direction_held() ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool held_pad = register_frame_need(held_pad_frames);
 
 Move read_pad_move() {
     if (gamepad_presses(gamepad_up)) return MoveUp;
