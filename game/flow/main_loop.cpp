@@ -19,6 +19,7 @@
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
 #include "platform/util/dates.h"
+#include "platform/util/free_memory.h"
 #include "platform/util/stop_signals.h"
 
 #include <algorithm>
@@ -46,6 +47,9 @@ bool screen_was_inactive = false;
 // screen does not take the same press as its own click. Kept across a re-opened display, whose
 // windowed form would otherwise take the release as a click.
 bool left_press_spent = false;
+
+// Set once a still period has handed the memory freed before it back to the system.
+bool memory_returned = false;
 
 // The splash and title count frames on their timers.
 int intro_frames() {
@@ -302,7 +306,10 @@ bool screen_is_still() {
 }
 
 void wait_while_still() {
-    if (!screen_is_still()) return;
+    if (!screen_is_still()) {
+        memory_returned = false;
+        return;
+    }
     // What the still frame does not draw need not stay unpacked while it stands.
     park_undrawn_sprites();
     // The wait ends by the nearest timer's need at the latest.
@@ -312,7 +319,12 @@ void wait_while_still() {
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
     // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
     // done only once the screen has stood still a whole interval, when a click is least likely.
-    if (wait_for_event(wait) == 0 && wait == StillWakeInterval) quiet_sound_device();
+    if (wait_for_event(wait) != 0 || wait != StillWakeInterval) return;
+    quiet_sound_device();
+    // What the frames before freed (pictures decoded, a display re-opened) need not stay
+    // resident while the screen stands; once a still period is enough.
+    if (!memory_returned) return_free_memory();
+    memory_returned = true;
 }
 
 void run_frame() {
