@@ -16,6 +16,7 @@
 #include "game/content/display.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
+#include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
@@ -584,6 +585,34 @@ TEST_F(MainLoop, FadeAndWrongPairTakeTheirFramesBetweenStillPeriods) {
         frames(2);
         EXPECT_TRUE(screen_is_still()) << "still after the pair";
     }
+}
+
+// A timer of the test's own, registered as any timer of the game registers itself.
+int test_timer_need = no_frame_needed;
+int test_timer() {
+    return test_timer_need;
+}
+[[maybe_unused]] const bool test_timer_registered = register_frame_need(test_timer);
+
+// A timer that registered itself keeps the screen from standing still while it counts frames,
+// and a clock deadline ends a still wait when it falls due, instead of the whole second.
+TEST_F(MainLoop, RegisteredTimersEndStillWaits) {
+    game_state = GameState::MainMenu;
+    frames(3);
+    ASSERT_TRUE(screen_is_still());
+    test_timer_need = 0;
+    EXPECT_FALSE(screen_is_still()) << "a frame counter counts";
+    test_timer_need = 200;
+    EXPECT_TRUE(screen_is_still()) << "a deadline still to come leaves the screen still";
+    EXPECT_EQ(next_frame_needed(), 200);
+    const long long shown = frames_presented();
+    auto start = Clock::now();
+    wait_while_still();
+    EXPECT_GE(Clock::now() - start, milliseconds(150));
+    EXPECT_LT(Clock::now() - start, milliseconds(800)) << "the wait ignored the deadline";
+    EXPECT_EQ(frames_presented(), shown);
+    test_timer_need = no_frame_needed;
+    EXPECT_EQ(next_frame_needed(), no_frame_needed);
 }
 
 TEST_F(MainLoop, FullScreenPointerMotionWakesAStillScreenAndThePointerFollows) {
