@@ -1,6 +1,7 @@
-// Fuzzes the card names member of a data pack from both sides: any bytes the deck tool's check
-// accepts must be read by the game, and names the tool makes from any file name must pass its
-// own check and be read by the game. Reads outside a buffer are caught by AddressSanitizer.
+// Fuzzes the one reader of the card names member: any bytes give 24 speakable names or none,
+// names without problems, the game takes exactly what the reader gives, and what the writer
+// makes of the names reads back the same; names the deck tool makes from any file name read
+// back without problems. Reads outside a buffer are caught by AddressSanitizer.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     const std::string text(bytes.begin(), bytes.end());
-    if (check_card_names(bytes).empty() && !read_card_names(text)) std::abort();
+    const CardNamesReading reading = read_card_names_member(text);
+    if (reading.problems.empty() && reading.names.empty()) std::abort();
+    if (!reading.names.empty() && reading.names.size() != size_t(card_name_count)) std::abort();
+    for (const std::string& name : reading.names) {
+        if (name.empty() || name.size() > max_card_name_bytes) std::abort();
+        for (unsigned char c : name)
+            if (c < 0x20 || c == 0x7F) std::abort();
+    }
+    if (read_card_names(text) != !reading.names.empty()) std::abort();
+    if (!reading.names.empty() &&
+        read_card_names_member(card_names_member_text(reading.names)).names != reading.names)
+        std::abort();
 
     // The same bytes as a picture's path (a real file name is not empty and holds no NUL):
     // every card named after it.

@@ -1,8 +1,11 @@
-// Fuzzes the WAV and Ogg Vorbis decoders and the conversion to the device's format: any bytes
-// must give false or whole frames, never a read outside the buffer.
+// Fuzzes the WAV and Ogg Vorbis decoders, the conversion to the device's format and the
+// streamed Ogg Vorbis: any bytes must give false or whole frames, never a read outside the
+// buffer, and a stream the frames of the whole decode.
+#include "platform/sound/ogg_stream.h"
 #include "platform/sound/sound_decode.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Pcm pcm;
@@ -17,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pcm.frames() <= 1 << 16) {
         Pcm stereo;
         if (convert_to_stereo(pcm, 44100, stereo) && stereo.samples.size() % 2 != 0) std::abort();
+        OggStreamPtr stream =
+            pcm.vorbis_order ? open_ogg_stream(data, size, 44100) : OggStreamPtr();
+        if (stream) {
+            std::vector<int16_t> read(stereo.samples.size() + 64);
+            size_t frames = read_ogg_stream(*stream, read.data(), read.size() / 2);
+            read.resize(frames * 2);
+            if (read != stereo.samples) std::abort();
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "game/config/screenshot.h"
 
 #include "game/config/diagnostic_log.h"
+#include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 #include "platform/util/dates.h"
@@ -16,11 +17,21 @@ constexpr int ScreenshotSprite = 4;
 
 bool save_pending = false;
 
+// A save being written is looked at every frame, to log its result once it is known.
+int save_frames() {
+    return save_pending ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool save_timer = register_frame_need(save_frames);
+
+void log_saved(bool saved) {
+    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+}
+
 // The frame grabbed for a shot is not drawn anywhere: once its file is written, or could not
 // be, it is let go rather than held as a screen of memory until the next shot.
 void log_result(bool saved) {
     free_sprite(ScreenshotSprite);
-    log_line(log_value("Saving screenshot:", saved ? "OK" : "FAILED"));
+    log_saved(saved);
 }
 
 } // namespace
@@ -47,6 +58,12 @@ void finish_screenshot(bool wait) {
     if (result == -1) return;
     save_pending = false;
     log_result(result == 1);
+}
+
+void finish_screenshot_without_display() {
+    if (!save_pending) return;
+    save_pending = false;
+    log_saved(finish_png_save(1) == 1);
 }
 
 bool screenshot_pending() {

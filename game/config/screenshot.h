@@ -6,5 +6,8 @@
 void save_screenshot();
 // Writes the log line of a finished save; with wait, waits for a save still being written first.
 void finish_screenshot(bool wait);
+// Waits for a save still being written and logs its result without touching the sprite, for an
+// end after the display went away: the file is then whole, never cut.
+void finish_screenshot_without_display();
 // True while a screenshot is being written.
 bool screenshot_pending();

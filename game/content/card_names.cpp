@@ -6,27 +6,17 @@
 
 #include "game/content/languages.h"
 #include "game/program_state.h"
+#include "platform/pack/card_names_member.h"
 #include "platform/pack/pack.h"
 
 namespace {
 
 constexpr const char* data_pack_name = "QuilloraData.pack";
-constexpr const char* names_member = "cardnames.txt";
-constexpr int card_count = 24;
-constexpr size_t longest_name = 64;
 // Twenty-four lines of the longest names with CR LF ends, and then some.
 constexpr int64_t member_limit = 4096;
 
-std::array<std::string, card_count> names;
+std::array<std::string, card_name_count> names;
 bool have_names = false;
-
-// A line's bytes are fine when there are some and none of them is a control character.
-bool sound_line(const std::string& line) {
-    if (line.empty() || line.size() > longest_name) return false;
-    for (unsigned char c : line)
-        if (c < 0x20 || c == 0x7F) return false;
-    return true;
-}
 
 std::string replace_field(std::string text, const std::string& field, const std::string& value) {
     const size_t at = text.find(field);
@@ -38,20 +28,9 @@ std::string replace_field(std::string text, const std::string& field, const std:
 
 bool read_card_names(const std::string& text) {
     have_names = false;
-    std::array<std::string, card_count> read;
-    size_t start = 0;
-    int count = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (count == card_count || !sound_line(line)) return false;
-        read[count++] = line;
-        start = end + 1;
-    }
-    if (count != card_count) return false;
-    names = read;
+    CardNamesReading reading = read_card_names_member(text);
+    if (reading.names.size() != names.size()) return false;
+    for (size_t card = 0; card < names.size(); ++card) names[card] = std::move(reading.names[card]);
     have_names = true;
     return true;
 }
@@ -61,14 +40,14 @@ bool load_card_names() {
     const int pack = open_pack(-1, game_dir + data_pack_name, pack_compressed);
     if (!pack) return false;
     std::string bytes;
-    const int64_t size = unpack_to_bytes(pack, names_member, bytes, member_limit);
+    const int64_t size = unpack_to_bytes(pack, card_names_member, bytes, member_limit);
     close_pack(pack);
     if (size < 0) return false;
     return read_card_names(bytes);
 }
 
 std::string card_name(int card) {
-    if (card >= 0 && card < card_count && have_names) {
+    if (card >= 0 && card < card_name_count && have_names) {
         const std::string& name = names[card];
         if (name[0] != '=') return name;
         const std::string keyed = text(name.substr(1));

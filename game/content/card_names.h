@@ -9,8 +9,8 @@
 // Reads the names from QuilloraData.pack in game_dir; false (and no names) when the member is
 // missing or malformed. Writes no log line.
 bool load_card_names();
-// Parses the text of cardnames.txt into the 24 names; false (and no names) when it is not 24
-// lines of at most 64 bytes without control characters.
+// Parses the text of cardnames.txt into the 24 names with the platform's reader; false (and no
+// names) when it is not 24 lines of 1 to 64 bytes without control characters.
 bool read_card_names(const std::string& text);
 // The spoken name of card 0..23 in the current language; "card" and its number (tSpeechCARD)
 // when the pack has no names or the name's key has no text.

@@ -14,6 +14,7 @@
 #include "game/flow/credits_screen.h"
 #include "game/flow/dialog_frame.h"
 #include "game/flow/focus_ring.h"
+#include "game/flow/frame_needs.h"
 #include "game/flow/main_loop.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/questions.h"
@@ -267,6 +268,12 @@ Move read_keyboard_move() {
     return MoveNone;
 }
 
+// A held d-pad or stick repeats by the clock, with no event to wake a wait.
+int held_pad_frames() {
+    return gamepad_direction_held() ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool held_pad = register_frame_need(held_pad_frames);
+
 Move read_pad_move() {
     if (gamepad_presses(gamepad_up)) return MoveUp;
     if (gamepad_presses(gamepad_down)) return MoveDown;
@@ -447,13 +454,26 @@ void enter_access_mode(bool with_speech) {
     }
 }
 
+namespace {
+
+bool reader_answered = false; // the screen reader check's answer has been taken
+
+// The screen reader's answer comes from a helper thread, a few frames after the start or,
+// with a bus that is slow to answer, later; a reader found then turns speech on.
+void follow_screen_reader() {
+    if (reader_answered || screen_reader_answer() < 0) return;
+    reader_answered = true;
+    if (screen_reader_answer() == 1) enter_access_mode(true);
+}
+
+} // namespace
+
 void start_access_mode() {
     // The controller service is always read, so a pad plugged in later turns the mode on.
     init_gamepad();
+    start_screen_reader_check();
     const bool speak = parameter_given("/SPEAK");
-    const bool reader = screen_reader_enabled() != 0;
-    if (speak || reader || parameter_given("/KEYS") || gamepad_connected())
-        enter_access_mode(speak || reader);
+    if (speak || parameter_given("/KEYS") || gamepad_connected()) enter_access_mode(speak);
 }
 
 void switch_speech() {
@@ -473,6 +493,7 @@ void hide_focus() {
 }
 
 void handle_access_input() {
+    follow_screen_reader();
     const bool controller_seen = examine_gamepad() != 0;
     report_lost_controllers();
     if (!access_mode) {

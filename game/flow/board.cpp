@@ -3,6 +3,7 @@
 
 #include "game/flow/board.h"
 
+#include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 #include "platform/util/containers.h"
@@ -172,6 +173,16 @@ void pick_card_at(int mx, int my) {
         }
     }
 }
+
+namespace {
+
+// Two cards up: a pair fades or a wrong pair waits its frames before turning back.
+int pair_frames() {
+    return picks == 2 ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool pair_timer = register_frame_need(pair_frames);
+
+} // namespace
 
 void update_turn() {
     if (picks != 2) return;

@@ -8,6 +8,7 @@
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
+#include "game/flow/frame_needs.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/questions.h"
 #include "game/flow/settings_screen.h"
@@ -18,7 +19,10 @@
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
 #include "platform/util/dates.h"
+#include "platform/util/free_memory.h"
 #include "platform/util/stop_signals.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,24 @@ bool screen_was_inactive = false;
 // screen does not take the same press as its own click. Kept across a re-opened display, whose
 // windowed form would otherwise take the release as a click.
 bool left_press_spent = false;
+
+// Set once a still period has handed the memory freed before it back to the system.
+bool memory_returned = false;
+
+// The splash and title count frames on their timers.
+int intro_frames() {
+    return game_state == GameState::Splash || game_state == GameState::Title ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool intro_timers = register_frame_need(intro_frames);
+
+// A button held in full screen acts again in every frame.
+int held_button_frames() {
+    return current_display_mode == DisplayMode::Fullscreen &&
+                   (mouse_button(mouse_left) || mouse_button(mouse_right))
+               ? 0
+               : no_frame_needed;
+}
+[[maybe_unused]] const bool held_button = register_frame_need(held_button_frames);
 
 bool in_window() {
     return current_display_mode == DisplayMode::Windowed ||
@@ -279,28 +301,30 @@ void escape_current_state() {
 
 bool screen_is_still() {
     if (quit_requested || !is_screen_active()) return false;
-    // The splash and title count frames on their timers.
-    if (game_state == GameState::Splash || game_state == GameState::Title) return false;
-    // Two cards up: a pair fades or a wrong pair waits its frames before turning back.
-    if (picks == 2) return false;
-    if (screenshot_pending()) return false;
-    // A held d-pad or stick repeats by the clock, with no event to wake a wait.
-    if (gamepad_direction_held()) return false;
-    // A button held in full screen acts again in every frame.
-    if (current_display_mode == DisplayMode::Fullscreen &&
-        (mouse_button(mouse_left) || mouse_button(mouse_right)))
-        return false;
+    if (next_frame_needed() == 0) return false;
     return frame_unchanged() != 0;
 }
 
 void wait_while_still() {
-    if (!screen_is_still()) return;
+    if (!screen_is_still()) {
+        memory_returned = false;
+        return;
+    }
     // What the still frame does not draw need not stay unpacked while it stands.
     park_undrawn_sprites();
+    // The wait ends by the nearest timer's need at the latest.
+    const int need = next_frame_needed();
+    const int wait =
+        need == no_frame_needed ? StillWakeInterval : std::min(need, StillWakeInterval);
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
     // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
     // done only once the screen has stood still a whole interval, when a click is least likely.
-    if (wait_for_event(StillWakeInterval) == 0) quiet_sound_device();
+    if (wait_for_event(wait) != 0 || wait != StillWakeInterval) return;
+    quiet_sound_device();
+    // What the frames before freed (pictures decoded, a display re-opened) need not stay
+    // resident while the screen stands; once a still period is enough.
+    if (!memory_returned) return_free_memory();
+    memory_returned = true;
 }
 
 void run_frame() {

@@ -57,9 +57,11 @@ void settle_preferences() {
 }
 
 // The display went away under the game (the X server ended, the session was closed, xkill):
-// the game ends as on a close request, with its settings saved and its log written out, but
-// touches the display no more, and the sound and screen are left to the system.
+// the game ends as on a close request, with its settings saved, a screenshot being written
+// finished and its log written out, but touches the display no more, and the sound and screen
+// are left to the system.
 [[noreturn]] void end_without_display() {
+    finish_screenshot_without_display();
     save_preferences(save_dir);
     close_log();
     close_all_files();

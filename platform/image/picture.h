@@ -17,7 +17,9 @@ struct Picture {
 
 // Decodes PNG, JPEG or BMP bytes into out; false (out left empty) when they hold no such picture.
 bool decode_picture(const void* bytes, size_t size, Picture& out);
-// Writes an 8-bit RGBA PNG file; false when the file cannot be written or the size is invalid.
+// Writes an 8-bit RGBA PNG file, under a temporary name beside it renamed once complete (an
+// existing file is replaced only then); false, with nothing left behind, when the file cannot
+// be written or the size is invalid.
 bool write_png_file(const std::string& path, int w, int h, const uint32_t* pixels);
 // The image behind a handle from image_handle(), nullptr when it names no live image.
 const Picture* image_from_handle(intptr_t handle);

@@ -3,11 +3,15 @@
 #include "platform/image/picture_codecs.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <png.h>
 #include <zlib.h>
+#include <string>
+#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little,
               "colour words are stored as R, G, B, A bytes in memory");
@@ -103,6 +107,28 @@ void read_colour_chunk(const char* type, const uint8_t* data, uint32_t length,
     }
 }
 
+// Opens a new file beside path under a name of its own (the name then in temp), created with
+// the permissions a file of the user's gets; nullptr when none can be made.
+FILE* open_beside(const std::string& path, std::string& temp) {
+    const size_t cut = path.rfind('/');
+    const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + "." + name + "." + std::to_string(getpid()) + "-" +
+               std::to_string(attempt) + ".part";
+        const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return nullptr;
+        FILE* file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        return file;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool decode_png_as_stored(const uint8_t* bytes, size_t size, Picture& out, PictureColour& colour) {
@@ -134,18 +160,22 @@ bool decode_png_as_stored(const uint8_t* bytes, size_t size, Picture& out, Pictu
 }
 
 bool write_png_file(const std::string& path, int w, int h, const uint32_t* pixels) {
-    if (w <= 0 || h <= 0 || pixels == nullptr) return false;
+    if (w <= 0 || h <= 0 || pixels == nullptr || path.empty()) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(w);
     image.height = png_uint_32(h);
     image.format = PNG_FORMAT_RGBA;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Written under a name of its own and renamed once complete: the file's name never shows a
+    // cut picture, whenever the program ends, and a failed write leaves a file before it as it was.
+    std::string temp;
+    FILE* file = open_beside(path, temp);
     if (!file) return false;
     bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, nullptr) != 0;
     // A full disk shows only when the buffered data is flushed.
     if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) unlink(temp.c_str());
     return ok;
 }

@@ -1,8 +1,11 @@
-// Sound service over an SDL audio device (16-bit stereo). Sounds are decoded whole at load and
-// converted to the device's format, so the audio thread only adds samples. Everything the audio
-// callback reads is changed only under SDL_LockAudioDevice, so the game thread never races it.
-// While no sound plays the device is closed, because SDL's audio thread wakes for every buffer
-// even with the device paused; the next sound opens it again before its first sample is mixed.
+// Sound service over an SDL audio device (16-bit stereo). WAV sounds are converted whole to the
+// device's format at load; Ogg Vorbis keeps its encoded bytes and is decoded by the audio
+// thread as it plays, a few kilobytes at a time, instead of holding megabytes of samples.
+// Everything the audio callback reads is changed only under SDL_LockAudioDevice, so the game thread
+// never races it. While no sound plays the device is closed, because SDL's audio thread wakes for
+// every buffer even with the device paused; the next sound opens it again before its first sample
+// is mixed.
+#include "platform/sound/ogg_stream.h"
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_decode.h"
 #include "platform/sound/sound_mixer.h"
@@ -14,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <future>
-#include <map>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -29,24 +31,19 @@ struct SoundState {
     bool usable = false;          // init_sound succeeded and release_sound has not come yet
     SDL_AudioDeviceID device = 0; // the open device, 0 while it is closed for quiet
     int rate = device_rate;
-    // Read by the audio thread: lock to change. A sound still being decoded holds a silent
-    // voice, so its number is taken from the start.
+    // Read by the audio thread: lock to change.
     NumberedTable<Voice> voices;
     Voice speech;                    // the phrase spoken above the sounds; lock to change
     float dip = 1.0f;                // gain of the other sounds now, ramped; audio thread only
     std::vector<int32_t> mix;        // audio thread only
     std::vector<int32_t> speech_mix; // audio thread only
-    // Ogg sounds still being decoded on a helper thread, by number; game thread only.
-    std::map<int, std::future<std::unique_ptr<Voice>>> pending;
     // A device being closed on a helper thread (SDL lets the thread drain two buffers, about
-    // 130 ms);
-    // game thread only. Every other audio device call waits for it first.
+    // 130 ms); game thread only. Every other audio device call waits for it first.
     std::future<void> closing;
 
     // A program that ends without release_sound (exit from a fatal path) must stop the audio
-    // thread before the voices it reads are destroyed; a decode still running is waited for.
+    // thread before the voices it reads are destroyed.
     ~SoundState() {
-        pending.clear();
         if (closing.valid()) closing.wait();
         if (device) SDL_CloseAudioDevice(device);
     }
@@ -93,38 +90,10 @@ void mix_callback(void*, Uint8* stream, int length) {
         out[i] = int16_t(acc[i] < -32768 ? -32768 : acc[i] > 32767 ? 32767 : acc[i]);
 }
 
-// The whole sound, ready for the mixer; a sound that cannot be converted, or for which memory
-// runs out, stays silent.
-std::unique_ptr<Voice> decode_voice(const uint8_t* bytes, size_t size, int rate) {
-    auto voice = std::make_unique<Voice>();
-    try {
-        Pcm decoded, converted;
-        if (!decode_sound(bytes, size, decoded)) return voice;
-        // A long stream keeps what fits the cap at the device's rate; the rest is dropped.
-        cut_to_stereo_cap(decoded, rate);
-        if (convert_to_stereo(std::move(decoded), rate, converted))
-            voice->samples = std::move(converted.samples);
-    } catch (const std::bad_alloc&) {
-        voice->samples.clear();
-    }
-    return voice;
-}
-
 // Puts the voice under the number; the result of the loading call that asked for requested.
 int put_voice(int requested, int number, std::unique_ptr<Voice> voice) {
     AudioLock lock;
     return sound_state.voices.put(requested, number, std::move(voice));
-}
-
-// Waits for a decode still running for the sound and puts its voice in place, so every
-// operation sees the whole sound.
-void settle(int sound) {
-    auto it = sound_state.pending.find(sound);
-    if (it == sound_state.pending.end()) return;
-    std::unique_ptr<Voice> voice = it->second.get();
-    sound_state.pending.erase(it);
-    // Replaces the silent voice that held the number, so no memory is needed.
-    put_voice(sound, sound, std::move(voice));
 }
 
 Voice* find_voice(int sound) {
@@ -146,8 +115,52 @@ float volume_gain(int volume) {
     return float(std::pow(10.0, attenuation / 2000.0));
 }
 
+namespace {
+
+// Adds n stereo frames scaled by the gain.
+void add_frames(const int16_t* in, int32_t* out, size_t n, float gain) {
+    if (gain == 1.0f) {
+        for (size_t i = 0; i < n * 2; ++i) out[i] += in[i];
+    } else if (gain > 0.0f) {
+        for (size_t i = 0; i < n * 2; ++i) out[i] += int32_t(std::lround(in[i] * gain));
+    }
+}
+
+// A streamed voice: decoded a piece at a time, on the stack, so mixing allocates nothing.
+void mix_stream(Voice& voice, int32_t* acc, size_t frames) {
+    OggStream& stream = *voice.stream;
+    if (voice.position == 0) rewind_ogg_stream(stream); // played, stopped or ended before
+    constexpr size_t most = 1024;
+    int16_t piece[most * 2];
+    size_t done = 0;
+    bool rewound = false;
+    while (done < frames) {
+        const size_t want = std::min(frames - done, most);
+        const size_t got = read_ogg_stream(stream, piece, want);
+        add_frames(piece, acc + done * 2, got, voice.gain);
+        done += got;
+        voice.position += got;
+        if (got > 0) rewound = false;
+        if (got == want) continue;
+        // The end: a looping voice goes on from the start, unless the start gives nothing.
+        voice.position = 0;
+        if (!voice.loop || rewound) {
+            voice.playing = false;
+            return;
+        }
+        rewind_ogg_stream(stream);
+        rewound = true;
+    }
+}
+
+} // namespace
+
 void mix_voice(Voice& voice, int32_t* acc, size_t frames) {
     if (!voice.playing) return;
+    if (voice.stream) {
+        mix_stream(voice, acc, frames);
+        return;
+    }
     size_t total = voice.samples.size() / 2;
     size_t done = 0;
     while (done < frames) {
@@ -159,13 +172,7 @@ void mix_voice(Voice& voice, int32_t* acc, size_t frames) {
             }
         }
         size_t n = std::min(frames - done, total - voice.position);
-        const int16_t* in = voice.samples.data() + voice.position * 2;
-        int32_t* out = acc + done * 2;
-        if (voice.gain == 1.0f) {
-            for (size_t i = 0; i < n * 2; ++i) out[i] += in[i];
-        } else if (voice.gain > 0.0f) {
-            for (size_t i = 0; i < n * 2; ++i) out[i] += int32_t(std::lround(in[i] * voice.gain));
-        }
+        add_frames(voice.samples.data() + voice.position * 2, acc + done * 2, n, voice.gain);
         voice.position += n;
         done += n;
     }
@@ -255,58 +262,32 @@ void quiet_sound_device() {
 
 namespace {
 
-// Starts decoding an Ogg sound on a helper thread into the number's voice; false when no
-// thread or memory can be had. The helper decodes its own copy, so the caller may release its
-// bytes.
-bool decode_later(int number, const uint8_t* bytes, size_t size) {
-    try {
-        auto copy = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
-        const int rate = sound_state.rate;
-        sound_state.pending[number] = std::async(std::launch::async, [copy, rate] {
-            return decode_voice(copy->data(), copy->size(), rate);
-        });
-        return true;
-    } catch (const std::system_error&) {
-        sound_state.pending.erase(number);
-        return false;
-    } catch (const std::bad_alloc&) {
-        sound_state.pending.erase(number);
-        return false;
-    }
-}
-
 // load_sound past its checks, for the number picked for sound; may throw std::bad_alloc before
 // the voice is in place.
 int load_decoded(int sound, int number, const void* bytes, size_t size) {
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
-    const bool ogg = size >= 4 && std::memcmp(b, "OggS", 4) == 0;
-    if (ogg && !ogg_decodes(b, size)) return 0;
-    if (ogg) {
-        int result = put_voice(sound, number, std::make_unique<Voice>());
-        if (result == 0) return 0;
-        if (decode_later(number, b, size)) return result;
-        free_sound(number);
+    auto voice = std::make_unique<Voice>();
+    if (size >= 4 && std::memcmp(b, "OggS", 4) == 0) {
+        if (!ogg_decodes(b, size)) return 0;
+        voice->stream = open_ogg_stream(b, size, sound_state.rate);
+        if (!voice->stream) return 0;
+        return put_voice(sound, number, std::move(voice));
     }
     Pcm decoded, converted;
     if (!decode_sound(b, size, decoded)) return 0;
     // The cap holds for the sound as it is kept: a low rate or mono grows in the conversion
-    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB). Such a WAV is refused; an Ogg stream
-    // decoded here, without a helper thread, drops its rest as on the helper.
-    if (ogg)
-        cut_to_stereo_cap(decoded, sound_state.rate);
-    else if (stereo_bytes_at(decoded, sound_state.rate) > max_pcm_bytes)
-        return 0;
+    // (a 14 MB WAV at 1 kHz mono would take 2.5 GB). Such a WAV is refused.
+    if (stereo_bytes_at(decoded, sound_state.rate) > max_pcm_bytes) return 0;
     if (!convert_to_stereo(std::move(decoded), sound_state.rate, converted)) return 0;
-    auto voice = std::make_unique<Voice>();
     voice->samples = std::move(converted.samples);
     return put_voice(sound, number, std::move(voice));
 }
 
 } // namespace
 
-// Ogg Vorbis is decoded on a helper thread once its headers and first samples have shown that
-// it decodes: long music then costs the caller only that check, and the decoding runs beside
-// whatever the caller does next. WAV, a plain copy, is converted at once.
+// Ogg Vorbis is kept encoded once its headers and first samples have shown that it decodes:
+// long music then costs the caller only that check and its bytes. WAV, a plain copy, is
+// converted at once.
 int load_sound(int sound, const void* bytes, size_t size) {
     int number = sound_state.voices.pick(sound);
     if (number < 0) return 0;
@@ -322,7 +303,6 @@ int load_sound(int sound, const void* bytes, size_t size) {
 }
 
 int play_sound(int sound, int flags) {
-    settle(sound);
     {
         AudioLock lock;
         Voice* v = find_voice(sound);
@@ -337,7 +317,6 @@ int play_sound(int sound, int flags) {
 }
 
 void stop_sound(int sound) {
-    settle(sound);
     AudioLock lock;
     if (Voice* v = find_voice(sound)) {
         v->playing = v->paused = false;
@@ -346,7 +325,6 @@ void stop_sound(int sound) {
 }
 
 void pause_sound(int sound) {
-    settle(sound);
     AudioLock lock;
     Voice* v = find_voice(sound);
     // Only a sound that is playing has a position worth keeping.
@@ -357,7 +335,6 @@ void pause_sound(int sound) {
 }
 
 void resume_sound(int sound) {
-    settle(sound);
     {
         AudioLock lock;
         Voice* v = find_voice(sound);
@@ -370,7 +347,6 @@ void resume_sound(int sound) {
 }
 
 int sound_status(int sound) {
-    settle(sound);
     AudioLock lock;
     const Voice* v = find_voice(sound);
     if (!v) return sound_stopped;
@@ -379,14 +355,12 @@ int sound_status(int sound) {
 }
 
 void set_sound_volume(int sound, int volume) {
-    settle(sound);
     float gain = volume_gain(volume);
     AudioLock lock;
     if (Voice* v = find_voice(sound)) v->gain = gain;
 }
 
 void free_sound(int sound) {
-    settle(sound);
     std::unique_ptr<Voice> gone;
     {
         AudioLock lock;
@@ -396,7 +370,6 @@ void free_sound(int sound) {
 }
 
 void release_sound() {
-    sound_state.pending.clear(); // waits for decodes still running
     finish_closing();
     if (sound_state.device) SDL_CloseAudioDevice(sound_state.device);
     sound_state.device = 0;

@@ -1,6 +1,6 @@
-// Sound: whole sounds decoded into 16-bit PCM in memory and mixed on the audio device's own
-// thread. Numbered objects: the caller picks the number or passes -1 for a new one; operations
-// on an empty number do nothing and return 0.
+// Sound: WAV sounds converted whole into 16-bit PCM in memory, Ogg Vorbis kept encoded and
+// decoded as it plays, mixed on the audio device's own thread. Numbered objects: the caller picks
+// the number or passes -1 for a new one; operations on an empty number do nothing and return 0.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@ constexpr int sound_paused = 2;
 // Non-zero when the audio device (16-bit stereo) is open, 0 when it cannot be used.
 int init_sound();
 // Non-zero (the new id for -1), 0 for bytes that are neither WAV nor Ogg Vorbis or with no
-// device. Decodes whole into the device's format, at most 64,000,000 bytes of PCM: a WAV that
-// would be larger once converted gives 0, an Ogg Vorbis stream drops the rest.
+// device. A WAV is converted whole into the device's format and gives 0 beyond 64,000,000 bytes
+// of PCM once converted; an Ogg Vorbis stream keeps a copy of its bytes, plays as if decoded
+// whole and ends where 64,000,000 bytes of PCM would.
 int load_sound(int sound, const void* bytes, size_t size);
 // Non-zero on success, 0 for an empty number. Restarts from the beginning; flag 1 loops.
 int play_sound(int sound, int flags);

@@ -52,32 +52,39 @@ int16_t clamp_sample(double v) {
     return int16_t(s < -32768.0 ? -32768.0 : s > 32767.0 ? 32767.0 : s);
 }
 
-// Mono doubled, stereo kept, more channels mixed down with gains scaled so a full-scale signal
-// on every channel does not clip.
-void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
-    size_t frames = in.frames();
-    out.resize(frames * 2);
-    if (in.channels == 1) {
-        for (size_t f = 0; f < frames; ++f) out[2 * f] = out[2 * f + 1] = in.samples[f];
+} // namespace
+
+void frames_to_stereo(const int16_t* in, size_t frames, int channels, bool vorbis_order,
+                      int16_t* out) {
+    if (channels == 1) {
+        for (size_t f = 0; f < frames; ++f) out[2 * f] = out[2 * f + 1] = in[f];
         return;
     }
-    if (in.channels == 2) {
-        std::memcpy(out.data(), in.samples.data(), frames * 4);
+    if (channels == 2) {
+        std::memcpy(out, in, frames * 4);
         return;
     }
-    const Feed* feeds = (in.vorbis_order ? vorbis_feeds : wav_feeds)[in.channels];
+    const Feed* feeds = (vorbis_order ? vorbis_feeds : wav_feeds)[channels];
     double total = 0.0;
-    for (int c = 0; c < in.channels; ++c) total += feeds[c].left;
+    for (int c = 0; c < channels; ++c) total += feeds[c].left;
     for (size_t f = 0; f < frames; ++f) {
         double l = 0.0, r = 0.0;
-        for (int c = 0; c < in.channels; ++c) {
-            double s = in.samples[f * size_t(in.channels) + size_t(c)];
+        for (int c = 0; c < channels; ++c) {
+            double s = in[f * size_t(channels) + size_t(c)];
             l += s * feeds[c].left;
             r += s * feeds[c].right;
         }
         out[2 * f] = clamp_sample(l / total);
         out[2 * f + 1] = clamp_sample(r / total);
     }
+}
+
+namespace {
+
+// The whole sound as stereo.
+void to_stereo(const Pcm& in, std::vector<int16_t>& out) {
+    out.resize(in.frames() * 2);
+    frames_to_stereo(in.samples.data(), in.frames(), in.channels, in.vorbis_order, out.data());
 }
 
 } // namespace
@@ -91,12 +98,16 @@ uint64_t stereo_bytes_at(const Pcm& in, int rate) {
     return uint64_t(converted_frames(in.frames(), in.rate, rate)) * 4;
 }
 
+size_t stereo_cap_frames(int from, int to) {
+    const size_t cap = max_pcm_bytes / 4;
+    size_t frames = from > 0 && to > 0 ? size_t(double(cap) * from / to) : cap;
+    while (frames > 0 && converted_frames(frames, from, to) > cap) --frames;
+    return frames;
+}
+
 void cut_to_stereo_cap(Pcm& pcm, int rate) {
     if (pcm.channels <= 0 || stereo_bytes_at(pcm, rate) <= max_pcm_bytes) return;
-    const size_t cap = max_pcm_bytes / 4;
-    size_t frames = pcm.rate > 0 && rate > 0 ? size_t(double(cap) * pcm.rate / rate) : cap;
-    while (frames > 0 && converted_frames(frames, pcm.rate, rate) > cap) --frames;
-    pcm.samples.resize(frames * size_t(pcm.channels));
+    pcm.samples.resize(stereo_cap_frames(pcm.rate, rate) * size_t(pcm.channels));
 }
 
 bool decode_sound(const void* bytes, size_t size, Pcm& out) {
@@ -126,7 +137,8 @@ bool convert_to_stereo(const Pcm& in, int rate, Pcm& out) {
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 2, in.rate, AUDIO_S16SYS, 2, rate);
     if (!stream) return false;
     // Fed in pieces: the stream takes int lengths, and smaller pieces keep its buffers small.
-    constexpr size_t piece_bytes = 1 << 20;
+    // The resampler's phase restarts with every piece, so the streamed music feeds the same.
+    constexpr size_t piece_bytes = resample_piece_frames * 4;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stereo);
     size_t total = count * 2;
     bool ok = true;

@@ -31,8 +31,17 @@ bool decode_sound(const void* bytes, size_t size, Pcm& out);
 size_t converted_frames(size_t frames, int from, int to);
 // Bytes the sound holds once converted to stereo at the rate, the form kept for playing.
 uint64_t stereo_bytes_at(const Pcm& in, int rate);
+// Stereo frames handed to SDL's resampler at a time, by the whole conversion and the stream
+// alike: its output depends on where the pieces start.
+constexpr size_t resample_piece_frames = 2048;
+// Most frames at rate `from` that stay within max_pcm_bytes once converted to stereo at `to`.
+size_t stereo_cap_frames(int from, int to);
 // Drops the end of the sound beyond what fits max_pcm_bytes once converted to stereo at the rate.
 void cut_to_stereo_cap(Pcm& pcm, int rate);
+// Frames of 1 to 8 interleaved channels as stereo frames: mono doubled, stereo kept, more
+// channels mixed down (in Vorbis's channel order or WAV's).
+void frames_to_stereo(const int16_t* in, size_t frames, int channels, bool vorbis_order,
+                      int16_t* out);
 // The sound as stereo at the given rate: mono is doubled, more channels are mixed down, the
 // rate is converted by SDL's resampler. False when the conversion fails.
 bool convert_to_stereo(const Pcm& in, int rate, Pcm& out);

@@ -1,19 +1,13 @@
-// Card names of a data pack: the optional member cardnames.txt, UTF-8 text of exactly 24 lines
-// (LF or CR LF), line N naming card N (card01.png ...). A line "=tCardsNAME07" stands for that
-// language text in the game's language; any other line is the name itself, at most 64 bytes
-// without control characters.
+// Card names of a data pack: the optional member cardnames.txt, made and checked for the tools
+// through the platform's one reader and writer of it (platform/pack/card_names_member.h, which
+// also tells its format).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr const char* card_names_member = "cardnames.txt";
-constexpr int card_name_count = 24;
-constexpr size_t max_card_name_bytes = 64;
-// The largest valid member: 24 names of 64 bytes, each ended by CR LF.
-constexpr size_t card_names_buffer = card_name_count * (max_card_name_bytes + 2);
+#include "platform/pack/card_names_member.h"
 
 // The stock deck's member: every card named by its language key, so names follow the language.
 std::vector<uint8_t> stock_card_names();

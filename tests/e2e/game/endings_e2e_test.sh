@@ -4,6 +4,7 @@
 # in, and /LOG with an X server that ends with its last client (xinit, Xvfb -terminate).
 set -euo pipefail
 dist=${QUILLORA_DIST_DIR:?}
+silent_bus=${1:?usage: endings_e2e_test.sh SILENT_SESSION_BUS}
 export SDL_AUDIODRIVER=dummy
 export LANG=C LC_ALL='' LC_MESSAGES=''
 
@@ -68,6 +69,42 @@ grep -q $'^InitSprite:\t\tOK\r$' "${logs[0]}" || fail "the log was not written o
 grep -q $'^Load language (pt_BR):\t\tOK\r$' "${logs[0]}" || fail "the log misses the language"
 ! grep -q "X connection" "$root/err" || fail "the library's own end: $(cat "$root/err")"
 
+# The X server killed right after S, while the screenshot may still be written: the shot is
+# finished (a whole PNG, its IEND chunk last) or there is none, and no temporary file is left.
+echo "== the X server killed during a screenshot"
+shots_whole=0
+for delay in 0 0.03 0.08 0.15; do
+    new_case "killed_during_shot_$delay"
+    rm -f "$work/display"
+    x_start 1920x1080x24 || fail "Xvfb did not start"
+    run_game --
+    window=$(x_wait_window 30 '^Quillora 1\.0' "$game_pid") || fail "no game window"
+    sleep 1
+    bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null || true
+    bounded 5 "key s down" xdotool keydown s
+    sleep 0.1
+    bounded 5 "key s up" xdotool keyup s
+    sleep "$delay"
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    status=0
+    x_wait_game 30 "the game did not end after its X server was killed during a shot" || status=$?
+    [ "$status" = 0 ] || fail "exit status $status after the X server went away during a shot"
+    saves=$root/data/duskwend\ game\ studio/Quillora
+    while IFS= read -r name; do
+        case $name in
+        Quillora.prefs) ;;
+        Quillora\ *.png)
+            [ "$(tail -c 8 "$saves/$name" | head -c 4)" = IEND ] ||
+                fail "a cut screenshot after ${delay} s: $(stat -c %s "$saves/$name") bytes"
+            shots_whole=$((shots_whole + 1)) ;;
+        *) fail "left in the save folder after a shot cut off after ${delay} s: $name" ;;
+        esac
+    done < <(ls -A "$saves")
+done
+echo "whole screenshots: $shots_whole of 4 (the others were never started)"
+
 # /LOG as the only client of an X server that ends with its last client: counting the desktops
 # for the log header must not drop the connection and take the server with it.
 echo "== /LOG with an X server that ends with its last client"
@@ -103,6 +140,29 @@ cmp -s "$root/data/duskwend game studio/Quillora/Quillora.prefs" <(prefs_bytes e
 for _ in $(seq 1 100); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$xvfb_pid" 2>/dev/null && fail "the X server outlived its last client"
 xvfb_pid=""
+
+# A session bus that authenticates and then never answers, not even the Hello: the screen
+# reader check runs beside the game, so a stop signal ends it at once.
+echo "== a session bus that never answers"
+new_case silent_bus
+rm -f "$work/display"
+x_start 1920x1080x24 || fail "Xvfb did not start"
+"$silent_bus" "$work/silent.bus" &
+bus_pid=$!
+for _ in $(seq 1 100); do [ -S "$work/silent.bus" ] && break; sleep 0.05; done
+[ -S "$work/silent.bus" ] || fail "the silent bus did not start"
+run_game DBUS_SESSION_BUS_ADDRESS="unix:path=$work/silent.bus" --
+x_wait_window 30 '^Quillora 1\.0' "$game_pid" >/dev/null || fail "no game window with a silent bus"
+sleep 1
+kill -TERM "$game_pid"
+status=0
+x_wait_game 3 "the game did not end within 3 s of TERM with a silent bus" || status=$?
+[ "$status" = 0 ] || fail "exit status $status with a silent bus"
+cmp -s "$root/data/duskwend game studio/Quillora/Quillora.prefs" <(prefs_bytes en_GB 1 2 1280x720) ||
+    fail "preferences not saved with a silent bus"
+kill "$bus_pid"
+wait "$bus_pid" 2>/dev/null || true
+x_session_end
 
 # A shared program folder owned by root (755) holding a preferences file every player may write
 # (666): a player saves into the file itself. Needs root to play another user.

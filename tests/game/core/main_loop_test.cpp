@@ -7,19 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
+#include "game/flow/access_mode.h"
 #include "game/flow/board.h"
+#include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
+#include "platform/speech/screen_reader.h"
 #include "temp_folder.h"
+#include "tests/platform/speech/silent_bus.h"
 
 namespace {
 
@@ -327,6 +332,30 @@ TEST_F(MainLoop, CloseRequestEndsTheLoopFromAnyState) {
     EXPECT_EQ(game_state, GameState::Splash);
 }
 
+// A session bus that authenticates and never answers the Hello once froze the window for 25 s
+// at the start: the screen reader check now runs beside the game, whose frames go on, and its
+// answer is taken when it comes.
+TEST_F(MainLoop, ASilentSessionBusHoldsNoFrame) {
+    SilentBus bus(temp.folder() + "bus");
+    ASSERT_TRUE(bus.listening());
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + temp.folder() + "bus").c_str(), 1);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    start_access_mode();
+    frames(1);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100))
+        << "the first frame after the check started was held";
+    EXPECT_EQ(frame_timer, 1);
+    // Frames go on while the bus says nothing, until the check gives up: no screen reader.
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    while (screen_reader_answer() < 0 && Clock::now() < limit) frames(1);
+    ASSERT_EQ(screen_reader_answer(), 0) << "the check did not end within 5 s";
+    EXPECT_GE(bus.authenticated(), 1);
+    frames(1);
+    EXPECT_FALSE(access_mode);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 TEST_F(MainLoop, InactiveScreenStandsStillAndPausesTheMusic) {
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(1);
@@ -556,6 +585,34 @@ TEST_F(MainLoop, FadeAndWrongPairTakeTheirFramesBetweenStillPeriods) {
         frames(2);
         EXPECT_TRUE(screen_is_still()) << "still after the pair";
     }
+}
+
+// A timer of the test's own, registered as any timer of the game registers itself.
+int test_timer_need = no_frame_needed;
+int test_timer() {
+    return test_timer_need;
+}
+[[maybe_unused]] const bool test_timer_registered = register_frame_need(test_timer);
+
+// A timer that registered itself keeps the screen from standing still while it counts frames,
+// and a clock deadline ends a still wait when it falls due, instead of the whole second.
+TEST_F(MainLoop, RegisteredTimersEndStillWaits) {
+    game_state = GameState::MainMenu;
+    frames(3);
+    ASSERT_TRUE(screen_is_still());
+    test_timer_need = 0;
+    EXPECT_FALSE(screen_is_still()) << "a frame counter counts";
+    test_timer_need = 200;
+    EXPECT_TRUE(screen_is_still()) << "a deadline still to come leaves the screen still";
+    EXPECT_EQ(next_frame_needed(), 200);
+    const long long shown = frames_presented();
+    auto start = Clock::now();
+    wait_while_still();
+    EXPECT_GE(Clock::now() - start, milliseconds(150));
+    EXPECT_LT(Clock::now() - start, milliseconds(800)) << "the wait ignored the deadline";
+    EXPECT_EQ(frames_presented(), shown);
+    test_timer_need = no_frame_needed;
+    EXPECT_EQ(next_frame_needed(), no_frame_needed);
 }
 
 TEST_F(MainLoop, FullScreenPointerMotionWakesAStillScreenAndThePointerFollows) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -487,6 +488,116 @@ TEST(Mixer, GainLoopAndEnd) {
     EXPECT_EQ(acc, std::vector<int32_t>(8, 0));
 }
 
+// What the sound service held before streaming: the stream decoded whole and converted to
+// stereo at the rate, cut where the cap cuts it.
+std::vector<int16_t> whole_decode(const Bytes& ogg, int rate) {
+    Pcm decoded, converted;
+    EXPECT_TRUE(decode_sound(ogg.data(), ogg.size(), decoded));
+    cut_to_stereo_cap(decoded, rate);
+    EXPECT_TRUE(convert_to_stereo(std::move(decoded), rate, converted));
+    return converted.samples;
+}
+
+// A streamed voice and the same sound decoded whole mix the very same samples through every
+// play state: a loop boundary, a volume change, pause and resume, stop and play, the end of a
+// sound without loop. Buffers of odd sizes show that a piece's edges change nothing.
+TEST(Mixer, StreamedMatchesTheWholeDecode) {
+    struct Case {
+        int rate, channels;
+        size_t frames;
+        const char* what;
+    };
+    const Case cases[] = {
+        {44100, 2, 20000, "stereo at the device rate, the music's own form"},
+        {44100, 1, 9000, "mono"},
+        {44100, 6, 7000, "five-one, mixed down"},
+        {22050, 2, 9000, "resampled"},
+        {48000, 1, 9000, "mono, resampled"},
+    };
+    const size_t buffers[] = {2048, 1, 777, 4096, 2048, 3001, 64};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes ogg = make_ogg(c.rate, c.channels, c.frames);
+        Voice whole, streamed;
+        whole.samples = whole_decode(ogg, 44100);
+        streamed.stream = open_ogg_stream(ogg.data(), ogg.size(), 44100);
+        ASSERT_TRUE(streamed.stream);
+        const size_t total = whole.samples.size() / 2;
+        ASSERT_GT(total, 0u);
+        size_t turn = 0;
+        // Mixes about `frames` frames into both, buffer by buffer, and compares them.
+        auto mix_both = [&](size_t frames, const char* step) {
+            for (size_t done = 0; done < frames; ++turn) {
+                const size_t n = buffers[turn % std::size(buffers)];
+                std::vector<int32_t> a(n * 2, 0), b(n * 2, 0);
+                mix_voice(whole, a.data(), n);
+                mix_voice(streamed, b.data(), n);
+                ASSERT_EQ(a, b) << step << ", frame " << done;
+                done += n;
+            }
+        };
+        // Each step changes both voices as the sound service does.
+        auto both = [&](const std::function<void(Voice&)>& change) {
+            change(whole);
+            change(streamed);
+        };
+        auto play = [](bool loop) {
+            return [loop](Voice& v) {
+                v.position = 0;
+                v.loop = loop;
+                v.paused = false;
+                v.playing = true;
+            };
+        };
+        both(play(true));
+        mix_both(total + total / 2, "over the loop boundary");
+        both([](Voice& v) { v.gain = volume_gain(50); });
+        mix_both(5000, "at half volume");
+        both([](Voice& v) { v.playing = false, v.paused = true; });
+        mix_both(3000, "paused");
+        both([](Voice& v) { v.playing = true, v.paused = false; });
+        for (int volume = 90; volume >= 10; volume -= 10) {
+            both([volume](Voice& v) { v.gain = volume_gain(volume); });
+            mix_both(700, "fading out");
+        }
+        both([](Voice& v) { v.playing = v.paused = false, v.position = 0; });
+        mix_both(2000, "stopped");
+        both(play(true));
+        mix_both(total / 3, "played again");
+        both(play(false));
+        mix_both(total + 5000, "to the end without loop");
+        EXPECT_FALSE(whole.playing);
+        EXPECT_FALSE(streamed.playing);
+    }
+}
+
+// A stream ends where the whole decoding ends, also when it breaks off in its audio, and one
+// that gives nothing more stops its voice instead of spinning.
+TEST(Mixer, StreamEnds) {
+    const Bytes ogg = make_ogg(44100, 2, 20000);
+    const Bytes cut(ogg.begin(), ogg.begin() + long(ogg.size() * 2 / 3));
+    for (const Bytes* bytes : {&ogg, &cut}) {
+        OggStreamPtr stream = open_ogg_stream(bytes->data(), bytes->size(), 44100);
+        Pcm decoded;
+        // A stream cut before its last page may not open at all, whole or streamed.
+        ASSERT_EQ(bool(stream), decode_sound(bytes->data(), bytes->size(), decoded));
+        if (!stream) continue;
+        const std::vector<int16_t> expected = whole_decode(*bytes, 44100);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int16_t> got(expected.size() + 200, 0);
+            EXPECT_EQ(read_ogg_stream(*stream, got.data(), expected.size() / 2 + 100),
+                      expected.size() / 2);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+            EXPECT_EQ(read_ogg_stream(*stream, got.data(), 100), 0u);
+            rewind_ogg_stream(*stream);
+            EXPECT_TRUE(ogg_stream_at_start(*stream));
+        }
+    }
+    const Bytes junk(500, 0x42);
+    EXPECT_FALSE(open_ogg_stream(junk.data(), junk.size(), 44100));
+    EXPECT_FALSE(open_ogg_stream(nullptr, 0, 44100));
+}
+
 bool wait_for(const std::function<bool()>& done) {
     for (int i = 0; i < 300; ++i) {
         if (done()) return true;
@@ -697,17 +808,27 @@ struct ScopedEnv {
     }
 };
 
+// SDL's disk driver writing into a file of the test's temporary folder for the object's life;
+// the sound service is released and the file removed at its end.
+struct DiskAudio {
+    std::string file;
+    ScopedEnv driver, disk;
+    explicit DiskAudio(const char* name)
+        : file(testing::TempDir() + name), driver("SDL_AUDIODRIVER", "disk"),
+          disk("SDL_DISKAUDIOFILE", file) {}
+    ~DiskAudio() {
+        release_sound();
+        std::filesystem::remove(file);
+    }
+};
+
 // With no sound playing the device is closed, so no audio thread wakes for silence; a sound or
 // phrase started then opens it again and is heard whole from its first sample; one playing,
 // or a paused one resumed, keeps the device open until it ends.
 TEST(SoundQuiet, ClosedWhileSilentAndSoundsStartWhole) {
-    const std::string file = testing::TempDir() + "quiet_disk_audio.raw";
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv disk("SDL_DISKAUDIOFILE", file);
+    DiskAudio audio("quiet_disk_audio.raw");
+    const std::string& file = audio.file;
     ASSERT_NE(init_sound(), 0) << SDL_GetError();
-    struct Release {
-        ~Release() { release_sound(); }
-    } release_at_end;
     const Bytes blip = make_wav(44100, 2, 16, 1, 4410);
     Pcm expected;
     ASSERT_TRUE(decode_sound(blip.data(), blip.size(), expected));
@@ -768,6 +889,68 @@ TEST(SoundQuiet, ClosedWhileSilentAndSoundsStartWhole) {
     release_sound();
     EXPECT_FALSE(audio_thread_running());
     std::filesystem::remove(file);
+}
+
+// The music as the device plays it is the whole decode's, sample for sample: SDL's disk driver
+// records what the streamed sound gives over a loop boundary, a pause, a volume change and the
+// fade-out at the end. Every change takes effect between two device buffers, so the recording
+// is a run of buffers, each silent or the next frames of the sound at one of the volumes set,
+// in the order they were set.
+TEST(SoundStreamed, DeviceOutputIsTheWholeDecode) {
+    DiskAudio audio("streamed_disk_audio.raw");
+    ASSERT_NE(init_sound(), 0) << SDL_GetError();
+    const Bytes ogg = make_ogg(44100, 2, 44100 * 6 / 10);
+    const std::vector<int16_t> whole = whole_decode(ogg, 44100);
+    const size_t total = whole.size() / 2;
+    ASSERT_NE(load_sound(0, ogg.data(), ogg.size()), 0);
+
+    auto wait_ms = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    std::vector<int> volumes = {100};
+    ASSERT_NE(play_sound(0, 1), 0);
+    wait_ms(900); // past the end of the 0.6 s sound
+    pause_sound(0);
+    wait_ms(250);
+    resume_sound(0);
+    wait_ms(250);
+    // The fade-out of the game's end, spread out here so each step reaches the device.
+    for (int volume = 90; volume >= 10; volume -= 10) {
+        set_sound_volume(0, volume);
+        volumes.push_back(volume);
+        wait_ms(120);
+    }
+    stop_sound(0);
+    wait_ms(150);
+    release_sound();
+
+    const std::vector<int16_t> out = disk_samples(audio.file);
+    constexpr size_t buffer = 2048; // frames of one device buffer
+    ASSERT_EQ(out.size() % (buffer * 2), 0u);
+    size_t played = 0, level = 0, silent = 0, silent_between = 0;
+    for (size_t at = 0; at < out.size(); at += buffer * 2) {
+        const auto begin = out.begin() + long(at), end = begin + long(buffer * 2);
+        if (std::all_of(begin, end, [](int16_t v) { return v == 0; })) {
+            if (played > 0) ++silent;
+            continue;
+        }
+        silent_between += silent;
+        silent = 0;
+        // The next frames of the sound, at the volume of this step or a later one.
+        bool matched = false;
+        for (; level < volumes.size() && !matched; ++level) {
+            const float gain = volume_gain(volumes[level]);
+            matched = true;
+            for (size_t i = 0; i < buffer * 2 && matched; ++i) {
+                const int16_t v = whole[((played + i / 2) % total) * 2 + i % 2];
+                matched = begin[long(i)] == (gain == 1.0f ? v : int16_t(std::lround(v * gain)));
+            }
+        }
+        ASSERT_TRUE(matched) << "buffer at frame " << at / 2 << ", sound frame " << played;
+        --level;
+        played += buffer;
+    }
+    EXPECT_GT(played, total + buffer) << "the loop boundary was not reached";
+    EXPECT_EQ(level, volumes.size() - 1) << "the fade-out did not reach the device";
+    EXPECT_GT(silent_between, 0u) << "no pause was heard";
 }
 
 TEST(SoundWithoutDevice, LoadNeedsTheDevice) {

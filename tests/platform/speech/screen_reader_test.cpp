@@ -1,6 +1,7 @@
 // Screen reader check against a real session bus (a private dbus-daemon) and the real
 // accessibility bus launcher, with the property flipped by gdbus as a screen reader would.
 #include "platform/speech/screen_reader.h"
+#include "tests/platform/speech/silent_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,36 @@ TEST_F(ScreenReader, ABusThatNeverAnswersDoesNotHoldTheCaller) {
     EXPECT_EQ(screen_reader_enabled(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(listener);
+}
+
+// A bus that authenticates and then answers nothing, not even the Hello: the check gives up
+// after its time limits instead of GDBus's 25 s, and started beside the caller it returns at
+// once, its answer coming later.
+TEST(ScreenReaderSilentBus, GivesUpAndRunsBesideTheCaller) {
+    char name[] = "/tmp/screen_reader_test_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    {
+        SilentBus bus(folder + "/bus");
+        ASSERT_TRUE(bus.listening());
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 1);
+        using Clock = std::chrono::steady_clock;
+        auto start = Clock::now();
+        EXPECT_EQ(screen_reader_enabled(), 0);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_GE(bus.authenticated(), 1) << "the check did not get past authentication";
+
+        start = Clock::now();
+        start_screen_reader_check();
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+        EXPECT_EQ(screen_reader_answer(), -1);
+        for (int i = 0; i < 100 && screen_reader_answer() < 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(screen_reader_answer(), 0) << "no answer within 5 s";
+        EXPECT_GE(bus.authenticated(), 2);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
