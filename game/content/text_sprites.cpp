@@ -10,6 +10,7 @@
 
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
 #include "game/flow/credits_screen.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
@@ -253,10 +254,10 @@ void make_settings_block() {
     const struct {
         const char* key;
         int y;
-    } labels[] = {{"tMenuLANGUAGE", 10},
-                  {"tMenuMUSIC", 50},
-                  {"tMenuGAMESCREEN", 90},
-                  {"tMenuSCREENMODE", 130}};
+    } labels[] = {{"tMenuLANGUAGE", settings_row_top(RowLanguage) - settings_label_block_top},
+                  {"tMenuMUSIC", settings_row_top(RowMusic) - settings_label_block_top},
+                  {"tMenuGAMESCREEN", settings_row_top(RowDisplay) - settings_label_block_top},
+                  {"tMenuSCREENMODE", settings_row_top(RowResolution) - settings_label_block_top}};
     if (!make_picture(BlockWidth, BlockHeight)) return;
     if (begin_text(FontLabel, TextNormal)) {
         for (const auto& label : labels) {
@@ -267,20 +268,28 @@ void make_settings_block() {
     }
     if (!picture_to_sprite(SpriteSettingsBlock, BlockWidth, BlockHeight)) return;
     if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
-        for (int y : {15, 95, 135}) {
-            draw_image(image_handle(LeftArrowImage), 200, y);
-            draw_image(image_handle(RightArrowImage), 500, y);
+        for (int row : {RowLanguage, RowDisplay, RowResolution}) {
+            const int y = settings_control_top(row) - settings_label_block_top;
+            draw_image(image_handle(LeftArrowImage), settings_left_control - settings_label_left,
+                       y);
+            draw_image(image_handle(RightArrowImage), settings_right_control - settings_label_left,
+                       y);
         }
         end_drawing();
     }
-    int left = box_left(), top = box_top();
-    set_entry(LayoutLanguageLeft, LeftArrowImage, left + 269, top + 230, 20);
-    set_entry(LayoutLanguageRight, RightArrowImage, left + 569, top + 230, 20);
-    set_entry(LayoutMusicBox, 55, left + 269, top + 270, 20);
-    set_entry(LayoutDisplayLeft, LeftArrowImage, left + 269, top + 310, 20);
-    set_entry(LayoutDisplayRight, RightArrowImage, left + 569, top + 310, 20);
-    set_entry(LayoutResolutionLeft, LeftArrowImage, left + 269, top + 350, 20);
-    set_entry(LayoutResolutionRight, RightArrowImage, left + 569, top + 350, 20);
+    const int left_x = box_left() + settings_left_control - settings_hit_margin;
+    const int right_x = box_left() + settings_right_control - settings_hit_margin;
+    auto hit_top = [](int row) {
+        return box_top() + settings_control_top(row) - settings_hit_margin;
+    };
+    const int size = settings_control_size;
+    set_entry(LayoutLanguageLeft, LeftArrowImage, left_x, hit_top(RowLanguage), size);
+    set_entry(LayoutLanguageRight, RightArrowImage, right_x, hit_top(RowLanguage), size);
+    set_entry(LayoutMusicBox, 55, left_x, hit_top(RowMusic), size);
+    set_entry(LayoutDisplayLeft, LeftArrowImage, left_x, hit_top(RowDisplay), size);
+    set_entry(LayoutDisplayRight, RightArrowImage, right_x, hit_top(RowDisplay), size);
+    set_entry(LayoutResolutionLeft, LeftArrowImage, left_x, hit_top(RowResolution), size);
+    set_entry(LayoutResolutionRight, RightArrowImage, right_x, hit_top(RowResolution), size);
 }
 
 // A list of 30-pixel rows, each text centred on x 140, clipped to the row of the current

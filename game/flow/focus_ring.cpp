@@ -57,11 +57,22 @@ int focus_ring_band() {
     return std::max(thinnest_band, static_cast<int>(screen_height) / lines_per_band);
 }
 
-void draw_focus_ring(int x, int y, int width, int height) {
+namespace {
+
+void draw_ring(int x, int y, int width, int height, int band) {
     if (!make_colour_sprite(bright_sprite, bright_colour) ||
         !make_colour_sprite(dark_sprite, dark_colour))
         return;
-    const int band = focus_ring_band();
     draw_frame(bright_sprite, x, y, width, height, band);
     draw_frame(dark_sprite, x - band, y - band, width + 2 * band, height + 2 * band, band);
+}
+
+} // namespace
+
+void draw_focus_ring(int x, int y, int width, int height) {
+    draw_ring(x, y, width, height, focus_ring_band());
+}
+
+void draw_focus_ring_within(int x, int y, int width, int height, int room) {
+    draw_ring(x, y, width, height, std::max(1, std::min(focus_ring_band(), room / 2)));
 }

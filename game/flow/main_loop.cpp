@@ -266,7 +266,11 @@ void escape_current_state() {
         skip_intro();
         break;
     case GameState::MainMenu:
-        quit_requested = true;
+        // In the access mode a player who may not see the screen is asked first.
+        if (access_mode)
+            game_state = GameState::QuitQuestion;
+        else
+            quit_requested = true;
         break;
     case GameState::SettingsScreen:
         cancel_settings();
@@ -284,6 +288,8 @@ bool screen_is_still() {
     // Two cards up: a pair fades or a wrong pair waits its frames before turning back.
     if (picks == 2) return false;
     if (screenshot_pending()) return false;
+    // A phrase waiting for the one before to end is started by a frame.
+    if (access_phrase_waiting()) return false;
     // A held d-pad or stick repeats by the clock, with no event to wake a wait.
     if (gamepad_direction_held()) return false;
     // A button held in full screen acts again in every frame.
