@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/assets.h"
 #include "game/content/card_names.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
@@ -1024,6 +1027,116 @@ TEST_F(AccessMode, TheCreditsAreReadLineByLineOnReturn) {
     tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+// --- Speech above the music, heard through SDL's disk audio driver ----------------------------
+
+// The sound output written by the disk driver while `play` runs, as 16-bit stereo samples.
+std::vector<int16_t> record_output(const std::string& file, const std::function<void()>& play) {
+    release_sound();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::vector<int16_t> samples;
+    if (init_sound()) {
+        load_music();
+        play();
+        release_sound();
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        samples.resize(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
+    std::filesystem::remove(file);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    init_sound();
+    load_music();
+    return samples;
+}
+
+double rms(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / double(count)) : 0;
+}
+
+// The phrase is heard at least 10 dB above the music while it plays, at full and at a low
+// speech volume. One recording has the music and the phrase, the other the phrase alone, which
+// gives the phrase's level and its pauses between words; in those pauses the mixed recording
+// holds the music alone, dipped under the phrase.
+TEST_F(AccessMode, SpeechStandsTenDecibelsAboveTheMusic) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    const std::string words = "row 3, card 7, face down";
+    const std::string file = std::filesystem::temp_directory_path() /
+                             ("access-level-" + std::to_string(getpid()) + ".raw");
+    for (int volume : {100, 30}) {
+        SCOPED_TRACE(volume);
+        tune_speech(access_settings.speech_rate, volume);
+        auto speak_and_wait = [&] {
+            say(words);
+            frames_until([] { return !speech_playing(); }, 10.0);
+            SDL_Delay(200);
+        };
+        const std::vector<int16_t> alone = record_output(file, speak_and_wait);
+        const std::vector<int16_t> mixed = record_output(file, [&] {
+            // The disk driver writes silence for a while after it opens.
+            play_sound(0, 1);
+            SDL_Delay(1500);
+            speak_and_wait();
+        });
+        size_t start = 0;
+        while (start < alone.size() && alone[start] == 0) ++start;
+        size_t end = alone.size();
+        while (end > start && alone[end - 1] == 0) --end;
+        ASSERT_GT(end - start, size_t(44100)) << "the phrase was not heard alone";
+        const size_t length = end - start;
+        // Where the phrase sounds in the mixed recording: the offset at which subtracting a loud
+        // stretch of the lone phrase leaves the least.
+        const size_t probe = start + length / 3 - length / 3 % 2, probe_length = 8192;
+        double least_probe = -1;
+        size_t at = 0;
+        for (size_t k = 0; k + length <= mixed.size(); k += 16) {
+            double sum = 0;
+            for (size_t i = 0; i < probe_length; i += 4) {
+                const double d = double(mixed[k + probe - start + i]) - alone[probe + i];
+                sum += d * d;
+            }
+            if (least_probe < 0 || sum < least_probe) {
+                least_probe = sum;
+                at = k;
+            }
+        }
+        // The music under the phrase, heard in its pauses between words: the stretches of at
+        // least 0.1 s where the lone phrase is silent, less a margin at either side.
+        constexpr size_t pause = 8820, margin = 2048;
+        double dipped_sum = 0;
+        size_t dipped_count = 0;
+        for (size_t i = start; i < end;) {
+            size_t j = i;
+            while (j < end && alone[j] == 0) ++j;
+            if (j - i >= pause) {
+                for (size_t k = i + margin; k < j - margin; ++k) {
+                    dipped_sum += double(mixed[at + k - start]) * mixed[at + k - start];
+                    ++dipped_count;
+                }
+            }
+            i = j + 1;
+        }
+        ASSERT_GT(dipped_count, 0u) << "the phrase has no pause to hear the music in";
+        const double least = std::sqrt(dipped_sum / double(dipped_count));
+        ASSERT_GE(at, size_t(44100)) << "no music before the phrase";
+        const double speech = rms(alone.data() + start, length);
+        const double music = rms(mixed.data() + at - 44100, 22050);
+        ASSERT_GT(music, 100.0) << "the music is not playing";
+        const double above = 20 * std::log10(speech / std::max(least, 1.0));
+        std::printf("[ level     ] volume %d: speech %.1f dBFS, music %.1f dBFS, dipped %.1f dBFS, "
+                    "speech %.1f dB above it\n",
+                    volume, 20 * std::log10(speech / 32768), 20 * std::log10(music / 32768),
+                    20 * std::log10(least / 32768), above);
+        EXPECT_GE(above, 10.0);
+    }
+    tune_speech(access_settings.speech_rate, access_settings.speech_volume);
 }
 
 // --- The controller, through SDL's virtual joystick ---------------------------------------------
