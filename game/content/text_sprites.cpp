@@ -19,6 +19,8 @@
 
 LayoutEntry layout_table[LayoutEntries] = {};
 
+bool high_contrast_texts = false;
+
 namespace {
 
 const char* const FontFace = "Arial Black";
@@ -208,7 +210,7 @@ void fill_layout_entries(int slot, int width) {
 // A question: the text wrapped into 540 x 80 pixels, each line centred, the rest cut off.
 void make_paragraph_sprite(int slot, const std::string& key) {
     if (!make_picture(QuestionWidth, QuestionHeight)) return;
-    if (begin_text(FontButton, TextNormal)) {
+    if (begin_text(FontButton, text_colour())) {
         std::string question = text(key);
         InkRows rows = ink_rows(question, QuestionWidth);
         int top = line_top_for(rows, QuestionHeight);
@@ -238,7 +240,7 @@ void make_credits_block() {
         {FontSmall, 284, credits_graphics_line},
     };
     if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (begin_text(FontLabel, text_colour())) {
         for (const CreditsLine& line : lines) {
             set_vector_font(font_handle(line.font));
             draw_centred_line(line.text, BlockWidth / 2.0, line.y);
@@ -259,7 +261,7 @@ void make_settings_block() {
                   {"tMenuGAMESCREEN", settings_row_top(RowDisplay) - settings_label_block_top},
                   {"tMenuSCREENMODE", settings_row_top(RowResolution) - settings_label_block_top}};
     if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (begin_text(FontLabel, text_colour())) {
         for (const auto& label : labels) {
             move_vector_cursor(0, label.y);
             draw_vector_text(text(label.key));
@@ -406,14 +408,14 @@ void build_text_sprites(bool with_lists) {
         make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
     };
     auto button_line = [button](int slot, const char* key) {
-        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, TextNormal, button);
+        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, text_colour(), button);
     };
-    menu_line(SpriteStart, "tMenuSTART", TextNormal);
-    menu_line(SpriteContinue, "tMenuCONTINUE", TextNormal);
-    menu_line(SpriteContinueInactive, "tMenuCONTINUE", TextInactive);
-    menu_line(SpriteSettings, "tMenuSETTINGS", TextNormal);
-    menu_line(SpriteCredits, "tMenuCREDITS", TextNormal);
-    menu_line(SpriteQuit, "tMenuQUIT", TextNormal);
+    menu_line(SpriteStart, "tMenuSTART", text_colour());
+    menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());
+    menu_line(SpriteContinueInactive, "tMenuCONTINUE", inactive_text_colour());
+    menu_line(SpriteSettings, "tMenuSETTINGS", text_colour());
+    menu_line(SpriteCredits, "tMenuCREDITS", text_colour());
+    menu_line(SpriteQuit, "tMenuQUIT", text_colour());
     // The question frames YES and NO, so it comes before them.
     make_paragraph_sprite(SpriteQuestionQuit, "tQuestionsQUIT");
     make_paragraph_sprite(SpriteQuestionStart, "tQuestionsSTART");
@@ -424,16 +426,16 @@ void build_text_sprites(bool with_lists) {
     make_settings_block();
     make_list_sprite(SpriteDisplayList,
                      {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
-                     TextNormal, static_cast<int>(current_display_mode));
+                     text_colour(), static_cast<int>(current_display_mode));
     button_line(SpriteCancel, "tMenuCANCEL");
     if (!with_lists) return;
 
     std::vector<std::string> names;
     for (const LanguageEntry& entry : language_list) names.push_back(entry.name);
-    make_list_sprite(SpriteLanguageList, names, TextNormal, language_index(current_language));
+    make_list_sprite(SpriteLanguageList, names, text_colour(), language_index(current_language));
     int row = resolution_position(current_resolution);
-    make_list_sprite(SpriteResolutionList, resolution_list, TextNormal, row);
-    make_list_sprite(SpriteResolutionListInactive, resolution_list, TextInactive, row);
+    make_list_sprite(SpriteResolutionList, resolution_list, text_colour(), row);
+    make_list_sprite(SpriteResolutionListInactive, resolution_list, inactive_text_colour(), row);
     make_dark_layer();
 }
 

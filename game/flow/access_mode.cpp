@@ -327,16 +327,33 @@ void step_speech_setting(int& value, int step, int lowest, int highest, const ch
     say(phrase(key, {{"{value}", std::to_string(value)}}));
 }
 
+// Renders the texts, and sets the ring, in the look the settings ask for.
+void apply_contrast() {
+    high_contrast_texts = access_settings.high_contrast;
+    set_focus_ring_high_contrast(access_settings.high_contrast);
+    build_text_sprites(true);
+    if (game_state == GameState::SettingsScreen) show_selector_rows();
+}
+
+void switch_contrast() {
+    access_settings.high_contrast = !access_settings.high_contrast;
+    access_settings_changed();
+    apply_contrast();
+    say(phrase(access_settings.high_contrast ? "tSpeechCONTRASTON" : "tSpeechCONTRASTOFF"));
+}
+
 void switch_brief() {
     access_settings.brief = !access_settings.brief;
     access_settings_changed();
     say(phrase(access_settings.brief ? "tSpeechBRIEF" : "tSpeechFULL"));
 }
 
-// Every key of the access mode's own: R repeats, B brief phrases, [ ] the rate, - = the volume.
+// The access mode's own keys: R repeats, B brief phrases, H high contrast, [ ] the speech rate,
+// - = its volume.
 void handle_speech_keys() {
     if (key_presses(key_r, 0)) say(place_phrase());
     if (key_presses(key_b, 0)) switch_brief();
+    if (key_presses(key_h, 0)) switch_contrast();
     AccessSettings& a = access_settings;
     const int rate_step = key_presses(key_right_bracket, 1) - key_presses(key_left_bracket, 1);
     if (rate_step != 0)
@@ -612,6 +629,7 @@ void enter_access_mode(bool with_speech) {
         focus_item = default_focus(game_state);
         credits_line = -1;
         load_edge_sound();
+        if (access_settings.high_contrast) apply_contrast();
     }
     if (with_speech && !speech_on) {
         start_speech_once();

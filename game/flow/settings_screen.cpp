@@ -37,13 +37,16 @@ int pending_mode() {
     return static_cast<int>(pending_display_mode);
 }
 
-// Shows the rows of the working values in the three selectors.
+} // namespace
+
 void show_selector_rows() {
     clip_list_row(SpriteLanguageList, language_row);
     clip_list_row(SpriteDisplayList, pending_mode());
     clip_list_row(SpriteResolutionList, resolution_row);
     clip_list_row(SpriteResolutionListInactive, resolution_row);
 }
+
+namespace {
 
 // Working values and selector rows from the current settings.
 void take_current_settings() {

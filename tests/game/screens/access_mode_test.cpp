@@ -1029,6 +1029,111 @@ TEST_F(AccessMode, TheCreditsAreReadLineByLineOnReturn) {
     EXPECT_EQ(game_state, GameState::MainMenu);
 }
 
+// The relative luminance of a colour in frame_pixel's form, as contrast ratios use it.
+double luminance(unsigned colour) {
+    auto channel = [](unsigned value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour & 0xFF) + 0.7152 * channel((colour >> 8) & 0xFF) +
+           0.0722 * channel((colour >> 16) & 0xFF);
+}
+
+double contrast(unsigned a, unsigned b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text on the screen: its most frequent colour is the background, its ink
+// the pixel standing out most from it (the core of a letter). Sets ink to that pixel.
+double text_contrast(const std::vector<unsigned>& pixels, unsigned& ink) {
+    std::map<unsigned, int> count;
+    for (unsigned p : pixels) ++count[p];
+    unsigned background = 0;
+    int most = 0;
+    for (const auto& [colour, n] : count)
+        if (n > most) {
+            most = n;
+            background = colour;
+        }
+    double best = 1.0;
+    ink = background;
+    for (const auto& [colour, n] : count)
+        if (contrast(colour, background) > best) {
+            best = contrast(colour, background);
+            ink = colour;
+        }
+    return best;
+}
+
+// H switches the texts to dark colours that stand at least 4.5:1 against their background,
+// measured on the rendered menu and settings; the inactive CONTINUE stays told apart; a second
+// H gives back exactly the frame of before.
+TEST_F(AccessMode, HighContrastTextsAreReadableFromTheirPixels) {
+    enter_access_mode(true);
+    game_in_progress = false;
+    game_state = GameState::MainMenu;
+    frames(2);
+    const std::string before = frame_bytes();
+    auto entry_pixels = [](int entry, int height) {
+        const LayoutEntry& e = layout_table[entry];
+        return frame_area(e.x, e.y, e.width, height);
+    };
+    unsigned ink = 0;
+    const double specified = text_contrast(entry_pixels(LayoutStart, 80), ink);
+    tap(SDL_SCANCODE_H);
+    EXPECT_EQ(last_phrase(), "high contrast on");
+    frames(1);
+    struct Case {
+        const char* name;
+        int entry;
+        int height;
+    };
+    const Case menu[] = {{"START", LayoutStart, 80},
+                         {"SETTINGS", LayoutSettings, 80},
+                         {"CREDITS", LayoutCredits, 80},
+                         {"QUIT", LayoutQuit, 80}};
+    unsigned active_ink = 0;
+    for (const Case& c : menu) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(text_contrast(entry_pixels(c.entry, c.height), active_ink), 4.5);
+    }
+    unsigned inactive_ink = 0;
+    const double inactive = text_contrast(entry_pixels(LayoutContinue, 80), inactive_ink);
+    EXPECT_GE(inactive, 4.5) << "the inactive CONTINUE";
+    EXPECT_GE(contrast(active_ink, inactive_ink), 1.5) << "CONTINUE's inactive look is lost";
+    std::printf("[ contrast  ] START %.1f:1 before, %.1f:1 in high contrast; inactive CONTINUE "
+                "%.1f:1\n",
+                specified, contrast(active_ink, 0x6CD4C1u), inactive);
+    // The settings: labels, selectors and buttons.
+    open_settings();
+    frames(2);
+    const int bx = dialog_left(), by = dialog_top();
+    for (int row = 0; row < settings_row_count; ++row) {
+        SCOPED_TRACE(row);
+        const int y = by + settings_row_top(row);
+        EXPECT_GE(text_contrast(frame_area(bx + settings_label_left, y, 180, 30), ink), 4.5);
+        if (row != RowMusic)
+            EXPECT_GE(text_contrast(frame_area(bx + settings_selector_left, y, 280, 30), ink), 4.5);
+    }
+    EXPECT_GE(text_contrast(entry_pixels(LayoutSettingsOk, 40), ink), 4.5);
+    // The ring in its high-contrast look: black inside, white outside.
+    focus_item = FocusOk;
+    focus_shown = true;
+    frames(1);
+    const LayoutEntry& ok = layout_table[LayoutSettingsOk];
+    int top = 0, bottom = 0;
+    button_ink_rows(top, bottom);
+    EXPECT_EQ(frame_pixel(ok.x - 4 - 1, ok.y + (top + bottom) / 2), 0x000000u);
+    cancel_settings();
+    focus_shown = false;
+    frames(1);
+    tap(SDL_SCANCODE_H);
+    EXPECT_EQ(last_phrase(), "high contrast off");
+    frames(2);
+    EXPECT_EQ(frame_bytes(), before) << "the specified look did not come back";
+}
+
 // --- Speech above the music, heard through SDL's disk audio driver ----------------------------
 
 // The sound output written by the disk driver while `play` runs, as 16-bit stereo samples.
