@@ -18,6 +18,7 @@ bool silence_reported = false;
 std::string last_words;
 bool result_sounding = false; // the phrase sounding now reports a result
 std::string waiting;          // said once that result has ended
+int words_per_minute = 0;     // the rate asked for, taken again with every voice; 0 the voice's
 
 void report_silence(const char* why) {
     if (silence_reported) return;
@@ -53,13 +54,17 @@ bool start_spoken_feedback() {
 }
 
 void follow_speech_language() {
-    if (ready && !set_speech_voice(current_language.c_str()))
+    if (!ready) return;
+    if (!set_speech_voice(current_language.c_str()))
         report_silence("no voice for the game language or English could be loaded");
+    else if (words_per_minute > 0)
+        set_speech_rate(words_per_minute);
 }
 
-void tune_speech(int words_per_minute, int loudness) {
+void tune_speech(int rate, int loudness) {
     set_speech_loudness(loudness);
-    if (ready) set_speech_rate(words_per_minute);
+    words_per_minute = rate;
+    if (ready) set_speech_rate(rate);
 }
 
 void say(const std::string& words) {
@@ -90,6 +95,7 @@ void say_in_language(const std::string& words, const std::string& code) {
         say(words);
         return;
     }
+    if (words_per_minute > 0) set_speech_rate(words_per_minute);
     say(words);
     follow_speech_language();
 }

@@ -15,7 +15,7 @@ bool start_spoken_feedback();
 // Takes the voice of the current language (after a change of language); silent on failure.
 void follow_speech_language();
 // Sets the speech rate (words a minute) and loudness (percent) of the next phrases.
-void tune_speech(int words_per_minute, int loudness);
+void tune_speech(int rate, int loudness);
 // Speaks the phrase when speech is on, cutting off any phrase and dropping a waiting one; an
 // empty phrase says nothing.
 void say(const std::string& phrase);

@@ -255,7 +255,9 @@ TEST_F(AccessMode, WithoutTheModeNavigationKeysChangeNoScreen) {
         const std::string pending = pending_language + std::to_string(pending_music);
         for (SDL_Scancode code :
              {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-              SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_V}) {
+              SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_V,
+              SDL_SCANCODE_R, SDL_SCANCODE_B, SDL_SCANCODE_H, SDL_SCANCODE_LEFTBRACKET,
+              SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS}) {
             tap(code);
             // The splash and title count on; hold them still to compare their pictures.
             frame_timer = 0;
@@ -1113,8 +1115,9 @@ TEST_F(AccessMode, HighContrastTextsAreReadableFromTheirPixels) {
         SCOPED_TRACE(row);
         const int y = by + settings_row_top(row);
         EXPECT_GE(text_contrast(frame_area(bx + settings_label_left, y, 180, 30), ink), 4.5);
-        if (row != RowMusic)
+        if (row != RowMusic) {
             EXPECT_GE(text_contrast(frame_area(bx + settings_selector_left, y, 280, 30), ink), 4.5);
+        }
     }
     EXPECT_GE(text_contrast(entry_pixels(LayoutSettingsOk, 40), ink), 4.5);
     // The ring in its high-contrast look: black inside, white outside.
