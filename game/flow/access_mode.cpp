@@ -350,7 +350,7 @@ void switch_brief() {
 
 // The access mode's own keys: R repeats, B brief phrases, H high contrast, [ ] the speech rate,
 // - = its volume.
-void handle_speech_keys() {
+void handle_own_keys() {
     if (key_presses(key_r, 0)) say(place_phrase());
     if (key_presses(key_b, 0)) switch_brief();
     if (key_presses(key_h, 0)) switch_contrast();
@@ -674,7 +674,7 @@ void handle_access_input() {
     }
     follow_controller();
     if (key_presses(key_v, 0)) switch_speech();
-    handle_speech_keys();
+    handle_own_keys();
 
     Move move = read_keyboard_move();
     if (move == MoveNone) move = read_pad_move();
