@@ -1010,6 +1010,36 @@ TEST_F(AccessMode, BriefPhrasesAndTheSpeechSettingsAreKept) {
     tap(SDL_SCANCODE_ESCAPE);
 }
 
+// Stepping the language selector says each language's name in that language's own voice; the
+// next phrase is in the game language's voice again. Told by the length of the speech made.
+TEST_F(AccessMode, EachLanguageNameIsSaidInItsOwnVoice) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    game_state = GameState::MainMenu;
+    open_settings();
+    frames(1);
+    focus_item = FocusLanguage;
+    focus_shown = true;
+    const int row = language_index("de_DE");
+    ASSERT_GT(row, 0);
+    language_row = row - 1;
+    auto seconds_of = [](const std::function<void()>& speak) {
+        const double before = speech_seconds_made();
+        speak();
+        return speech_seconds_made() - before;
+    };
+    const double own = seconds_of([&] { tap(SDL_SCANCODE_RIGHT); });
+    ASSERT_EQ(last_phrase(), language_list[row].name);
+    const double english = seconds_of([&] { say(language_list[row].name); });
+    // A voice's phrase may vary by a few samples from one time to the next.
+    EXPECT_GT(std::abs(own - english), 0.02)
+        << "the name was said in the game language's voice (" << own << " s)";
+    EXPECT_NEAR(seconds_of([&] { say(language_list[row].name); }), english, 0.005)
+        << "the game language's voice did not come back";
+    cancel_settings();
+    frames(1);
+}
+
 TEST_F(AccessMode, TheCreditsAreReadLineByLineOnReturn) {
     enter_access_mode(true);
     game_state = GameState::CreditsScreen;
