@@ -4,8 +4,6 @@
 #include "tools/content/edge_sound.h"
 
 #include <cmath>
-#include <cstring>
-#include <string>
 
 namespace {
 
@@ -26,7 +24,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void put_tag(std::vector<uint8_t>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
 
 // One note: the first three odd harmonics under an envelope that rises in 3 ms and decays.
@@ -53,6 +51,7 @@ std::vector<uint8_t> make_edge_sound(int rate) {
     }
     const uint32_t data_bytes = uint32_t(samples.size() * 2);
     std::vector<uint8_t> out;
+    out.reserve(44 + data_bytes);
     put_tag(out, "RIFF");
     put32(out, 36 + data_bytes);
     put_tag(out, "WAVE");
