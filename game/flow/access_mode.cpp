@@ -751,9 +751,12 @@ void draw_padded_ring(int x, int y, int width, int height) {
 // A ring around a settings row, from its label to its right arrow, thinned where needed so it
 // stays in the room between two rows and never covers the next one.
 void draw_settings_row_ring(int item) {
-    const int x = dialog_left() + settings_label_left;
+    // Beside the row there is room enough to keep the ring off the label's first letter.
+    constexpr int side_room = 4;
+    const int x = dialog_left() + settings_label_left - side_room;
     const int y = dialog_top() + settings_row_top(item);
-    const int width = settings_right_control + settings_control_size - settings_label_left;
+    const int width =
+        settings_right_control + settings_control_size - settings_label_left + 2 * side_room;
     const int room = (settings_row_pitch - settings_row_height) / 2;
     draw_focus_ring_within(x, y, width, settings_row_height, room);
 }
