@@ -164,10 +164,10 @@ write_entry() {  # write_entry FILE NAME PROGRAM COMMENT [with-actions]
   chmod 755 "$1"
 }
 mkdir -p "$menu_group" "$desktop"
-write_entry "$menu_group/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game" with-actions
+write_entry "$menu_group/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game; F1 in the game turns on play by keys and speech" with-actions
 write_entry "$menu_group/Quillora Uninstall.desktop" "Uninstall Quillora" "$prefix/uninstaller" \
   "Remove Quillora from this computer"
-write_entry "$desktop/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game" with-actions
+write_entry "$desktop/Quillora.desktop" "Quillora" "$prefix/Quillora" "Card-matching memory game; F1 in the game turns on play by keys and speech" with-actions
 
 mkdir -p "$key"
 printf '%s' "Quillora" >"$key/DisplayName"

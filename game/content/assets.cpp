@@ -114,8 +114,7 @@ std::string pack_in_use;
 // Opens the data pack: the per-user one when there is a file of that name, else the program
 // folder's; its pack number, 0 when it cannot be opened.
 int open_data_pack() {
-    const std::string own = user_dir.empty() ? "" : user_dir + DataPackName;
-    pack_in_use = !own.empty() && file_size(own) >= 0 ? own : game_dir + DataPackName;
+    pack_in_use = data_pack_path();
     return open_pack(-1, pack_in_use, pack_compressed);
 }
 
@@ -241,6 +240,11 @@ std::string card_member(int n) {
 }
 
 } // namespace
+
+std::string data_pack_path() {
+    const std::string own = user_dir.empty() ? "" : user_dir + DataPackName;
+    return !own.empty() && file_size(own) >= 0 ? own : game_dir + DataPackName;
+}
 
 void load_music() {
     int pack = open_data_pack();

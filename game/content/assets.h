@@ -17,6 +17,8 @@ constexpr int FullScreenMinimumSide = 100;
 
 // The data pack is user_dir + "QuilloraData.pack" when that file exists (the player's own deck),
 // else game_dir + "QuilloraData.pack".
+// The path of that data pack now; never fails.
+std::string data_pack_path();
 // Loads "music.ogg" from the data pack into sound 0; ends the program through asset_failure
 // when the pack, the member or the sound cannot be made.
 void load_music();

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/content/assets.h"
 #include "game/content/languages.h"
 #include "game/program_state.h"
 #include "platform/pack/card_names_member.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char* data_pack_name = "QuilloraData.pack";
 // Twenty-four lines of the longest names with CR LF ends, and then some.
 constexpr int64_t member_limit = 4096;
 
@@ -37,7 +37,7 @@ bool read_card_names(const std::string& text) {
 
 bool load_card_names() {
     have_names = false;
-    const int pack = open_pack(-1, game_dir + data_pack_name, pack_compressed);
+    const int pack = open_pack(-1, data_pack_path(), pack_compressed);
     if (!pack) return false;
     std::string bytes;
     const int64_t size = unpack_to_bytes(pack, card_names_member, bytes, member_limit);

@@ -10,6 +10,7 @@
 
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
 #include "game/flow/credits_screen.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
@@ -17,6 +18,8 @@
 #include "platform/screen/sprites.h"
 
 LayoutEntry layout_table[LayoutEntries] = {};
+
+bool high_contrast_texts = false;
 
 namespace {
 
@@ -207,7 +210,7 @@ void fill_layout_entries(int slot, int width) {
 // A question: the text wrapped into 540 x 80 pixels, each line centred, the rest cut off.
 void make_paragraph_sprite(int slot, const std::string& key) {
     if (!make_picture(QuestionWidth, QuestionHeight)) return;
-    if (begin_text(FontButton, TextNormal)) {
+    if (begin_text(FontButton, text_colour())) {
         std::string question = text(key);
         InkRows rows = ink_rows(question, QuestionWidth);
         int top = line_top_for(rows, QuestionHeight);
@@ -237,7 +240,7 @@ void make_credits_block() {
         {FontSmall, 284, credits_graphics_line},
     };
     if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (begin_text(FontLabel, text_colour())) {
         for (const CreditsLine& line : lines) {
             set_vector_font(font_handle(line.font));
             draw_centred_line(line.text, BlockWidth / 2.0, line.y);
@@ -253,12 +256,12 @@ void make_settings_block() {
     const struct {
         const char* key;
         int y;
-    } labels[] = {{"tMenuLANGUAGE", 10},
-                  {"tMenuMUSIC", 50},
-                  {"tMenuGAMESCREEN", 90},
-                  {"tMenuSCREENMODE", 130}};
+    } labels[] = {{"tMenuLANGUAGE", settings_row_top(RowLanguage) - settings_label_block_top},
+                  {"tMenuMUSIC", settings_row_top(RowMusic) - settings_label_block_top},
+                  {"tMenuGAMESCREEN", settings_row_top(RowDisplay) - settings_label_block_top},
+                  {"tMenuSCREENMODE", settings_row_top(RowResolution) - settings_label_block_top}};
     if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (begin_text(FontLabel, text_colour())) {
         for (const auto& label : labels) {
             move_vector_cursor(0, label.y);
             draw_vector_text(text(label.key));
@@ -267,20 +270,28 @@ void make_settings_block() {
     }
     if (!picture_to_sprite(SpriteSettingsBlock, BlockWidth, BlockHeight)) return;
     if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
-        for (int y : {15, 95, 135}) {
-            draw_image(image_handle(LeftArrowImage), 200, y);
-            draw_image(image_handle(RightArrowImage), 500, y);
+        for (int row : {RowLanguage, RowDisplay, RowResolution}) {
+            const int y = settings_control_top(row) - settings_label_block_top;
+            draw_image(image_handle(LeftArrowImage), settings_left_control - settings_label_left,
+                       y);
+            draw_image(image_handle(RightArrowImage), settings_right_control - settings_label_left,
+                       y);
         }
         end_drawing();
     }
-    int left = box_left(), top = box_top();
-    set_entry(LayoutLanguageLeft, LeftArrowImage, left + 269, top + 230, 20);
-    set_entry(LayoutLanguageRight, RightArrowImage, left + 569, top + 230, 20);
-    set_entry(LayoutMusicBox, 55, left + 269, top + 270, 20);
-    set_entry(LayoutDisplayLeft, LeftArrowImage, left + 269, top + 310, 20);
-    set_entry(LayoutDisplayRight, RightArrowImage, left + 569, top + 310, 20);
-    set_entry(LayoutResolutionLeft, LeftArrowImage, left + 269, top + 350, 20);
-    set_entry(LayoutResolutionRight, RightArrowImage, left + 569, top + 350, 20);
+    const int left_x = box_left() + settings_left_control - settings_hit_margin;
+    const int right_x = box_left() + settings_right_control - settings_hit_margin;
+    auto hit_top = [](int row) {
+        return box_top() + settings_control_top(row) - settings_hit_margin;
+    };
+    const int size = settings_control_size;
+    set_entry(LayoutLanguageLeft, LeftArrowImage, left_x, hit_top(RowLanguage), size);
+    set_entry(LayoutLanguageRight, RightArrowImage, right_x, hit_top(RowLanguage), size);
+    set_entry(LayoutMusicBox, 55, left_x, hit_top(RowMusic), size);
+    set_entry(LayoutDisplayLeft, LeftArrowImage, left_x, hit_top(RowDisplay), size);
+    set_entry(LayoutDisplayRight, RightArrowImage, right_x, hit_top(RowDisplay), size);
+    set_entry(LayoutResolutionLeft, LeftArrowImage, left_x, hit_top(RowResolution), size);
+    set_entry(LayoutResolutionRight, RightArrowImage, right_x, hit_top(RowResolution), size);
 }
 
 // A list of 30-pixel rows, each text centred on x 140, clipped to the row of the current
@@ -397,14 +408,14 @@ void build_text_sprites(bool with_lists) {
         make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
     };
     auto button_line = [button](int slot, const char* key) {
-        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, TextNormal, button);
+        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, text_colour(), button);
     };
-    menu_line(SpriteStart, "tMenuSTART", TextNormal);
-    menu_line(SpriteContinue, "tMenuCONTINUE", TextNormal);
-    menu_line(SpriteContinueInactive, "tMenuCONTINUE", TextInactive);
-    menu_line(SpriteSettings, "tMenuSETTINGS", TextNormal);
-    menu_line(SpriteCredits, "tMenuCREDITS", TextNormal);
-    menu_line(SpriteQuit, "tMenuQUIT", TextNormal);
+    menu_line(SpriteStart, "tMenuSTART", text_colour());
+    menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());
+    menu_line(SpriteContinueInactive, "tMenuCONTINUE", inactive_text_colour());
+    menu_line(SpriteSettings, "tMenuSETTINGS", text_colour());
+    menu_line(SpriteCredits, "tMenuCREDITS", text_colour());
+    menu_line(SpriteQuit, "tMenuQUIT", text_colour());
     // The question frames YES and NO, so it comes before them.
     make_paragraph_sprite(SpriteQuestionQuit, "tQuestionsQUIT");
     make_paragraph_sprite(SpriteQuestionStart, "tQuestionsSTART");
@@ -415,16 +426,16 @@ void build_text_sprites(bool with_lists) {
     make_settings_block();
     make_list_sprite(SpriteDisplayList,
                      {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
-                     TextNormal, static_cast<int>(current_display_mode));
+                     text_colour(), static_cast<int>(current_display_mode));
     button_line(SpriteCancel, "tMenuCANCEL");
     if (!with_lists) return;
 
     std::vector<std::string> names;
     for (const LanguageEntry& entry : language_list) names.push_back(entry.name);
-    make_list_sprite(SpriteLanguageList, names, TextNormal, language_index(current_language));
+    make_list_sprite(SpriteLanguageList, names, text_colour(), language_index(current_language));
     int row = resolution_position(current_resolution);
-    make_list_sprite(SpriteResolutionList, resolution_list, TextNormal, row);
-    make_list_sprite(SpriteResolutionListInactive, resolution_list, TextInactive, row);
+    make_list_sprite(SpriteResolutionList, resolution_list, text_colour(), row);
+    make_list_sprite(SpriteResolutionListInactive, resolution_list, inactive_text_colour(), row);
     make_dark_layer();
 }
 

@@ -51,6 +51,22 @@ constexpr int FontButton = 3;
 constexpr uint32_t TextBackground = 0xFF6CD4C1u; // (193, 212, 108), opaque
 constexpr uint32_t TextNormal = 0xFF06AB73u;     // (115, 171, 6)
 constexpr uint32_t TextInactive = 0xFF43CCB3u;   // (179, 204, 67)
+// The access mode's high-contrast look: texts at least 4.5:1 against the background (11:1 and
+// 5.6:1), the inactive one still told apart by its blue-grey.
+constexpr uint32_t TextNormalHighContrast = 0xFF081810u;   // (16, 24, 8)
+constexpr uint32_t TextInactiveHighContrast = 0xFF6E463Cu; // (60, 70, 110)
+
+// Set by the access mode's high-contrast look; the text sprites then take its colours when they
+// are next rendered. Lives for the whole run.
+extern bool high_contrast_texts;
+// The colour active texts are rendered in now.
+inline uint32_t text_colour() {
+    return high_contrast_texts ? TextNormalHighContrast : TextNormal;
+}
+// The colour inactive texts are rendered in now.
+inline uint32_t inactive_text_colour() {
+    return high_contrast_texts ? TextInactiveHighContrast : TextInactive;
+}
 
 // The list sprites: one 280-pixel row of 30 pixels per entry.
 constexpr int ListWidth = 280;

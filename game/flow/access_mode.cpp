@@ -4,15 +4,19 @@
 
 #include "game/flow/access_mode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "game/content/card_names.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
 #include "game/content/text_sprites.h"
+#include "game/flow/access_settings.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/dialog_frame.h"
+#include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/frame_needs.h"
 #include "game/flow/main_loop.h"
@@ -30,7 +34,6 @@ namespace {
 
 constexpr int menu_entry_height = 80;
 constexpr int button_height = 40;
-constexpr int control_size = 20;
 constexpr int first_face_sprite = 5;
 constexpr int settings_items = 6;
 
@@ -47,6 +50,8 @@ struct Seen {
 };
 Seen seen;
 bool speech_started = false;
+// The credits line last read on Return while speech is on; -1 before the first.
+int credits_line = -1;
 
 // --- The focus of each screen ----------------------------------------------------------------
 
@@ -60,6 +65,28 @@ BoardPlace first_card_place() {
         for (int c = 0; c < board_columns; ++c)
             if (on_board(board_cell(c, r))) return {c, r};
     return {0, 0};
+}
+
+// The card still on the board nearest to a place (by the straight distance between the cells;
+// among equals the one nearer the place's row, then the first in reading order); the place
+// itself when no card is left.
+BoardPlace nearest_card_place(BoardPlace from) {
+    BoardPlace best = from;
+    int best_distance = 1 << 20, best_rows = 1 << 20;
+    for (int r = 0; r < board_rows; ++r) {
+        for (int c = 0; c < board_columns; ++c) {
+            if (!on_board(board_cell(c, r))) continue;
+            const int dc = c - from.column, dr = r - from.row;
+            const int distance = dc * dc + dr * dr;
+            if (distance < best_distance ||
+                (distance == best_distance && std::abs(dr) < best_rows)) {
+                best = {c, r};
+                best_distance = distance;
+                best_rows = std::abs(dr);
+            }
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -136,23 +163,30 @@ void step_selector(int item, int side) {
                                             LayoutResolutionRight};
     if (item < FocusLanguage || item > FocusResolution) return;
     const int entry = side < 0 ? left_entries[item] : right_entries[item];
-    // The arrow areas are 20 pixels square whatever their layout width says.
+    // The arrow areas are square whatever their layout width says.
     const LayoutEntry& e = layout_table[entry];
-    click_settings_returning(e.x + control_size / 2, e.y + control_size / 2);
+    click_settings_returning(e.x + settings_control_size / 2, e.y + settings_control_size / 2);
 }
 
 // --- Phrases ---------------------------------------------------------------------------------
 
-std::string card_phrase(BoardPlace place) {
+// A card's place and what shows of it; brief phrases give "2, 5" for a face-down card and only
+// the name of a face.
+std::string card_phrase(BoardPlace place, bool brief) {
     const BoardCell& cell = board_cell(place.column, place.row);
     const std::string row = std::to_string(place.row + 1);
     const std::string column = std::to_string(place.column + 1);
-    if (cell.state == FaceDown)
-        return phrase("tSpeechFACEDOWN", {{"{row}", row}, {"{column}", column}});
     if (cell.state == Gone) return "";
-    return phrase("tSpeechFACEUP", {{"{row}", row},
-                                    {"{column}", column},
-                                    {"{name}", card_name(cell.card - first_face_sprite)}});
+    if (cell.state == FaceDown)
+        return brief ? row + ", " + column
+                     : phrase("tSpeechFACEDOWN", {{"{row}", row}, {"{column}", column}});
+    const std::string name = card_name(cell.card - first_face_sprite);
+    if (brief) return name;
+    return phrase("tSpeechFACEUP", {{"{row}", row}, {"{column}", column}, {"{name}", name}});
+}
+
+std::string card_phrase(BoardPlace place) {
+    return card_phrase(place, access_settings.brief);
 }
 
 std::string pairs_left_phrase(int cards) {
@@ -161,11 +195,19 @@ std::string pairs_left_phrase(int cards) {
     return phrase("tSpeechPAIRSLEFT", {{"{count}", std::to_string(pairs)}});
 }
 
+// "1280x720" read as "1280 by 720" in the game's language.
 std::string resolution_words(const std::string& resolution) {
-    std::string words = resolution;
-    const size_t x = words.find('x');
-    if (x != std::string::npos) words.replace(x, 1, " x ");
-    return words;
+    const size_t x = resolution.find('x');
+    if (x == std::string::npos) return resolution;
+    return phrase("tSpeechBY",
+                  {{"{width}", resolution.substr(0, x)}, {"{height}", resolution.substr(x + 1)}});
+}
+
+// The code of the language the selector shows, or "" when its row is out of the list.
+std::string selected_language_code() {
+    return language_row >= 0 && language_row < static_cast<int>(language_list.size())
+               ? language_list[language_row].code
+               : "";
 }
 
 std::string selector_value(int item) {
@@ -215,7 +257,9 @@ std::string focus_phrase() {
     case GameState::SettingsScreen:
         return selector_phrase(focus_item);
     case GameState::CreditsScreen:
-        return text("tMenuOK");
+        return credits_line >= 0 && credits_line < static_cast<int>(credits_lines().size())
+                   ? credits_lines()[credits_line]
+                   : text("tMenuOK");
     default:
         return "";
     }
@@ -254,6 +298,73 @@ std::string turned_phrase(BoardPlace place, bool second) {
     // The pair leaves the board once it has faded; the last one ends with the well-done screen.
     if (cards_left > 2) words += ". " + pairs_left_phrase(cards_left - 2);
     return words;
+}
+
+// Where the focus is, and on the board how many pairs are left (the R key).
+std::string place_phrase() {
+    if (game_state != GameState::Playing) return screen_phrase(game_state);
+    return card_phrase(board_focus, false) + "; " + pairs_left_phrase(cards_left);
+}
+
+// --- Sounds and the speech settings ----------------------------------------------------------
+
+// A key that can go no further, or asks for what is not there: the edge sound.
+void edge() {
+    play_edge_sound();
+}
+
+void apply_speech_settings() {
+    if (speech_started) tune_speech(access_settings.speech_rate, access_settings.speech_volume);
+}
+
+// Steps the speech rate or volume within its range and says the new value; the edge sound
+// at either end.
+void step_speech_setting(int& value, int step, int lowest, int highest, const char* key) {
+    const int next = std::clamp(value + step, lowest, highest);
+    if (next == value) edge();
+    value = next;
+    access_settings_changed();
+    apply_speech_settings();
+    say(phrase(key, {{"{value}", std::to_string(value)}}));
+}
+
+// Renders the texts, and sets the ring, in the look the settings ask for.
+void apply_contrast() {
+    high_contrast_texts = access_settings.high_contrast;
+    set_focus_ring_high_contrast(access_settings.high_contrast);
+    build_text_sprites(true);
+    if (game_state == GameState::SettingsScreen) show_selector_rows();
+}
+
+void switch_contrast() {
+    access_settings.high_contrast = !access_settings.high_contrast;
+    access_settings_changed();
+    apply_contrast();
+    say(phrase(access_settings.high_contrast ? "tSpeechCONTRASTON" : "tSpeechCONTRASTOFF"));
+}
+
+void switch_brief() {
+    access_settings.brief = !access_settings.brief;
+    access_settings_changed();
+    say(phrase(access_settings.brief ? "tSpeechBRIEF" : "tSpeechFULL"));
+}
+
+// The access mode's own keys: R repeats, B brief phrases, H high contrast, [ ] the speech rate,
+// - = its volume.
+void handle_own_keys() {
+    if (key_presses(key_r, 0)) say(place_phrase());
+    if (key_presses(key_b, 0)) switch_brief();
+    if (key_presses(key_h, 0)) switch_contrast();
+    AccessSettings& a = access_settings;
+    const int rate_step = key_presses(key_right_bracket, 1) - key_presses(key_left_bracket, 1);
+    if (rate_step != 0)
+        step_speech_setting(a.speech_rate, rate_step * speech_rate_step, speech_rate_lowest,
+                            speech_rate_highest, "tSpeechRATE");
+    const int volume_step = key_presses(key_equals, 1) + key_presses(key_pad_plus, 1) -
+                            key_presses(key_minus, 1) - key_presses(key_pad_minus, 1);
+    if (volume_step != 0)
+        step_speech_setting(a.speech_volume, volume_step * speech_volume_step, speech_volume_lowest,
+                            100, "tSpeechVOLUME");
 }
 
 // --- Input -----------------------------------------------------------------------------------
@@ -308,21 +419,49 @@ bool move_focus(Move move) {
         if (focus_item >= FocusOk && (move == MoveLeft || move == MoveRight))
             focus_item = move == MoveLeft ? FocusOk : FocusCancel;
         return true;
-    case GameState::CreditsScreen:
+    case GameState::CreditsScreen: {
+        // With speech on, Up and Down read the lines one by one.
+        const int lines = static_cast<int>(credits_lines().size());
+        if (!speech_on) return true;
+        if (move == MoveDown || move == MoveNext) credits_line = std::min(credits_line + 1, lines);
+        if ((move == MoveUp || move == MovePrevious) && credits_line > 0) --credits_line;
         return true;
+    }
     default:
         return false;
     }
+}
+
+// Return in the credits with speech on: the next line, then the end, then OK acts.
+bool read_next_credits_line() {
+    const int lines = static_cast<int>(credits_lines().size());
+    if (!speech_on || credits_line >= lines) return false;
+    ++credits_line;
+    say(credits_line < lines ? credits_lines()[credits_line]
+                             : phrase("tSpeechCREDITSEND") + ". " + text("tMenuOK"));
+    return true;
 }
 
 // Left and Right on a selector step it as its arrows do, and say its new value.
 bool step_focused_selector(Move move) {
     if (game_state != GameState::SettingsScreen || focus_item > FocusResolution) return false;
     if (move != MoveLeft && move != MoveRight) return false;
+    if (focus_item == FocusResolution && pending_display_mode != DisplayMode::Windowed) {
+        edge();
+        say(phrase("tSpeechONLYWINDOWED"));
+        return true;
+    }
     const std::string before = selector_value(focus_item);
     step_selector(focus_item, move == MoveLeft ? -1 : 1);
     const std::string after = selector_value(focus_item);
-    if (after != before) say(after);
+    if (after == before) {
+        edge();
+    } else if (focus_item == FocusLanguage) {
+        // Each language's name in its own voice.
+        say_in_language(after, selected_language_code());
+    } else {
+        say(after);
+    }
     return true;
 }
 
@@ -345,18 +484,32 @@ void navigate(Move move) {
     if (step_focused_selector(move)) return;
     const BoardPlace board_before = board_focus;
     const int item_before = focus_item;
+    const int line_before = credits_line;
     if (!move_focus(move)) return;
     const bool moved = board_focus.column != board_before.column ||
-                       board_focus.row != board_before.row || focus_item != item_before;
-    if (moved) say(focus_phrase());
+                       board_focus.row != board_before.row || focus_item != item_before ||
+                       credits_line != line_before;
+    if (moved)
+        say(focus_phrase());
+    else
+        edge();
 }
 
 // Enter, keypad Enter, Space with the focus shown, the controller's A: a click on the focus.
 void act_on_focus() {
     switch (game_state) {
-    case GameState::Playing:
-        if (focus_shown) click_board_focus();
+    case GameState::Playing: {
+        if (!focus_shown) break;
+        const BoardCell& cell = board_cell(board_focus.column, board_focus.row);
+        if (cell.state != FaceDown || picks >= 2) {
+            // Nothing to turn here: the sound, and what the card shows.
+            edge();
+            say(card_phrase(board_focus));
+            break;
+        }
+        click_board_focus();
         break;
+    }
     case GameState::MainMenu:
         if (focus_shown) click_layout(LayoutStart + focus_item, menu_entry_height, click_main_menu);
         break;
@@ -375,7 +528,8 @@ void act_on_focus() {
         if (focus_item == FocusMusic) step_focused_selector(MoveRight);
         break;
     case GameState::CreditsScreen:
-        click_layout(LayoutCreditsOk, button_height, click_credits_screen);
+        if (!read_next_credits_line())
+            click_layout(LayoutCreditsOk, button_height, click_credits_screen);
         break;
     case GameState::WellDone:
         game_state = GameState::MainMenu;
@@ -404,6 +558,9 @@ void start_button() {
         frame_timer = 0;
         break;
     case GameState::MainMenu:
+        // CONTINUE the game in progress, else START a new one.
+        click_layout(game_in_progress ? LayoutContinue : LayoutStart, menu_entry_height,
+                     click_main_menu);
         break;
     case GameState::SettingsScreen:
         cancel_settings();
@@ -424,10 +581,39 @@ void report_lost_controllers() {
     }
 }
 
+// Says when a controller is plugged in or unplugged.
+void follow_controller() {
+    const bool connected = gamepad_connected() != 0;
+    if (connected == seen.controller) return;
+    seen.controller = connected;
+    say(phrase(connected ? "tSpeechPADON" : "tSpeechPADOFF"));
+}
+
+// F1: the first press turns the mode and speech on, a further one says the keys.
+void help_key() {
+    if (access_mode && speech_on) {
+        say(phrase("tSpeechKEYHELP"));
+        return;
+    }
+    enter_access_mode(true);
+    say(phrase("tSpeechACCESSON"));
+}
+
 bool parameter_given(const char* name) {
     for (int i = 0; i < count_program_parameters(); ++i)
         if (program_parameter(i) == name) return true;
     return false;
+}
+
+} // namespace
+
+namespace {
+
+// Starts the synthesiser the first time speech is wanted, at the chosen rate and volume.
+void start_speech_once() {
+    if (speech_started) return;
+    speech_started = start_spoken_feedback();
+    apply_speech_settings();
 }
 
 } // namespace
@@ -446,10 +632,14 @@ void enter_access_mode(bool with_speech) {
         seen.picks = picks;
         seen.cards_left = cards_left;
         seen.language = current_language;
+        seen.controller = gamepad_connected() != 0;
         focus_item = default_focus(game_state);
+        credits_line = -1;
+        load_edge_sound();
+        if (access_settings.high_contrast) apply_contrast();
     }
     if (with_speech && !speech_on) {
-        if (!speech_started) speech_started = start_spoken_feedback();
+        start_speech_once();
         speech_on = true;
     }
 }
@@ -469,6 +659,7 @@ void follow_screen_reader() {
 } // namespace
 
 void start_access_mode() {
+    load_access_settings(save_dir);
     // The controller service is always read, so a pad plugged in later turns the mode on.
     init_gamepad();
     start_screen_reader_check();
@@ -483,7 +674,7 @@ void switch_speech() {
         speech_on = false;
         return;
     }
-    if (!speech_started) speech_started = start_spoken_feedback();
+    start_speech_once();
     speech_on = true;
     say(phrase("tSpeechSPEECHON"));
 }
@@ -496,12 +687,15 @@ void handle_access_input() {
     follow_screen_reader();
     const bool controller_seen = examine_gamepad() != 0;
     report_lost_controllers();
+    if (key_presses(key_f1, 0)) help_key();
     if (!access_mode) {
         // A controller plugged in during play turns the mode on (without speech).
         if (!controller_seen) return;
         enter_access_mode(false);
     }
+    follow_controller();
     if (key_presses(key_v, 0)) switch_speech();
+    handle_own_keys();
 
     Move move = read_keyboard_move();
     if (move == MoveNone) move = read_pad_move();
@@ -521,8 +715,10 @@ void follow_access_changes() {
         seen.language = current_language;
         if (speech_started) follow_speech_language();
     }
+    pump_spoken_feedback();
     if (game_state != seen.state) {
         focus_item = default_focus(game_state);
+        credits_line = -1;
         if (game_state == GameState::Playing &&
             !on_board(board_cell(board_focus.column, board_focus.row)))
             board_focus = first_card_place();
@@ -530,16 +726,49 @@ void follow_access_changes() {
         seen.picks = picks;
         seen.cards_left = cards_left;
         // Each new screen says where the focus is (or its question), so a player who cannot
-        // see it knows where a key press starts from.
-        say(screen_phrase(game_state));
+        // see it knows where a key press starts from. The well-done screen comes by itself
+        // after the last pair, whose phrase is heard whole first.
+        if (game_state == GameState::WellDone)
+            say_after_result(screen_phrase(game_state));
+        else
+            say(screen_phrase(game_state));
         return;
     }
     if (picks > seen.picks) {
         const bool second = picks == 2;
-        say(turned_phrase(second ? second_pick : first_pick, second));
+        const std::string words = turned_phrase(second ? second_pick : first_pick, second);
+        if (second)
+            say_result(words);
+        else
+            say(words);
+    }
+    // A pair left the board under the focus: the focus goes to the nearest card still there.
+    if (cards_left < seen.cards_left && game_state == GameState::Playing &&
+        !on_board(board_cell(board_focus.column, board_focus.row))) {
+        board_focus = nearest_card_place(board_focus);
+        say_after_result(card_phrase(board_focus));
     }
     seen.picks = picks;
     seen.cards_left = cards_left;
+}
+
+bool access_phrase_waiting() {
+    return access_mode && phrase_waiting();
+}
+
+namespace {
+
+// A phrase waiting for the one before to end is started by a frame.
+int waiting_phrase_frames() {
+    return access_phrase_waiting() ? 0 : no_frame_needed;
+}
+[[maybe_unused]] const bool waiting_phrase = register_frame_need(waiting_phrase_frames);
+
+} // namespace
+
+void save_access_mode_settings() {
+    if (!save_access_settings(save_dir))
+        std::fputs("Quillora: the access mode's settings could not be saved\n", stderr);
 }
 
 namespace {
@@ -548,6 +777,19 @@ namespace {
 void draw_padded_ring(int x, int y, int width, int height) {
     constexpr int room = 4;
     draw_focus_ring(x - room, y - room, width + 2 * room, height + 2 * room);
+}
+
+// A ring around a settings row, from its label to its right arrow, thinned where needed so it
+// stays in the room between two rows and never covers the next one.
+void draw_settings_row_ring(int item) {
+    // Beside the row there is room enough to keep the ring off the label's first letter.
+    constexpr int side_room = 4;
+    const int x = dialog_left() + settings_label_left - side_room;
+    const int y = dialog_top() + settings_row_top(item);
+    const int width =
+        settings_right_control + settings_control_size - settings_label_left + 2 * side_room;
+    const int room = (settings_row_pitch - settings_row_height) / 2;
+    draw_focus_ring_within(x, y, width, settings_row_height, room);
 }
 
 // A ring around a button's letters.
@@ -584,10 +826,7 @@ void draw_access_focus() {
             draw_button_ring(layout_table[focus_item == FocusOk ? LayoutSettingsOk : LayoutCancel]);
             break;
         }
-        // The row from its label to its right arrow.
-        const int bx = dialog_left();
-        const int by = dialog_top();
-        draw_padded_ring(bx + 70, by + 232 + 40 * focus_item, 530, 22);
+        draw_settings_row_ring(focus_item);
         break;
     }
     case GameState::CreditsScreen: {

@@ -53,3 +53,8 @@ void follow_access_changes();
 void draw_access_focus();
 // Releases the speech service (program end).
 void release_access_mode();
+// True while a phrase waits for a result phrase to end, so the frames must go on.
+bool access_phrase_waiting();
+// Writes the access mode's settings beside the preferences when they changed (normal end);
+// stderr says so when they cannot be written.
+void save_access_mode_settings();

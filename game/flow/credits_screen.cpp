@@ -2,6 +2,7 @@
 
 #include "game/flow/credits_screen.h"
 
+#include "game/content/languages.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"
@@ -13,6 +14,16 @@ constexpr int divider_sprite = 34;
 constexpr int button_height = 40;
 
 } // namespace
+
+const std::vector<std::string>& credits_lines() {
+    static std::vector<std::string> lines;
+    lines = {credits_product_line,  text("tCreditsCODEDESIGN"), credits_author_name,
+             credits_rights_notice, credits_studio_line,        credits_company_line,
+             studio_web_address,    text("tCreditsPOINTER"),    credits_pointer_line,
+             text("tCreditsMUSIC"), credits_music_line,         text("tCreditsGFX"),
+             credits_graphics_line};
+    return lines;
+}
 
 void draw_credits_screen() {
     const int w = screen_width;

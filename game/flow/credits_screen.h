@@ -1,6 +1,9 @@
 // The credits screen (game state 6) and the fixed credit lines of the credits picture.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Fixed lines of the credits picture; the same in every language. The pointer, the music and
 // the pictures are made by the studio's own content generator, quillora-content.
 inline constexpr const char* credits_product_line = "Quillora 1.0";
@@ -16,6 +19,9 @@ inline constexpr const char* credits_music_line =
 inline constexpr const char* credits_graphics_line =
     "Painted by quillora-content / www.duskwend.example";
 
+// The thirteen lines of the credits picture in reading order, the headings in the current
+// language, as the access mode reads them out.
+const std::vector<std::string>& credits_lines();
 // Draws the credits over the board; draws nothing of a missing sprite.
 void draw_credits_screen();
 // Returns to the main menu on a click on OK; a click anywhere else does nothing.

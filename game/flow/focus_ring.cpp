@@ -14,8 +14,14 @@ namespace {
 // Slots above the game's pictures and texts.
 constexpr int bright_sprite = 61;
 constexpr int dark_sprite = 62;
+constexpr int white_sprite = 63;
 constexpr uint32_t bright_colour = 0xFF00E6FFu; // (255, 230, 0)
 constexpr uint32_t dark_colour = 0xFF000000u;
+constexpr uint32_t white_colour = 0xFFFFFFFFu;
+
+// The high-contrast look: black inside, white outside, so the ring stands out as much on the
+// light dialogs as on the dark board.
+bool high_contrast = false;
 constexpr uint32_t unused_key = 0xFFFF00FFu; // magenta
 // One band per this many lines of the screen: 4 pixels at 1080 lines, never under 3; both bands
 // together stay inside the 10-pixel gap between cards up to 1200 lines.
@@ -57,11 +63,29 @@ int focus_ring_band() {
     return std::max(thinnest_band, static_cast<int>(screen_height) / lines_per_band);
 }
 
-void draw_focus_ring(int x, int y, int width, int height) {
+namespace {
+
+void draw_ring(int x, int y, int width, int height, int band) {
+    const int inner = high_contrast ? dark_sprite : bright_sprite;
+    const int outer = high_contrast ? white_sprite : dark_sprite;
     if (!make_colour_sprite(bright_sprite, bright_colour) ||
-        !make_colour_sprite(dark_sprite, dark_colour))
+        !make_colour_sprite(dark_sprite, dark_colour) ||
+        (high_contrast && !make_colour_sprite(white_sprite, white_colour)))
         return;
-    const int band = focus_ring_band();
-    draw_frame(bright_sprite, x, y, width, height, band);
-    draw_frame(dark_sprite, x - band, y - band, width + 2 * band, height + 2 * band, band);
+    draw_frame(inner, x, y, width, height, band);
+    draw_frame(outer, x - band, y - band, width + 2 * band, height + 2 * band, band);
+}
+
+} // namespace
+
+void draw_focus_ring(int x, int y, int width, int height) {
+    draw_ring(x, y, width, height, focus_ring_band());
+}
+
+void draw_focus_ring_within(int x, int y, int width, int height, int room) {
+    draw_ring(x, y, width, height, std::max(1, std::min(focus_ring_band(), room / 2)));
+}
+
+void set_focus_ring_high_contrast(bool on) {
+    high_contrast = on;
 }

@@ -7,3 +7,8 @@
 void draw_focus_ring(int x, int y, int width, int height);
 // The thickness of each of the ring's two bands at the current screen size, in pixels.
 int focus_ring_band();
+// As draw_focus_ring, with both bands thinned (to a pixel each at least) so the ring takes at
+// most room pixels on each side of the rectangle.
+void draw_focus_ring_within(int x, int y, int width, int height, int room);
+// Switches the ring to its high-contrast look (black inside, white outside) or back.
+void set_focus_ring_high_contrast(bool on);

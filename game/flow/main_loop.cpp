@@ -288,7 +288,11 @@ void escape_current_state() {
         skip_intro();
         break;
     case GameState::MainMenu:
-        quit_requested = true;
+        // In the access mode a player who may not see the screen is asked first.
+        if (access_mode)
+            game_state = GameState::QuitQuestion;
+        else
+            quit_requested = true;
         break;
     case GameState::SettingsScreen:
         cancel_settings();

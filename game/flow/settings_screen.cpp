@@ -6,6 +6,7 @@
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"
@@ -22,7 +23,6 @@ constexpr int box_empty_sprite = 55;
 constexpr int box_ticked_sprite = 56;
 constexpr int music_sound = 0;
 constexpr int button_height = 40;
-constexpr int control_size = 20;
 constexpr int last_display_mode = 2;
 
 int language_count() {
@@ -37,13 +37,16 @@ int pending_mode() {
     return static_cast<int>(pending_display_mode);
 }
 
-// Shows the rows of the working values in the three selectors.
+} // namespace
+
 void show_selector_rows() {
     clip_list_row(SpriteLanguageList, language_row);
     clip_list_row(SpriteDisplayList, pending_mode());
     clip_list_row(SpriteResolutionList, resolution_row);
     clip_list_row(SpriteResolutionListInactive, resolution_row);
 }
+
+namespace {
 
 // Working values and selector rows from the current settings.
 void take_current_settings() {
@@ -56,10 +59,16 @@ void take_current_settings() {
     show_selector_rows();
 }
 
-// Covers the arrows of a row that cannot step further; an empty list covers both.
-void draw_off_arrows(int row, int count, int bx, int y) {
-    if (row <= 0) draw_sprite(left_off_sprite, bx + 274, y);
-    if (row >= count - 1) draw_sprite(right_off_sprite, bx + 574, y);
+// Covers the arrows of a settings row that cannot step further; an empty list covers both.
+void draw_off_arrows(int settings_row, int row, int count, int bx, int by) {
+    const int y = by + settings_control_top(settings_row);
+    if (row <= 0) draw_sprite(left_off_sprite, bx + settings_left_control, y);
+    if (row >= count - 1) draw_sprite(right_off_sprite, bx + settings_right_control, y);
+}
+
+// Draws a selector's picture on its row.
+void draw_selector(int slot, int settings_row, int bx, int by) {
+    draw_sprite(slot, bx + settings_selector_left, by + settings_row_top(settings_row));
 }
 
 void step_language(int step) {
@@ -89,7 +98,7 @@ void step_resolution(int step) {
 
 // Returns true when the point lies inside one of the 20-pixel arrow or box areas.
 bool control_hit(int entry, int px, int py) {
-    return layout_entry_hit(entry, px, py, control_size);
+    return layout_entry_hit(entry, px, py, settings_control_size);
 }
 
 } // namespace
@@ -109,27 +118,28 @@ void draw_settings() {
     dialog_frame();
     draw_sprite(SpriteSettings, (w - sprite_width(SpriteSettings)) / 2, by + 140);
     draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
-    draw_sprite(SpriteSettingsBlock, bx + 74, by + 220);
+    draw_sprite(SpriteSettingsBlock, bx + settings_label_left, by + settings_label_block_top);
     draw_sprite(SpriteOk, bx + 100, by + 540);
     draw_sprite(SpriteCancel, bx + sprite_width(box_sprite) - sprite_width(SpriteCancel) - 100,
                 by + 540);
 
-    draw_sprite(SpriteLanguageList, bx + 294, by + 230);
-    draw_off_arrows(language_row, language_count(), bx, by + 235);
+    draw_selector(SpriteLanguageList, RowLanguage, bx, by);
+    draw_off_arrows(RowLanguage, language_row, language_count(), bx, by);
 
-    draw_sprite(pending_music != 0 ? box_ticked_sprite : box_empty_sprite, bx + 274, by + 275);
+    draw_sprite(pending_music != 0 ? box_ticked_sprite : box_empty_sprite,
+                bx + settings_left_control, by + settings_control_top(RowMusic));
 
-    draw_sprite(SpriteDisplayList, bx + 294, by + 310);
-    draw_off_arrows(pending_mode(), last_display_mode + 1, bx, by + 315);
+    draw_selector(SpriteDisplayList, RowDisplay, bx, by);
+    draw_off_arrows(RowDisplay, pending_mode(), last_display_mode + 1, bx, by);
 
     // The resolution only counts for the windowed display; otherwise it is shown greyed out
     // with both arrows covered.
     if (pending_display_mode == DisplayMode::Windowed) {
-        draw_sprite(SpriteResolutionList, bx + 294, by + 350);
-        draw_off_arrows(resolution_row, resolution_count(), bx, by + 355);
+        draw_selector(SpriteResolutionList, RowResolution, bx, by);
+        draw_off_arrows(RowResolution, resolution_row, resolution_count(), bx, by);
     } else {
-        draw_sprite(SpriteResolutionListInactive, bx + 294, by + 350);
-        draw_off_arrows(0, 0, bx, by + 355);
+        draw_selector(SpriteResolutionListInactive, RowResolution, bx, by);
+        draw_off_arrows(RowResolution, 0, 0, bx, by);
     }
 }
 

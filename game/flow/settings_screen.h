@@ -6,6 +6,8 @@
 extern int language_row;
 extern int resolution_row;
 
+// Shows the rows of the working values in the three selectors (after the lists were rendered).
+void show_selector_rows();
 // Enters the screen: working values from the current settings, selectors on their rows.
 void open_settings();
 // Draws the screen over the board; draws nothing of a missing sprite.

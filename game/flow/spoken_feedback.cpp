@@ -1,5 +1,6 @@
 // Phrases from the language files, spoken through the platform's speech service. A game that
-// cannot speak (no voice data, no audio device) plays on silently; stderr says so once.
+// cannot speak (no voice data, no audio device) plays on silently; stderr says so once. A result
+// phrase holds back the automatic phrase that follows it until it has been heard whole.
 
 #include "game/flow/spoken_feedback.h"
 
@@ -15,6 +16,9 @@ namespace {
 bool ready = false;
 bool silence_reported = false;
 std::string last_words;
+bool result_sounding = false; // the phrase sounding now reports a result
+std::string waiting;          // said once that result has ended
+int words_per_minute = 0;     // the rate asked for, taken again with every voice; 0 the voice's
 
 void report_silence(const char* why) {
     if (silence_reported) return;
@@ -23,12 +27,18 @@ void report_silence(const char* why) {
 }
 
 void speak(const std::string& words) {
-    if (words.empty()) return;
+    last_words = words;
     if (!ready) {
         report_silence("the speech synthesiser or its voice data is missing");
         return;
     }
     if (!speak_text(words.c_str())) report_silence("the phrase could not be played");
+}
+
+// Whether the result phrase last started still sounds.
+bool result_still_sounding() {
+    if (result_sounding && !(ready && speech_playing())) result_sounding = false;
+    return result_sounding;
 }
 
 } // namespace
@@ -44,14 +54,61 @@ bool start_spoken_feedback() {
 }
 
 void follow_speech_language() {
-    if (ready && !set_speech_voice(current_language.c_str()))
+    if (!ready) return;
+    if (!set_speech_voice(current_language.c_str()))
         report_silence("no voice for the game language or English could be loaded");
+    else if (words_per_minute > 0)
+        set_speech_rate(words_per_minute);
+}
+
+void tune_speech(int rate, int loudness) {
+    set_speech_loudness(loudness);
+    words_per_minute = rate;
+    if (ready) set_speech_rate(rate);
 }
 
 void say(const std::string& words) {
     if (!speech_on || words.empty()) return;
-    last_words = words;
+    waiting.clear();
+    result_sounding = false;
     speak(words);
+}
+
+void say_result(const std::string& words) {
+    if (!speech_on || words.empty()) return;
+    say(words);
+    result_sounding = true;
+}
+
+void say_after_result(const std::string& words) {
+    if (!speech_on || words.empty()) return;
+    if (result_still_sounding()) {
+        waiting = words;
+        return;
+    }
+    say(words);
+}
+
+void say_in_language(const std::string& words, const std::string& code) {
+    if (!speech_on || words.empty()) return;
+    if (!ready || code == current_language || !set_speech_voice(code.c_str())) {
+        say(words);
+        return;
+    }
+    if (words_per_minute > 0) set_speech_rate(words_per_minute);
+    say(words);
+    follow_speech_language();
+}
+
+void pump_spoken_feedback() {
+    if (waiting.empty() || result_still_sounding()) return;
+    const std::string words = waiting;
+    waiting.clear();
+    if (speech_on) speak(words);
+}
+
+bool phrase_waiting() {
+    return !waiting.empty();
 }
 
 const std::string& last_phrase() {
@@ -59,6 +116,8 @@ const std::string& last_phrase() {
 }
 
 void stop_saying() {
+    waiting.clear();
+    result_sounding = false;
     if (ready) stop_speech();
 }
 

@@ -63,6 +63,7 @@ void settle_preferences() {
 [[noreturn]] void end_without_display() {
     finish_screenshot_without_display();
     save_preferences(save_dir);
+    save_access_mode_settings();
     close_log();
     close_all_files();
     std::_Exit(0);
@@ -166,6 +167,7 @@ void start_up() {
 void shut_down() {
     finish_screenshot(true);
     save_preferences(save_dir);
+    save_access_mode_settings();
     // Only a playing music fades; a paused or stopped one is left as it is.
     if (sound_status(MusicSound) == sound_playing) {
         for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);

@@ -33,10 +33,11 @@ struct SoundState {
     int rate = device_rate;
     // Read by the audio thread: lock to change.
     NumberedTable<Voice> voices;
-    Voice speech;                    // the phrase spoken above the sounds; lock to change
-    float dip = 1.0f;                // gain of the other sounds now, ramped; audio thread only
-    std::vector<int32_t> mix;        // audio thread only
-    std::vector<int32_t> speech_mix; // audio thread only
+    Voice speech;                     // the phrase spoken above the sounds; lock to change
+    float dip = 1.0f;                 // gain of the other sounds now, ramped; audio thread only
+    float dip_gain = speech_dip_gain; // their gain under a phrase; lock to change
+    std::vector<int32_t> mix;         // audio thread only
+    std::vector<int32_t> speech_mix;  // audio thread only
     // A device being closed on a helper thread (SDL lets the thread drain two buffers, about
     // 130 ms); game thread only. Every other audio device call waits for it first.
     std::future<void> closing;
@@ -69,7 +70,7 @@ void mix_callback(void*, Uint8* stream, int length) {
     acc.assign(frames * 2, 0);
     for (auto& voice : sound_state.voices) mix_voice(*voice, acc.data(), frames);
     // The dip ramps over one buffer, so the music falls and rises without a click.
-    const float target = sound_state.speech.playing ? speech_dip_gain : 1.0f;
+    const float target = sound_state.speech.playing ? sound_state.dip_gain : 1.0f;
     const float from = sound_state.dip;
     if (from != 1.0f || target != 1.0f) {
         for (size_t f = 0; f < frames; ++f) {
@@ -406,6 +407,11 @@ int play_speech_samples(const int16_t* mono, size_t frames, int rate) {
     wake_device();
     // The phrase cut off is freed here, outside the lock.
     return 1;
+}
+
+void set_speech_dip(float gain) {
+    AudioLock lock;
+    sound_state.dip_gain = gain < 0.0f ? 0.0f : gain > 1.0f ? 1.0f : gain;
 }
 
 int speech_samples_playing() {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Gain the other sounds are mixed at while a phrase sounds.
+// Gain the other sounds are mixed at while a phrase sounds, unless set_speech_dip says otherwise.
 constexpr float speech_dip_gain = 0.35f;
 
 // Non-zero when the mono samples at the rate were converted to the device's format and started,
@@ -15,3 +15,5 @@ int play_speech_samples(const int16_t* mono, size_t frames, int rate);
 int speech_samples_playing();
 // Silences the phrase, if any.
 void stop_speech_samples();
+// Sets the gain (0..1, clamped) the other sounds are mixed at while a phrase sounds.
+void set_speech_dip(float gain);

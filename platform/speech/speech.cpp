@@ -8,6 +8,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,14 @@ namespace {
 constexpr size_t max_phrase_bytes = 2000;
 // Samples quieter than this at the start of a phrase are cut, so it sounds as soon as it plays.
 constexpr int silence_level = 48;
+// Every phrase is brought to this peak at full loudness, so all voices and languages sound
+// equally loud; a phrase is never raised more than max_raise times.
+constexpr float phrase_peak = 0.89f * 32767.0f;
+constexpr float max_raise = 8.0f;
+// The music's gain under a phrase at full loudness: the music, itself brought to a peak of
+// -1 dBFS, then sits at least 10 dB under the voice (about 13 dB, measured).
+constexpr float music_under_speech = 0.12f;
+constexpr int lowest_loudness = 10;
 
 struct SpeechState {
     bool tried = false;          // start_speech ran
@@ -31,6 +40,8 @@ struct SpeechState {
     bool out_of_memory = false;
     std::string fallback_reported; // the language whose fallback was last written to stderr
     bool no_voice_reported = false;
+    float loudness = 1.0f;   // 0.1..1 of the full phrase level
+    double seconds_made = 0; // every phrase synthesised, counted whole
 };
 
 SpeechState speech;
@@ -56,6 +67,18 @@ std::string voice_speaking(const std::string& language) {
             if (spoken == language) return (*v)->name;
     }
     return {};
+}
+
+// Scales the samples so that their peak is the phrase level times the loudness.
+void bring_to_level(int16_t* samples, size_t count) {
+    int peak = 0;
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+    if (peak == 0) return;
+    const float gain = std::min(max_raise, phrase_peak / float(peak)) * speech.loudness;
+    for (size_t i = 0; i < count; ++i) {
+        const float v = float(samples[i]) * gain;
+        samples[i] = int16_t(v > 32767.0f ? 32767.0f : v < -32768.0f ? -32768.0f : v);
+    }
 }
 
 } // namespace
@@ -131,10 +154,27 @@ int speak_text(const char* utf8) {
     while (start < speech.phrase.size() && std::abs(int(speech.phrase[start])) < silence_level)
         ++start;
     const size_t frames = speech.phrase.size() - start;
+    speech.seconds_made += double(frames) / speech.rate;
+    bring_to_level(speech.phrase.data() + start, frames);
     const int played =
         frames ? play_speech_samples(speech.phrase.data() + start, frames, speech.rate) : 0;
     speech.phrase.clear();
     return played;
+}
+
+int set_speech_rate(int words_per_minute) {
+    if (!speech.ready) return 0;
+    const int rate = std::clamp(words_per_minute, int(espeakRATE_MINIMUM), int(espeakRATE_MAXIMUM));
+    return espeak_SetParameter(espeakRATE, rate, 0) == EE_OK ? 1 : 0;
+}
+
+void set_speech_loudness(int percent) {
+    speech.loudness = float(std::clamp(percent, lowest_loudness, 100)) / 100.0f;
+    set_speech_dip(music_under_speech * speech.loudness);
+}
+
+double speech_seconds_made() {
+    return speech.seconds_made;
 }
 
 int speech_playing() {

@@ -14,6 +14,14 @@ int set_speech_voice(const char* language);
 int speak_text(const char* utf8);
 // 1 while a phrase is still sounding, else 0.
 int speech_playing();
+// Non-zero when the rate in words a minute (clamped to 80..450) is set for the next phrases; 0
+// when speech is not ready.
+int set_speech_rate(int words_per_minute);
+// Sets the loudness of the next phrases, 10..100 percent of full (clamped); the music dips with
+// it, so a quieter voice still stands well above the music. Never fails.
+void set_speech_loudness(int percent);
+// Seconds of speech synthesised since the start, cut phrases counted whole.
+double speech_seconds_made();
 // Silences the phrase playing, if any.
 void stop_speech();
 // Frees the synthesiser (program end).

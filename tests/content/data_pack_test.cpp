@@ -110,6 +110,8 @@ TEST_F(DataPack, HoldsExactlyTheAssetTableMembers) {
     std::set<std::string> expected, found;
     for (const Asset& asset : asset_table()) expected.insert(asset.name);
     expected.insert(card_names_member);
+    // The access mode's sound at an edge, read only when that mode is on.
+    expected.insert("edge.wav");
     ASSERT_NE(examine_pack(pack), 0);
     while (next_pack_entry(pack)) {
         EXPECT_EQ(pack_entry_is_folder(pack), 0) << pack_entry_name(pack);

@@ -82,7 +82,7 @@ TEST_F(LanguagePack, HoldsTheTenLanguagesEachWithItsOwnName) {
 
 TEST_F(LanguagePack, EveryLanguageHasEveryKey) {
     const std::vector<std::string> keys = required_keys();
-    ASSERT_EQ(keys.size(), 70u);
+    ASSERT_EQ(keys.size(), 83u);
     for (const auto& [code, texts] : languages)
         for (const std::string& key : keys) {
             const auto found = texts.find(key);

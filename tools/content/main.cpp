@@ -6,6 +6,7 @@
 #include "tools/content/celebration.h"
 #include "tools/content/contact_sheet.h"
 #include "tools/content/dialog.h"
+#include "tools/content/edge_sound.h"
 #include "tools/content/language_pack.h"
 #include "tools/content/ogg_encode.h"
 #include "tools/content/pointer.h"
@@ -35,6 +36,8 @@ constexpr size_t picture_limit = 204800;
 constexpr size_t music_limit = 15728640;
 constexpr int music_rate = 44100;
 constexpr float music_quality = 0.45f;
+// The access mode's sound at an edge or an unavailable control.
+constexpr const char* edge_sound_member = "edge.wav";
 
 struct Options {
     std::string content_dir, out_dir, sheet_dir, members_dir, icons_dir;
@@ -244,8 +247,10 @@ void run(const Options& options) {
     if (!packing) return;
     const std::vector<uint8_t> music = music_work->finish();
     const size_t icon = pictures.size() - 1;
+    const std::vector<uint8_t> edge = make_edge_sound(music_rate);
     if (!options.members_dir.empty()) {
         write_file_bytes(options.members_dir + "/music.ogg", music);
+        write_file_bytes(options.members_dir + "/" + edge_sound_member, edge);
         write_file_bytes(options.members_dir + "/" + card_names_member, stock_card_names());
         for (size_t i = 0; i < pictures.size(); ++i)
             write_file_bytes(options.members_dir + "/" + pictures[i].name, files[i]);
@@ -253,6 +258,7 @@ void run(const Options& options) {
     if (!options.out_dir.empty()) {
         std::vector<PackMember> members;
         members.push_back({"music.ogg", music});
+        members.push_back({edge_sound_member, edge});
         for (size_t i = 0; i < icon; ++i) members.push_back({pictures[i].name, files[i]});
         members.push_back({card_names_member, stock_card_names()});
         std::string error;

@@ -2,7 +2,8 @@
 # Plays the real program with the keyboard alone under a private Xvfb server: started with
 # /KEYS, from the splash through the menu to a whole board cleared (the cards told apart by
 # screenshots, the focus walked there with arrow keys and found again by its ring), the
-# well-done screen, the credits, the settings (another language, OK) and the quit question.
+# well-done screen, the credits, the settings (another language, OK) and the quit question, asked
+# by Escape in the main menu and by QUIT.
 # No pointer event is ever sent. The preferences afterwards hold the language chosen by keys.
 # Usage: keyboard_play.sh DIST_DIR [SHOT_DIR]
 # With SHOT_DIR the screenshots of the focus on the board, the menu and the settings are kept.
@@ -158,6 +159,25 @@ turn() { # COLUMN ROW NAME
     done
 }
 
+# The game moves the focus off a vanished pair to the nearest card left: the least straight
+# distance, then the nearer row, then the first in reading order.
+nearest_left() {
+    local c r dc dr d best=9999 best_rows=99 best_c=$focus_c best_r=$focus_r
+    [ "${gone[focus_c * 6 + focus_r]}" = 1 ] || return 0
+    for r in 0 1 2 3 4 5; do
+        for c in 0 1 2 3 4 5 6 7; do
+            [ "${gone[c * 6 + r]}" = 0 ] || continue
+            dc=$((c - focus_c)); dr=$((r - focus_r)); d=$((dc * dc + dr * dr))
+            [ $dr -lt 0 ] && dr=$((-dr))
+            if [ $d -lt $best ] || { [ $d = $best ] && [ $dr -lt $best_rows ]; }; then
+                best=$d; best_rows=$dr; best_c=$c; best_r=$r
+            fi
+        done
+    done
+    focus_c=$best_c
+    focus_r=$best_r
+}
+
 first_left() {
     local i
     for i in $(seq 0 47); do
@@ -233,6 +253,7 @@ while [ $pairs -lt 24 ]; do
         wait_gone $((a / 6)) $((a % 6)) "$face_a"
         gone[a]=1
         gone[b]=1
+        nearest_left
     else
         wait_turned_back $((b / 6)) $((b % 6))
     fi
@@ -266,7 +287,16 @@ keep_shots settings_focus
 keys Down Down Down Return
 x_await "the menu after OK" x_dialog_at 960 800
 
-# The quit question starts on NO: Left to YES, Enter quits.
+# Escape in the main menu asks first, starting on NO: Enter there keeps the game.
+keys Escape
+sleep 0.5
+x_dialog_at 960 800 || fail "no quit question after Escape in the main menu"
+kill -0 "$game_pid" 2> /dev/null || fail "Escape in the main menu ended the game without asking"
+keys Return
+sleep 0.5
+kill -0 "$game_pid" 2> /dev/null || fail "NO in the quit question ended the game"
+
+# QUIT: the question starts on NO; Left to YES, Enter quits.
 keys Down Down Down Return
 sleep 0.5
 x_shot quit_question

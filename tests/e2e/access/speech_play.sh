@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Hears the real program speak under a private Xvfb server: the sound goes to SDL's disk audio
 # driver, the music is off, so every non-zero sample is speech. Started with /SPEAK, the main
-# menu says its entry when it comes up and a focus move there must be heard; started with /KEYS (speech off) the same move must stay
-# silent until V switches speech on. Started with no switch on a session whose accessibility
-# bus says a screen reader runs, it speaks; when the bus says none runs, it stays silent.
+# menu says its entry when it comes up and a focus move there must be heard; started with /KEYS
+# (speech off) the same move must stay silent until V switches speech on; started with no switch
+# it is silent until F1. Started with no switch on a session whose accessibility bus says a
+# screen reader runs, it speaks; when the bus says none runs, it stays silent.
 # Prints how long the first phrase took from the key press to its first sound, measured on the
 # output stream.
 # Usage: speech_play.sh DIST_DIR
@@ -141,10 +142,21 @@ before=$(size_of "$work/keys.raw")
 keys v
 heard_after "$work/keys.raw" "$opened" "$before" > /dev/null || fail "V did not switch speech on"
 end_game
+
+echo "-- F1 in a game started without a switch turns the access mode and speech on"
+run_game plain
+keys Down Return
+sleep 2
+[ -z "$(first_sound_after "$work/plain.raw" 0)" ] || fail "speech before F1"
+opened=$(openings)
+before=$(size_of "$work/plain.raw")
+keys F1
+heard_after "$work/plain.raw" "$opened" "$before" > /dev/null || fail "F1 said nothing"
+end_game
 launcher=/usr/libexec/at-spi-bus-launcher
 if [ ! -x "$launcher" ] || ! command -v dbus-daemon gdbus > /dev/null; then
     echo "SKIPPED: no accessibility bus launcher, dbus-daemon or gdbus for the screen reader case"
-    echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on"
+    echo "PASSED: speech heard after a focus move, silence with speech off, V and F1 switch it on"
     exit 0
 fi
 echo "-- a running screen reader turns speech on"
@@ -188,4 +200,4 @@ screen_reader true
 run_game reader
 heard_after "$work/reader.raw" 0 0 > /dev/null || fail "the menu said nothing with a screen reader"
 end_game
-echo "PASSED: speech heard after a focus move, silence with speech off, V switches it on, a screen reader turns speech on"
+echo "PASSED: speech heard after a focus move, silence with speech off, V and F1 switch it on, a screen reader turns speech on"

@@ -8,29 +8,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "game/content/assets.h"
 #include "game/content/card_names.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
+#include "game/flow/access_settings.h"
 #include "game/flow/board.h"
+#include "game/flow/credits_screen.h"
+#include "game/flow/dialog_frame.h"
+#include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/main_loop.h"
 #include "game/flow/spoken_feedback.h"
 #include "game/flow/settings_screen.h"
+#include "game/content/settings_rows.h"
+#include "platform/speech/speech.h"
+#include "platform/sound/sound.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
@@ -85,6 +96,11 @@ class AccessMode : public ::testing::Test {
         focus_shown = false;
         focus_item = 0;
         board_focus = {0, 0};
+        focus_game_window();
+    }
+
+    // Gives the game's window the focus the offscreen driver never gives, so frames draw.
+    void focus_game_window() {
         window = game_sdl_window();
         ASSERT_NE(window, nullptr);
         SDL_Event e{};
@@ -97,6 +113,16 @@ class AccessMode : public ::testing::Test {
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) run_frame();
+    }
+
+    // Runs frames until done holds; false when it still does not after the given seconds.
+    bool frames_until(const std::function<bool()>& done, double seconds) {
+        const uint64_t give_up = SDL_GetTicks64() + uint64_t(seconds * 1000);
+        while (!done()) {
+            if (SDL_GetTicks64() > give_up) return false;
+            run_frame();
+        }
+        return true;
     }
 
     // Turns every pair of the board with turn (which moves to a card and turns it), the first
@@ -229,7 +255,9 @@ TEST_F(AccessMode, WithoutTheModeNavigationKeysChangeNoScreen) {
         const std::string pending = pending_language + std::to_string(pending_music);
         for (SDL_Scancode code :
              {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-              SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_V}) {
+              SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_V,
+              SDL_SCANCODE_R, SDL_SCANCODE_B, SDL_SCANCODE_H, SDL_SCANCODE_LEFTBRACKET,
+              SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS}) {
             tap(code);
             // The splash and title count on; hold them still to compare their pictures.
             frame_timer = 0;
@@ -623,6 +651,632 @@ TEST_F(AccessMode, PhrasesFollowTheFocusTheTurnAndTheLanguage) {
     change_language("en_GB");
 }
 
+// --- Second round: asking before quitting, F1, never silent, the ring's room -----------------
+
+TEST_F(AccessMode, EscapeInTheMenuAsksBeforeQuittingOnlyInTheMode) {
+    struct Case {
+        const char* name;
+        bool mode;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"the mouse game quits at once", false, true},
+        {"the access mode asks, starting on NO", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mode) enter_access_mode(true);
+        game_in_progress = true;
+        game_state = GameState::MainMenu;
+        frames(1);
+        press(SDL_SCANCODE_ESCAPE);
+        EXPECT_EQ(quit_requested, c.quits);
+        quit_requested = false;
+        if (!c.mode) continue;
+        EXPECT_EQ(game_state, GameState::QuitQuestion);
+        EXPECT_EQ(focus_item, FocusNo);
+        EXPECT_EQ(last_phrase(), text("tQuestionsQUIT") + " " + text("tMenuNO"));
+        // Escape answers NO; the game in progress is kept.
+        press(SDL_SCANCODE_ESCAPE);
+        EXPECT_EQ(game_state, GameState::MainMenu);
+        EXPECT_TRUE(game_in_progress);
+        EXPECT_FALSE(quit_requested);
+    }
+}
+
+TEST_F(AccessMode, F1FromAPlainStartTurnsTheModeOnThenSaysTheKeys) {
+    game_state = GameState::MainMenu;
+    frames(1);
+    ASSERT_FALSE(access_mode);
+    tap(SDL_SCANCODE_F1);
+    EXPECT_TRUE(access_mode);
+    EXPECT_TRUE(speech_on);
+    EXPECT_EQ(last_phrase(), text("tSpeechACCESSON"));
+    tap(SDL_SCANCODE_F1);
+    EXPECT_EQ(last_phrase(), text("tSpeechKEYHELP"));
+    // The help is in the game's language.
+    change_language("de_DE");
+    tap(SDL_SCANCODE_F1);
+    EXPECT_NE(last_phrase().find("Eckige Klammern"), std::string::npos) << last_phrase();
+    change_language("en_GB");
+    // The navigation keys work at once.
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_TRUE(focus_shown);
+}
+
+// A key that can go no further, or asks for something not there, gives the edge sound; a move
+// that moves does not.
+TEST_F(AccessMode, EdgesAndUnavailableThingsSound) {
+    enter_access_mode(true);
+    ASSERT_TRUE(load_edge_sound()) << "the data pack holds the edge sound";
+    struct Case {
+        const char* name;
+        std::function<void()> set_up;
+        SDL_Scancode key;
+        bool sound;
+        std::string said; // "" when not checked
+    };
+    auto on_board_at = [](BoardPlace p) {
+        return [p] {
+            game_state = GameState::Playing;
+            board_focus = p;
+        };
+    };
+    auto in_settings = [](int item, DisplayMode mode) {
+        return [item, mode] {
+            game_state = GameState::MainMenu;
+            open_settings();
+            pending_display_mode = mode;
+            focus_item = item;
+        };
+    };
+    const Case cases[] = {
+        {"Up on the top row", on_board_at({3, 0}), SDL_SCANCODE_UP, true, ""},
+        {"Left on the first card", on_board_at({0, 0}), SDL_SCANCODE_LEFT, true, ""},
+        {"Right inside the board", on_board_at({0, 0}), SDL_SCANCODE_RIGHT, false, ""},
+        {"Up on NEW GAME",
+         [] {
+             game_state = GameState::MainMenu;
+             focus_item = FocusStart;
+         },
+         SDL_SCANCODE_UP, true, ""},
+        {"Left on YES",
+         [] {
+             game_state = GameState::QuitQuestion;
+             focus_item = FocusYes;
+         },
+         SDL_SCANCODE_LEFT, true, ""},
+        {"Up on the first setting", in_settings(FocusLanguage, DisplayMode::Windowed),
+         SDL_SCANCODE_UP, true, ""},
+        {"Right at the end of the display modes",
+         in_settings(FocusDisplay, DisplayMode::Borderless), SDL_SCANCODE_RIGHT, true, ""},
+        {"the resolution while borderless", in_settings(FocusResolution, DisplayMode::Borderless),
+         SDL_SCANCODE_RIGHT, true, "only for the windowed display"},
+        {"Return on a card already face up",
+         [] {
+             game_state = GameState::Playing;
+             board_focus = {2, 2};
+             board_cell(2, 2).state = FaceUp;
+         },
+         SDL_SCANCODE_RETURN, true, "row 3, card 3, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deal_board();
+        picks = 0;
+        c.set_up();
+        frames(2);
+        // The screen just entered has put its focus on its first place; put it back.
+        c.set_up();
+        focus_shown = true;
+        ASSERT_TRUE(frames_until([] { return !edge_sound_playing(); }, 5.0));
+        key(c.key, true);
+        key(c.key, false);
+        run_frame();
+        EXPECT_EQ(edge_sound_playing(), c.sound);
+        if (!c.said.empty()) {
+            EXPECT_EQ(last_phrase().rfind(c.said, 0), 0u) << last_phrase();
+        }
+    }
+    // A face-up card says its picture's name.
+    EXPECT_EQ(last_phrase(), "row 3, card 3, " + card_name(board_cell(2, 2).card - 5));
+    game_state = GameState::MainMenu;
+}
+
+TEST_F(AccessMode, AfterAPairVanishesTheFocusGoesToTheNearestCard) {
+    enter_access_mode(true);
+    struct Case {
+        const char* name;
+        std::vector<BoardPlace> gone; // removed before the pair is turned
+        BoardPlace expected;
+    };
+    // The pair is turned at (1, 2) and then (4, 2) (its partner moved there); the focus ends
+    // on (4, 2) and moves on from there.
+    const Case cases[] = {
+        {"the card on the left", {}, {3, 2}},
+        {"the nearest one left when the row is empty there",
+         {{3, 2}, {5, 2}, {2, 2}, {6, 2}},
+         {4, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deal_board();
+        game_state = GameState::Playing;
+        // Put a matching pair at (1, 2) and (4, 2).
+        std::swap(board_cell(4, 2).card, board_cell(place_of(board_cell(1, 2).card, {1, 2}).column,
+                                                    place_of(board_cell(1, 2).card, {1, 2}).row)
+                                             .card);
+        for (BoardPlace p : c.gone) board_cell(p.column, p.row).state = Gone;
+        cards_left = 48 - int(c.gone.size());
+        frames(1);
+        board_focus = {1, 2};
+        focus_shown = true;
+        tap(SDL_SCANCODE_RETURN);
+        board_focus = {4, 2};
+        tap(SDL_SCANCODE_RETURN);
+        ASSERT_EQ(picks, 2);
+        const std::string result = last_phrase();
+        EXPECT_NE(result.find("a pair"), std::string::npos) << result;
+        ASSERT_TRUE(frames_until([] { return picks == 0; }, 5.0));
+        EXPECT_EQ(board_focus.column, c.expected.column);
+        EXPECT_EQ(board_focus.row, c.expected.row);
+        // Said once the result has been heard.
+        ASSERT_TRUE(frames_until([] { return !phrase_waiting(); }, 15.0));
+        EXPECT_EQ(last_phrase(), "row " + std::to_string(c.expected.row + 1) + ", card " +
+                                     std::to_string(c.expected.column + 1) + ", face down");
+        // Return there turns that card.
+        tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(board_cell(c.expected.column, c.expected.row).state, FaceUp);
+        frames_until([] { return picks == 0; }, 1.0);
+        for (BoardCell& cell : board) cell.state = FaceDown;
+    }
+}
+
+TEST_F(AccessMode, RRepeatsWhereTheFocusIsWithThePairsLeft) {
+    enter_access_mode(true);
+    deal_board();
+    game_state = GameState::Playing;
+    cards_left = 20;
+    board_focus = {4, 1};
+    focus_shown = true;
+    frames(1);
+    tap(SDL_SCANCODE_R);
+    EXPECT_EQ(last_phrase(), "row 2, card 5, face down; 10 pairs left");
+    game_state = GameState::QuitQuestion;
+    frames(1);
+    tap(SDL_SCANCODE_R);
+    EXPECT_EQ(last_phrase(), text("tQuestionsQUIT") + " " + text("tMenuNO"));
+}
+
+// The last pair's phrase is heard to its end before the well-done screen speaks; a move still
+// cuts a move at once.
+TEST_F(AccessMode, TheLastPairsPhraseIsHeardWhole) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    deal_board();
+    game_state = GameState::Playing;
+    const BoardPlace first = {3, 3};
+    const BoardPlace second = place_of(board_cell(3, 3).card, first);
+    for (int c = 0; c < board_columns; ++c)
+        for (int r = 0; r < board_rows; ++r) board_cell(c, r).state = Gone;
+    board_cell(first.column, first.row).state = FaceDown;
+    board_cell(second.column, second.row).state = FaceDown;
+    cards_left = 2;
+    frames(1);
+    board_focus = first;
+    focus_shown = true;
+    tap(SDL_SCANCODE_RETURN);
+    board_focus = second;
+    const double made_before = speech_seconds_made();
+    tap(SDL_SCANCODE_RETURN);
+    const std::string pair_phrase = last_phrase();
+    ASSERT_NE(pair_phrase.find("a pair"), std::string::npos) << pair_phrase;
+    ASSERT_TRUE(speech_playing());
+    // The well-done phrase starts no earlier than the pair's phrase lasts (the sound output
+    // plays in real time).
+    const double pair_seconds = speech_seconds_made() - made_before;
+    const uint64_t started = SDL_GetTicks64();
+    ASSERT_TRUE(frames_until([&] { return last_phrase() != pair_phrase; }, 15.0));
+    const double waited = double(SDL_GetTicks64() - started) / 1000.0;
+    EXPECT_GE(waited, pair_seconds - 0.1) << "the pair's phrase was cut";
+    EXPECT_EQ(game_state, GameState::WellDone);
+    EXPECT_EQ(last_phrase(), text("tSpeechWELLDONE"));
+}
+
+// The ring around a settings row stays in the room between the rows, at every screen size,
+// and every row's ink lies inside the rectangle the ring goes around.
+TEST_F(AccessMode, TheSettingsRingNeverCoversAnotherRow) {
+    enter_access_mode(false);
+    const std::vector<std::string> resolutions = {"1280x720", "1920x1080", "3840x2160"};
+    const int row_width = settings_right_control + settings_control_size - settings_label_left;
+    for (const std::string& resolution : resolutions) {
+        SCOPED_TRACE(resolution);
+        reopen_display(DisplayMode::Windowed, resolution);
+        focus_game_window();
+        game_state = GameState::MainMenu;
+        open_settings();
+        const int bx = dialog_left(), by = dialog_top();
+        const int left = bx + settings_label_left - 20, width = row_width + 40;
+        const int top = by + settings_row_top(0) - settings_row_pitch;
+        const int height = settings_row_pitch * (settings_row_count + 1);
+        focus_shown = false;
+        frames(3);
+        const std::vector<unsigned> plain = frame_area(left, top, width, height);
+        ASSERT_FALSE(plain.empty());
+        auto row_of = [&](int y) { // the settings row whose rectangle holds frame row y, or -1
+            for (int row = 0; row < settings_row_count; ++row) {
+                const int row_top = by + settings_row_top(row);
+                if (y >= row_top && y < row_top + settings_row_height) return row;
+            }
+            return -1;
+        };
+        // Between the rows nothing but the box's colour: all ink is inside the rectangles.
+        for (int y = by + settings_row_top(0); y < by + settings_row_top(settings_row_count - 1);
+             ++y) {
+            if (row_of(y) >= 0) continue;
+            for (int x = bx + settings_label_left; x < bx + settings_label_left + row_width; ++x)
+                ASSERT_EQ(plain[size_t(y - top) * width + (x - left)], 0x6CD4C1u)
+                    << "ink between the rows at " << x - bx << ", " << y - by;
+        }
+        for (int item = FocusLanguage; item <= FocusResolution; ++item) {
+            SCOPED_TRACE(item);
+            focus_item = item;
+            focus_shown = true;
+            frames(1);
+            const std::vector<unsigned> ringed = frame_area(left, top, width, height);
+            ASSERT_EQ(ringed.size(), plain.size());
+            int changed = 0;
+            for (int y = top; y < top + height; ++y) {
+                for (int x = left; x < left + width; ++x) {
+                    const size_t at = size_t(y - top) * width + (x - left);
+                    if (ringed[at] == plain[at]) continue;
+                    ++changed;
+                    const bool in_rows =
+                        x >= bx + settings_label_left && x < bx + settings_label_left + row_width;
+                    ASSERT_FALSE(in_rows && row_of(y) >= 0) << "the ring covers row " << row_of(y)
+                                                            << " at " << x - bx << ", " << y - by;
+                }
+            }
+            EXPECT_GT(changed, 0) << "no ring drawn";
+            // The ring's bright band right above the row.
+            EXPECT_EQ(frame_pixel(bx + 300, by + settings_row_top(item) - 1), 0x00E6FFu);
+        }
+    }
+    reopen_display(DisplayMode::Windowed, "1280x720");
+    focus_game_window();
+    focus_shown = false;
+}
+
+// Brief phrases, resolutions in words, the speech rate and volume, all kept in the access
+// mode's own file.
+TEST_F(AccessMode, BriefPhrasesAndTheSpeechSettingsAreKept) {
+    enter_access_mode(true);
+    deal_board();
+    game_state = GameState::Playing;
+    board_focus = {3, 1};
+    focus_shown = true;
+    frames(1);
+    const AccessSettings before = access_settings;
+    struct Case {
+        SDL_Scancode key;
+        std::string said;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_B, "brief phrases"},
+        {SDL_SCANCODE_RIGHT, "2, 5"},
+        {SDL_SCANCODE_RIGHTBRACKET, "rate " + std::to_string(before.speech_rate + 20)},
+        {SDL_SCANCODE_LEFTBRACKET, "rate " + std::to_string(before.speech_rate)},
+        {SDL_SCANCODE_LEFTBRACKET, "rate " + std::to_string(before.speech_rate - 20)},
+        {SDL_SCANCODE_MINUS, "volume 90"},
+        {SDL_SCANCODE_EQUALS, "volume 100"},
+        {SDL_SCANCODE_EQUALS, "volume 100"},
+        {SDL_SCANCODE_MINUS, "volume 90"},
+    };
+    for (const Case& c : cases) {
+        tap(c.key);
+        EXPECT_EQ(last_phrase(), c.said) << SDL_GetScancodeName(c.key);
+    }
+    // A face in brief is its name alone.
+    board_cell(4, 1).state = FaceUp;
+    tap(SDL_SCANCODE_R);
+    tap(SDL_SCANCODE_LEFT);
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(last_phrase(), card_name(board_cell(4, 1).card - 5));
+
+    // Kept in Quillora.access; the preferences file is not touched.
+    save_access_mode_settings();
+    std::ifstream in(save_dir + "Quillora.access");
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("Brief = 1"), std::string::npos) << file;
+    EXPECT_NE(file.find("SpeechVolume = 90"), std::string::npos) << file;
+    EXPECT_FALSE(std::filesystem::exists(save_dir + "Quillora.prefs"));
+    access_settings = AccessSettings{};
+    ASSERT_TRUE(load_access_settings(save_dir));
+    EXPECT_TRUE(access_settings.brief);
+    EXPECT_EQ(access_settings.speech_volume, 90);
+    EXPECT_EQ(access_settings.speech_rate, before.speech_rate - 20);
+    access_settings = before;
+    access_settings_changed();
+    save_access_mode_settings();
+
+    // Resolutions in words; each language's name is said.
+    game_state = GameState::MainMenu;
+    open_settings();
+    frames(1);
+    focus_item = FocusResolution;
+    tap(SDL_SCANCODE_UP);
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(last_phrase(), "Resolution: 1280 by 720");
+    tap(SDL_SCANCODE_ESCAPE);
+}
+
+// Stepping the language selector says each language's name in that language's own voice; the
+// next phrase is in the game language's voice again. Told by the length of the speech made.
+TEST_F(AccessMode, EachLanguageNameIsSaidInItsOwnVoice) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    game_state = GameState::MainMenu;
+    open_settings();
+    frames(1);
+    focus_item = FocusLanguage;
+    focus_shown = true;
+    const int row = language_index("de_DE");
+    ASSERT_GT(row, 0);
+    language_row = row - 1;
+    auto seconds_of = [](const std::function<void()>& speak) {
+        const double before = speech_seconds_made();
+        speak();
+        return speech_seconds_made() - before;
+    };
+    const double own = seconds_of([&] { tap(SDL_SCANCODE_RIGHT); });
+    ASSERT_EQ(last_phrase(), language_list[row].name);
+    const double english = seconds_of([&] { say(language_list[row].name); });
+    // A voice's phrase may vary by a few samples from one time to the next.
+    EXPECT_GT(std::abs(own - english), 0.02)
+        << "the name was said in the game language's voice (" << own << " s)";
+    EXPECT_NEAR(seconds_of([&] { say(language_list[row].name); }), english, 0.005)
+        << "the game language's voice did not come back";
+    cancel_settings();
+    frames(1);
+}
+
+TEST_F(AccessMode, TheCreditsAreReadLineByLineOnReturn) {
+    enter_access_mode(true);
+    game_state = GameState::CreditsScreen;
+    frames(1);
+    focus_shown = true;
+    const std::vector<std::string> lines = credits_lines();
+    ASSERT_EQ(lines.size(), 13u);
+    for (const std::string& line : lines) {
+        tap(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(last_phrase(), line);
+        EXPECT_EQ(game_state, GameState::CreditsScreen);
+    }
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(last_phrase(), "end of the credits. OK");
+    tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(last_phrase(), lines.back());
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+// The relative luminance of a colour in frame_pixel's form, as contrast ratios use it.
+double luminance(unsigned colour) {
+    auto channel = [](unsigned value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour & 0xFF) + 0.7152 * channel((colour >> 8) & 0xFF) +
+           0.0722 * channel((colour >> 16) & 0xFF);
+}
+
+double contrast(unsigned a, unsigned b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text on the screen: its most frequent colour is the background, its ink
+// the pixel standing out most from it (the core of a letter). Sets ink to that pixel.
+double text_contrast(const std::vector<unsigned>& pixels, unsigned& ink) {
+    std::map<unsigned, int> count;
+    for (unsigned p : pixels) ++count[p];
+    unsigned background = 0;
+    int most = 0;
+    for (const auto& [colour, n] : count)
+        if (n > most) {
+            most = n;
+            background = colour;
+        }
+    double best = 1.0;
+    ink = background;
+    for (const auto& [colour, n] : count)
+        if (contrast(colour, background) > best) {
+            best = contrast(colour, background);
+            ink = colour;
+        }
+    return best;
+}
+
+// H switches the texts to dark colours that stand at least 4.5:1 against their background,
+// measured on the rendered menu and settings; the inactive CONTINUE stays told apart; a second
+// H gives back exactly the frame of before.
+TEST_F(AccessMode, HighContrastTextsAreReadableFromTheirPixels) {
+    enter_access_mode(true);
+    game_in_progress = false;
+    game_state = GameState::MainMenu;
+    frames(2);
+    const std::string before = frame_bytes();
+    auto entry_pixels = [](int entry, int height) {
+        const LayoutEntry& e = layout_table[entry];
+        return frame_area(e.x, e.y, e.width, height);
+    };
+    unsigned ink = 0;
+    const double specified = text_contrast(entry_pixels(LayoutStart, 80), ink);
+    tap(SDL_SCANCODE_H);
+    EXPECT_EQ(last_phrase(), "high contrast on");
+    frames(1);
+    struct Case {
+        const char* name;
+        int entry;
+        int height;
+    };
+    const Case menu[] = {{"START", LayoutStart, 80},
+                         {"SETTINGS", LayoutSettings, 80},
+                         {"CREDITS", LayoutCredits, 80},
+                         {"QUIT", LayoutQuit, 80}};
+    unsigned active_ink = 0;
+    for (const Case& c : menu) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(text_contrast(entry_pixels(c.entry, c.height), active_ink), 4.5);
+    }
+    unsigned inactive_ink = 0;
+    const double inactive = text_contrast(entry_pixels(LayoutContinue, 80), inactive_ink);
+    EXPECT_GE(inactive, 4.5) << "the inactive CONTINUE";
+    EXPECT_GE(contrast(active_ink, inactive_ink), 1.5) << "CONTINUE's inactive look is lost";
+    std::printf("[ contrast  ] START %.1f:1 before, %.1f:1 in high contrast; inactive CONTINUE "
+                "%.1f:1\n",
+                specified, contrast(active_ink, 0x6CD4C1u), inactive);
+    // The settings: labels, selectors and buttons.
+    open_settings();
+    frames(2);
+    const int bx = dialog_left(), by = dialog_top();
+    for (int row = 0; row < settings_row_count; ++row) {
+        SCOPED_TRACE(row);
+        const int y = by + settings_row_top(row);
+        EXPECT_GE(text_contrast(frame_area(bx + settings_label_left, y, 180, 30), ink), 4.5);
+        if (row != RowMusic) {
+            EXPECT_GE(text_contrast(frame_area(bx + settings_selector_left, y, 280, 30), ink), 4.5);
+        }
+    }
+    EXPECT_GE(text_contrast(entry_pixels(LayoutSettingsOk, 40), ink), 4.5);
+    // The ring in its high-contrast look: black inside, white outside.
+    focus_item = FocusOk;
+    focus_shown = true;
+    frames(1);
+    const LayoutEntry& ok = layout_table[LayoutSettingsOk];
+    int top = 0, bottom = 0;
+    button_ink_rows(top, bottom);
+    EXPECT_EQ(frame_pixel(ok.x - 4 - 1, ok.y + (top + bottom) / 2), 0x000000u);
+    cancel_settings();
+    focus_shown = false;
+    frames(1);
+    tap(SDL_SCANCODE_H);
+    EXPECT_EQ(last_phrase(), "high contrast off");
+    frames(2);
+    EXPECT_EQ(frame_bytes(), before) << "the specified look did not come back";
+}
+
+// --- Speech above the music, heard through SDL's disk audio driver ----------------------------
+
+// The sound output written by the disk driver while `play` runs, as 16-bit stereo samples.
+std::vector<int16_t> record_output(const std::string& file, const std::function<void()>& play) {
+    release_sound();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    std::vector<int16_t> samples;
+    if (init_sound()) {
+        load_music();
+        play();
+        release_sound();
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        samples.resize(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
+    std::filesystem::remove(file);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    init_sound();
+    load_music();
+    return samples;
+}
+
+double rms(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / double(count)) : 0;
+}
+
+// The phrase is heard at least 10 dB above the music while it plays, at full and at a low
+// speech volume. One recording has the music and the phrase, the other the phrase alone, which
+// gives the phrase's level and its pauses between words; in those pauses the mixed recording
+// holds the music alone, dipped under the phrase.
+TEST_F(AccessMode, SpeechStandsTenDecibelsAboveTheMusic) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    const std::string words = "row 3, card 7, face down";
+    const std::string file = std::filesystem::temp_directory_path() /
+                             ("access-level-" + std::to_string(getpid()) + ".raw");
+    for (int volume : {100, 30}) {
+        SCOPED_TRACE(volume);
+        tune_speech(access_settings.speech_rate, volume);
+        auto speak_and_wait = [&] {
+            say(words);
+            frames_until([] { return !speech_playing(); }, 10.0);
+            SDL_Delay(200);
+        };
+        const std::vector<int16_t> alone = record_output(file, speak_and_wait);
+        const std::vector<int16_t> mixed = record_output(file, [&] {
+            // The disk driver writes silence for a while after it opens.
+            play_sound(0, 1);
+            SDL_Delay(1500);
+            speak_and_wait();
+        });
+        size_t start = 0;
+        while (start < alone.size() && alone[start] == 0) ++start;
+        size_t end = alone.size();
+        while (end > start && alone[end - 1] == 0) --end;
+        ASSERT_GT(end - start, size_t(44100)) << "the phrase was not heard alone";
+        const size_t length = end - start;
+        // Where the phrase sounds in the mixed recording: the offset at which subtracting a loud
+        // stretch of the lone phrase leaves the least.
+        const size_t probe = start + length / 3 - length / 3 % 2, probe_length = 8192;
+        double least_probe = -1;
+        size_t at = 0;
+        for (size_t k = 0; k + length <= mixed.size(); k += 16) {
+            double sum = 0;
+            for (size_t i = 0; i < probe_length; i += 4) {
+                const double d = double(mixed[k + probe - start + i]) - alone[probe + i];
+                sum += d * d;
+            }
+            if (least_probe < 0 || sum < least_probe) {
+                least_probe = sum;
+                at = k;
+            }
+        }
+        // The music under the phrase, heard in its pauses between words: the stretches of at
+        // least 0.1 s where the lone phrase is silent, less a margin at either side.
+        constexpr size_t pause = 8820, margin = 2048;
+        double dipped_sum = 0;
+        size_t dipped_count = 0;
+        for (size_t i = start; i < end;) {
+            size_t j = i;
+            while (j < end && alone[j] == 0) ++j;
+            if (j - i >= pause) {
+                for (size_t k = i + margin; k < j - margin; ++k) {
+                    dipped_sum += double(mixed[at + k - start]) * mixed[at + k - start];
+                    ++dipped_count;
+                }
+            }
+            i = j + 1;
+        }
+        ASSERT_GT(dipped_count, 0u) << "the phrase has no pause to hear the music in";
+        const double least = std::sqrt(dipped_sum / double(dipped_count));
+        ASSERT_GE(at, size_t(44100)) << "no music before the phrase";
+        const double speech = rms(alone.data() + start, length);
+        const double music = rms(mixed.data() + at - 44100, 22050);
+        ASSERT_GT(music, 100.0) << "the music is not playing";
+        const double above = 20 * std::log10(speech / std::max(least, 1.0));
+        std::printf("[ level     ] volume %d: speech %.1f dBFS, music %.1f dBFS, dipped %.1f dBFS, "
+                    "speech %.1f dB above it\n",
+                    volume, 20 * std::log10(speech / 32768), 20 * std::log10(music / 32768),
+                    20 * std::log10(least / 32768), above);
+        EXPECT_GE(above, 10.0);
+    }
+    tune_speech(access_settings.speech_rate, access_settings.speech_volume);
+}
+
 // --- The controller, through SDL's virtual joystick ---------------------------------------------
 
 class VirtualPad {
@@ -730,6 +1384,49 @@ TEST_F(AccessMode, AControllerPluggedInPlaysAndMayLeaveMidTurn) {
     again.button(SDL_CONTROLLER_BUTTON_B, false);
     frames(1);
     EXPECT_EQ(game_state, GameState::MainMenu);
+}
+
+// With a controller: plugging and unplugging are said, B in the menu asks before quitting, and
+// Start in the menu starts a game or continues the one in progress.
+TEST_F(AccessMode, TheControllerIsHeardAndStartAndBActInTheMenu) {
+    enter_access_mode(true);
+    game_in_progress = false;
+    game_state = GameState::MainMenu;
+    frames(1);
+    auto pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->ready()) << SDL_GetError();
+    frames(2);
+    EXPECT_EQ(last_phrase(), "controller connected");
+    auto press = [&](SDL_GameControllerButton b) {
+        pad->button(b, true);
+        frames(1);
+        pad->button(b, false);
+        frames(1);
+    };
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game_state, GameState::QuitQuestion);
+    EXPECT_EQ(focus_item, FocusNo);
+    EXPECT_FALSE(quit_requested);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    // Start with no game in progress: a new deal.
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(game_state, GameState::Playing);
+    EXPECT_TRUE(game_in_progress);
+    board_focus = {2, 2};
+    focus_shown = true;
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(picks, 1);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(game_state, GameState::MainMenu);
+    // With one in progress: CONTINUE, the turned card still up.
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(game_state, GameState::Playing);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(board_cell(2, 2).state, FaceUp);
+    pad.reset();
+    frames(3);
+    EXPECT_EQ(last_phrase(), "controller unplugged");
 }
 
 // A player with a controller and nothing else: Start leaves the splash and the title, the d-pad
@@ -975,7 +1672,11 @@ TEST_F(AccessMode, AWholeGameWonByEar) {
         after_turn(turn(second), first, second);
     }
     EXPECT_TRUE(names.empty()) << "all pairs found in " << turns << " turns";
+    // The well-done phrase follows once the last pair's phrase has been heard whole.
+    EXPECT_TRUE(frames_until([] { return !phrase_waiting(); }, 15.0))
+        << "the well-done phrase never started";
     EXPECT_EQ(last_phrase(), "Well done! You found all the pairs.");
+    std::printf("[ by ear    ] %d turns, %.1f s of speech made\n", turns, speech_seconds_made());
     EXPECT_EQ(game_state, GameState::WellDone);
     tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(game_state, GameState::MainMenu);

@@ -120,14 +120,22 @@ void reset_screens_state() {
     game_state = GameState::MainMenu;
 }
 
-unsigned frame_pixel(int x, int y) {
-    if (!grab_screen_to_sprite(grab_slot, x, y, 1, 1)) return 0xFFFFFFFFu;
+std::vector<unsigned> frame_area(int x, int y, int width, int height) {
+    if (!grab_screen_to_sprite(grab_slot, x, y, width, height)) return {};
     const std::filesystem::path png = temp_folder / "pixel.png";
     save_sprite_png(grab_slot, png.string());
     free_sprite(grab_slot);
     std::ifstream in(png, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Picture picture;
-    if (!decode_picture(bytes.data(), bytes.size(), picture)) return 0xFFFFFFFFu;
-    return picture.pixels.empty() ? 0xFFFFFFFFu : (picture.pixels[0] & 0xFFFFFFu);
+    if (!decode_picture(bytes.data(), bytes.size(), picture)) return {};
+    if (picture.pixels.size() != size_t(width) * size_t(height)) return {};
+    std::vector<unsigned> pixels(picture.pixels.begin(), picture.pixels.end());
+    for (unsigned& p : pixels) p &= 0xFFFFFFu;
+    return pixels;
+}
+
+unsigned frame_pixel(int x, int y) {
+    const std::vector<unsigned> pixel = frame_area(x, y, 1, 1);
+    return pixel.empty() ? 0xFFFFFFFFu : pixel[0];
 }

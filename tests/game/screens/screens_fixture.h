@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/program_state.h"
 
@@ -21,3 +22,6 @@ int finished_log_count(const std::string& text);
 void reset_screens_state();
 // Returns the pixel at x, y of the frame drawn so far, as red + green * 256 + blue * 65536.
 unsigned frame_pixel(int x, int y);
+// The pixels of the rectangle of the frame drawn so far, row by row, in frame_pixel's form;
+// empty when it cannot be read.
+std::vector<unsigned> frame_area(int x, int y, int width, int height);
