@@ -32,13 +32,19 @@ void clear_languages();
 // Fills language_catalog and language_list from the pack or folder at path; finds nothing for a
 // missing, empty or unreadable pack.
 void find_languages(const std::string& path);
-// Reads the file of code from the pack or folder at path into text_map; true when it was found
-// and read, false otherwise (text_map then keeps its texts).
+// Reads the file of code from the pack or folder at path into text_map; a text the file lacks or
+// leaves empty takes the British English text of the same pack. True when the file was found and
+// read, false otherwise (text_map then keeps its texts).
 bool load_language(const std::string& path, const std::string& code);
+// How many texts the file read by the last load_language lacked (0 after a failed load).
+int language_keys_lacking();
 // The position of code in language_list (exact comparison); 0 when no entry has that code.
 int language_index(const std::string& code);
 // The text of key from text_map; the empty text (and the key is added) when it is missing.
 std::string text(const std::string& key);
+// The text of key with its "{file}" replaced by path; a text without the placeholder gets the
+// path after a blank, and a missing text is the path alone, so the file is always named.
+std::string text_naming_file(const std::string& key, const std::string& path);
 // The user's locale as a language code from LC_ALL, LC_MESSAGES or LANG ("hu_HU.UTF-8" gives
 // "hu_HU", "-" becomes "_"); empty for "C", "POSIX" or no locale.
 std::string system_language_code();
