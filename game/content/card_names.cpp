@@ -4,13 +4,13 @@
 
 #include <array>
 
+#include "game/content/assets.h"
 #include "game/content/languages.h"
 #include "game/program_state.h"
 #include "platform/pack/pack.h"
 
 namespace {
 
-constexpr const char* data_pack_name = "QuilloraData.pack";
 constexpr const char* names_member = "cardnames.txt";
 constexpr int card_count = 24;
 constexpr size_t longest_name = 64;
@@ -58,7 +58,7 @@ bool read_card_names(const std::string& text) {
 
 bool load_card_names() {
     have_names = false;
-    const int pack = open_pack(-1, game_dir + data_pack_name, pack_compressed);
+    const int pack = open_pack(-1, data_pack_path(), pack_compressed);
     if (!pack) return false;
     std::string bytes;
     const int64_t size = unpack_to_bytes(pack, names_member, bytes, member_limit);

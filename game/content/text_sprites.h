@@ -76,6 +76,11 @@ constexpr int SpriteLanguageList = 57;
 constexpr int SpriteResolutionList = 58;
 constexpr int SpriteResolutionListInactive = 59;
 constexpr int SpriteDisplayList = 60;
+constexpr int SpriteNotice = 61;
+
+// The notice shown over the main menu: a paragraph of this size in the label font.
+constexpr int NoticeWidth = 540;
+constexpr int NoticeHeight = 460;
 
 // Positions and widths of the menu texts and dialog controls; 17 zero entries until the first
 // build.
@@ -100,8 +105,9 @@ int make_text_sprite(int slot, const std::string& key, int picture_width, int pi
 void menu_ink_rows(int& top, int& bottom);
 // The same for the OK, YES, NO and CANCEL buttons.
 void button_ink_rows(int& top, int& bottom);
-// Renders the fifteen language-dependent sprites and fills layout_table; with_lists also makes
-// the language and resolution lists and the dark layer.
+// Renders the fifteen language-dependent sprites and fills layout_table, and the notice over the
+// menu while one is posted; with_lists also makes the language and resolution lists and the dark
+// layer.
 void build_text_sprites(bool with_lists);
 // Clips list sprite slot to its row (0, 30 x row, 280, 30).
 void clip_list_row(int slot, int row);

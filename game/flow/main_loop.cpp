@@ -9,6 +9,7 @@
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/main_menu.h"
+#include "game/flow/menu_notice.h"
 #include "game/flow/questions.h"
 #include "game/flow/settings_screen.h"
 #include "game/flow/start_up.h"
@@ -65,6 +66,11 @@ bool click_current_state(int x, int y) {
         pick_card_at(x, y);
         break;
     case GameState::MainMenu:
+        // A notice over the menu takes the click anywhere, and only goes away.
+        if (menu_notice_showing()) {
+            dismiss_menu_notice();
+            break;
+        }
         click_main_menu(x, y);
         break;
     case GameState::NewGameQuestion:
@@ -150,6 +156,7 @@ void draw_current_state() {
     switch (game_state) {
     case GameState::MainMenu:
         draw_main_menu();
+        draw_menu_notice();
         break;
     case GameState::NewGameQuestion:
     case GameState::QuitQuestion:
@@ -240,6 +247,13 @@ void toggle_music() {
 // an earlier query saw it down, so M held there does nothing when it is let go elsewhere.
 void handle_keys() {
     examine_keyboard();
+    // A notice over the menu takes the keys that answer a box, before the menu or the access
+    // mode can act on them.
+    if (menu_notice_showing() &&
+        (key_released(key_return) | key_released(key_space) | key_released(key_escape))) {
+        dismiss_menu_notice();
+        return;
+    }
     if (key_released(key_s)) save_screenshot();
     if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
     if (key_released(key_escape)) escape_current_state();
