@@ -337,6 +337,19 @@ int load_fonts() {
     return loaded == 4;
 }
 
+int fonts_draw_texts() {
+    const struct {
+        int font;
+        const char* key;
+    } samples[] = {{FontMenu, "tMenuSTART"}, {FontMenu, "tMenuQUIT"},     {FontLabel, "tMenuMUSIC"},
+                   {FontButton, "tMenuOK"},  {FontButton, "tMenuCANCEL"}, {FontButton, "tMenuNO"}};
+    for (const auto& sample : samples) {
+        const std::string line = text(sample.key);
+        if (!line.empty() && !font_draws_text(sample.font, line)) return 0;
+    }
+    return 1;
+}
+
 int rounded_text_width(double measured, int picture_width) {
     if (!(measured > 0)) return 0;
     if (measured >= picture_width) return picture_width;

@@ -88,6 +88,9 @@ extern LayoutEntry layout_table[LayoutEntries];
 
 // Loads fonts 0 to 3 ("Arial Black" at 40, 14, 11, 20 points); non-zero when all four loaded.
 int load_fonts();
+// Non-zero when the fonts draw the menu and button texts of the current language, 0 when some
+// letter of them has no glyph in any installed font (or no font is installed at all).
+int fonts_draw_texts();
 // A measured text width rounded to the nearest pixel and capped at the picture width.
 int rounded_text_width(double measured, int picture_width);
 // The whole-pixel y at which a line whose ink spans ink_top to ink_bottom (pixels below the

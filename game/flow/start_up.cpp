@@ -165,7 +165,12 @@ void prepare_game() {
     show_splash_first();
     // Step 3: fonts. Only the texts of step 16 use them, and finding them through fontconfig
     // takes tens of milliseconds, so they come after the logo is on screen.
-    load_fonts();
+    // A game without a font would show every text as a row of boxes.
+    if (!load_fonts() || !fonts_draw_texts()) {
+        log_line(log_value("Load fonts:", "FAILED"));
+        close_display();
+        end_with_message(text("tErrorFONT"));
+    }
 
     // Steps 15 and 16: pictures, then the texts that use them.
     load_pictures();
