@@ -121,7 +121,7 @@ std::string own_deck_path() {
 }
 
 bool loading_own_deck() {
-    return pack_in_use != game_dir + DataPackName;
+    return pack_in_use != content_dir() + DataPackName;
 }
 
 // Opens the data pack: the per-user one when there is a file of that name (and it has not
@@ -309,7 +309,7 @@ void load_from_data_pack(bool (*load)(int pack), const std::string& whole_pack_m
 std::string data_pack_path() {
     const std::string own = own_deck_path();
     if (!own.empty() && !own_deck_failed && file_size(own) >= 0) return own;
-    return game_dir + DataPackName;
+    return content_dir() + DataPackName;
 }
 
 void load_music() {

@@ -16,7 +16,7 @@ constexpr int64_t PictureBufferSize = 204800;
 constexpr int FullScreenMinimumSide = 100;
 
 // The data pack is user_dir + "QuilloraData.pack" when that file exists (the player's own deck),
-// else game_dir + "QuilloraData.pack". A player's deck that fails to load is said once on
+// else content_dir() + "QuilloraData.pack". A player's deck that fails to load is said once on
 // standard error and in the log and shown as a notice over the menu; the stock deck is loaded
 // in its place for the rest of the run.
 // The data pack the next loading reads: the player's own deck unless it is missing or failed.
@@ -54,7 +54,7 @@ int fit_to_screen(int sw, int sh, FitPlacement& placement);
 // never returns.
 [[noreturn]] void asset_failure(const std::string& name);
 
-// Loads the pointer shape from game_dir + "QuilloraCursor.pack" for the game window; a missing
+// Loads the pointer shape from content_dir() + "QuilloraCursor.pack" for the game window; a missing
 // file or one that is not a cursor leaves no pointer shape (never an error).
 void load_game_pointer();
 // Gives window 0 the pointer shape loaded by load_game_pointer; does nothing without one.

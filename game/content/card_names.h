@@ -6,8 +6,8 @@
 
 #include <string>
 
-// Reads the names from QuilloraData.pack in game_dir; false (and no names) when the member is
-// missing or malformed. Writes no log line.
+// Reads the names from the data pack in use (data_pack_path); false (and no names) when the member
+// is missing or malformed. Writes no log line.
 bool load_card_names();
 // Parses the text of cardnames.txt into the 24 names; false (and no names) when it is not 24
 // lines of at most 64 bytes without control characters.

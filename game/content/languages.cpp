@@ -250,7 +250,7 @@ std::string listed_language(const std::string& code) {
 }
 
 int choose_start_language() {
-    std::string pack = game_dir + LanguagePackName;
+    std::string pack = content_dir() + LanguagePackName;
     find_languages(pack);
 
     log_line("[AVAILABLE LANGUAGES]");
@@ -283,5 +283,5 @@ int choose_start_language() {
 void change_language(const std::string& code) {
     if (code == current_language) return;
     current_language = code;
-    load_language_logged(game_dir + LanguagePackName, code);
+    load_language_logged(content_dir() + LanguagePackName, code);
 }

@@ -17,7 +17,7 @@ struct LanguageEntry {
     std::string code;
 };
 
-// The file name of the language pack beside the program.
+// The file name of the language pack in content_dir().
 constexpr const char* LanguagePackName = "QuilloraLanguages.pack";
 
 // Text key -> text of the loaded languages; keys are compared exactly (letter case counts).
@@ -51,10 +51,10 @@ std::string system_language_code();
 // The code of language_list to start in for code: code itself when it is listed, else the first
 // listed code of the same language part ("fr_CA" gives "fr_FR"; letter case aside), else en_GB.
 std::string listed_language(const std::string& code);
-// Finds the languages in game_dir, logs them, settles current_language (by listed_language) and
-// loads it, falling back to en_GB and then to the other listed languages when it
-// cannot be read; the settings screen's start position in language_list, or -1 when no language
-// file could be read at all.
+// Finds the languages in content_dir(), logs them, settles current_language (by listed_language)
+// and loads it, falling back to en_GB and then to the other listed languages when it cannot be
+// read; the settings screen's start position in language_list, or -1 when no language file could be
+// read at all.
 int choose_start_language();
 // Makes code the current language and loads it, with its log line; does nothing when code is
 // already current. The caller then rebuilds the texts with build_text_sprites(false).

@@ -137,7 +137,7 @@ void prepare_game() {
     language_row = choose_start_language();
     pending_language = current_language;
     if (language_row < 0)
-        end_with_caption("Quillora::Error", "No language file could be read from " + game_dir +
+        end_with_caption("Quillora::Error", "No language file could be read from " + content_dir() +
                                                 LanguagePackName +
                                                 ". Please install the game again.");
 

@@ -297,7 +297,8 @@ std::string default_base() {
         self[n] = '\0';
         const std::string above = folder_of(folder_of(self));
         for (const char* place :
-             {"/dist/QuilloraData.pack", "/lib/games/quillora/QuilloraData.pack"})
+             {"/dist/QuilloraData.pack", "/share/games/quillora/QuilloraData.pack",
+              "/lib/games/quillora/QuilloraData.pack"})
             if (is_file(above + place)) return above + place;
     }
     return "build/dist/QuilloraData.pack";

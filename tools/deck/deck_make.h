@@ -16,5 +16,6 @@ struct MakeOptions {
 // nothing written). Throws ContentError or std::bad_alloc when drawing runs out of means.
 int make_deck(const MakeOptions& options);
 // The stock data pack the tool ships with: beside its build (build/tools/../dist), in the
-// installed game's folder (/usr/games/../lib/games/quillora), else build/dist.
+// installed game's data folder (/usr/games/../share/games/quillora, or lib/games/quillora of an
+// older package), else build/dist.
 std::string default_base();
