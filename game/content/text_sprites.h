@@ -78,9 +78,10 @@ constexpr int SpriteResolutionListInactive = 59;
 constexpr int SpriteDisplayList = 60;
 constexpr int SpriteNotice = 61;
 
-// The notice shown over the main menu: a paragraph of this size in the label font.
+// The notice shown over the main menu: a paragraph of this size in the label font, 80 pixels
+// below the dialog box's top, clear of its ornament, and above the OK button.
 constexpr int NoticeWidth = 540;
-constexpr int NoticeHeight = 460;
+constexpr int NoticeHeight = 440;
 
 // Positions and widths of the menu texts and dialog controls; 17 zero entries until the first
 // build.

@@ -12,7 +12,7 @@ namespace {
 // The message not dismissed yet; empty when there is none.
 std::string notice;
 
-constexpr int notice_top = 60;
+constexpr int notice_top = 80;
 constexpr int ok_top = 540;
 
 } // namespace

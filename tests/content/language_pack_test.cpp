@@ -201,7 +201,7 @@ TEST_F(LanguageFit, QuestionsFitTheirBoxWhenWrapped) {
 }
 
 // The notice over the menu, with the path of a player's deck in a long home folder, stays inside
-// its 540 x 460 picture in the label font, with room below its last line.
+// its 540 x 440 picture in the label font, with room below its last line.
 TEST_F(LanguageFit, MenuNoticeFitsItsPictureWithALongPath) {
     end_vector_drawing();
     const std::string deck = "/home/margarethe.vandenberghe-oudshoorn/.local/share/"
@@ -221,7 +221,7 @@ TEST_F(LanguageFit, MenuNoticeFitsItsPictureWithALongPath) {
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
                 if (p.pixels[size_t(y) * p.width + x] != BoxColour) last_ink = y;
-        EXPECT_LT(last_ink, 440) << code << ": the notice needs more than 440 pixels";
+        EXPECT_LT(last_ink, 430) << code << ": the notice needs more than 430 pixels";
     }
     ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
 }
