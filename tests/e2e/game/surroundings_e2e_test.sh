@@ -166,7 +166,8 @@ said="could not save the settings to $user/Quillora.prefs: No such file or direc
 [ "$(grep -cF "$said" "$root/err")" = 1 ] || fail "standard error does not say once: $said"
 logs=("$user"/Log\ *.log)
 grep -aqF "$said" "${logs[0]}" || fail "the log does not say why the settings were not saved"
-[ -L "$user/Quillora.prefs" ] && [ ! -e "$root/missing" ] || fail "the link was replaced"
+[ -L "$user/Quillora.prefs" ] || fail "the link was replaced"
+[ ! -e "$root/missing" ] || fail "the save made the folder the link points into"
 
 echo "== damaged language files in the folder form: the missing texts are British English"
 for damage in truncated garbage; do
