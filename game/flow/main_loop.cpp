@@ -243,14 +243,23 @@ void toggle_music() {
     }
 }
 
+// While a notice shows over the menu, a controller's A, B or Start dismisses it as the keys
+// do, and the access mode neither moves nor acts under it.
+void answer_menu_notice() {
+    examine_gamepad();
+    if (gamepad_presses(gamepad_accept) | gamepad_presses(gamepad_back) |
+        gamepad_presses(gamepad_start))
+        dismiss_menu_notice();
+}
+
 // Step 9, in its order. M is not even queried in the settings screen: a key counts only when
 // an earlier query saw it down, so M held there does nothing when it is let go elsewhere.
 void handle_keys() {
     examine_keyboard();
     // A notice over the menu takes the keys that answer a box, before the menu or the access
     // mode can act on them.
-    if (menu_notice_showing() &&
-        (key_released(key_return) | key_released(key_space) | key_released(key_escape))) {
+    if (menu_notice_showing() && (key_released(key_return) | key_released(key_pad_enter) |
+                                  key_released(key_space) | key_released(key_escape))) {
         dismiss_menu_notice();
         return;
     }
@@ -342,13 +351,18 @@ void run_frame() {
     }
 
     draw_current_state();
-    draw_access_focus();
+    if (!menu_notice_showing()) draw_access_focus();
     if (current_display_mode == DisplayMode::Fullscreen) handle_full_screen_pointer();
     advance_timers();
     update_turn();
     handle_keys();
-    handle_access_input();
+    if (menu_notice_showing()) {
+        answer_menu_notice();
+    } else {
+        handle_access_input();
+    }
     follow_access_changes();
+    announce_menu_notice();
 }
 
 void main_loop() {

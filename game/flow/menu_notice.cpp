@@ -4,6 +4,7 @@
 
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
+#include "game/flow/spoken_feedback.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 // The message not dismissed yet; empty when there is none.
 std::string notice;
+// Set once the notice has been spoken.
+bool announced = false;
 
 constexpr int notice_top = 80;
 constexpr int ok_top = 540;
@@ -19,6 +22,7 @@ constexpr int ok_top = 540;
 
 void post_menu_notice(const std::string& message) {
     notice = message;
+    announced = false;
 }
 
 const std::string& menu_notice() {
@@ -35,6 +39,12 @@ void draw_menu_notice() {
     const int by = dialog_top();
     draw_sprite(SpriteNotice, (screen_width - sprite_width(SpriteNotice)) / 2, by + notice_top);
     draw_sprite(SpriteOk, (screen_width - sprite_width(SpriteOk)) / 2, by + ok_top);
+}
+
+void announce_menu_notice() {
+    if (announced || !menu_notice_showing()) return;
+    announced = true;
+    say(notice);
 }
 
 void dismiss_menu_notice() {

@@ -1,5 +1,6 @@
 // A notice shown once over the main menu (a player's deck that could not be loaded): the text in
-// the dialog box with OK under it, until a click anywhere, Enter, Space or Escape dismisses it.
+// the dialog box with OK under it, until a click anywhere, Enter, Space or Escape, or a
+// controller's A, B or Start dismisses it; with speech on it is spoken once.
 // Lifetime: posted during start-up, lives until it is dismissed.
 #pragma once
 
@@ -14,5 +15,8 @@ const std::string& menu_notice();
 bool menu_notice_showing();
 // Draws the notice over the main menu; draws nothing when there is none.
 void draw_menu_notice();
+// Speaks the notice the first time it shows, when speech is on (after the access mode has named
+// the screen, so the notice is what is heard).
+void announce_menu_notice();
 // Dismisses the notice; the menu takes clicks and keys again from the next one.
 void dismiss_menu_notice();
