@@ -1,9 +1,11 @@
 # The Debian package: `cpack` in the build folder makes quillora_VERSION_amd64.deb from this
-# build, laid out as Debian's games are: the program with its content files in
-# /usr/lib/games/quillora (the game finds them beside its own program file), the launcher
-# /usr/games/quillora, the deck tool /usr/games/quillora-deck (which takes the stock pack of
-# the program folder as the base of every deck), the desktop entry, the icon theme sizes, the
-# AppStream metadata and the manual pages. The Packwright uninstaller stays out: the package manager removes the game.
+# build, laid out as Debian's games are: the program in /usr/lib/games/quillora, its
+# architecture-independent content files in /usr/share/games/quillora (the game looks there when
+# they are not beside its program file), the launcher /usr/games/quillora, the deck tool
+# /usr/games/quillora-deck (which takes the stock pack of /usr/share/games/quillora as the base of
+# every deck), the desktop entry, the icon theme sizes, the AppStream metadata and the manual
+# pages. The binaries are built with dpkg-buildflags' hardening flags (cmake/hardening.cmake).
+# The Packwright uninstaller stays out: the package manager removes the game.
 # Files of packaging/ are the package's own; generated ones go to build/packaging.
 if(NOT QUILLORA_CONTENT OR NOT TARGET Quillora OR NOT TARGET quillora-deck)
     return()
@@ -63,7 +65,7 @@ file(CREATE_LINK ../lib/games/quillora/Quillora ${package_build}/quillora SYMBOL
 install(TARGETS Quillora RUNTIME DESTINATION lib/games/quillora)
 install(FILES ${QUILLORA_DIST_DIR}/QuilloraData.pack ${QUILLORA_DIST_DIR}/QuilloraCursor.pack
               ${QUILLORA_DIST_DIR}/QuilloraLanguages.pack
-        DESTINATION lib/games/quillora)
+        DESTINATION share/games/quillora)
 install(FILES ${package_build}/quillora DESTINATION games)
 install(TARGETS quillora-deck RUNTIME DESTINATION games)
 install(FILES ${package_source}/${package_id}.desktop DESTINATION share/applications)
@@ -82,13 +84,23 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card-matching memory game")
-# CPack puts the summary above this long description.
+# CPack puts the summary above this long description, indents every line by one blank and
+# makes an empty line the paragraph mark " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quillora lays 48 face-down cards, 24 pairs of pictures, on an 8 x 6 board.\n"
-    "Turn two cards at a time with the mouse: a matching pair fades away, a\n"
-    "wrong pair turns back after a moment, and an empty board earns the\n"
-    "well-done screen. It plays in full screen, in a window or borderless,\n"
-    "with music and texts in ten languages.")
+    "Turn two cards at a time: a matching pair fades away, a wrong pair turns\n"
+    "back after a moment, and an empty board earns the well-done screen. It\n"
+    "plays in full screen, in a window or borderless, with music and texts in\n"
+    "ten languages.\n"
+    "\n"
+    "Own decks: quillora-deck makes a deck from 24 of your own pictures (family\n"
+    "photos, a lesson's words or animals), with a contact sheet to print, and\n"
+    "installs it as your own deck, which the game then deals.\n"
+    "\n"
+    "Access play: the whole game can be played with the keyboard or a gamepad,\n"
+    "with a focus ring over the cards, the menus and the settings, and with\n"
+    "spoken feedback (eSpeak NG) that names every card turned, which a running\n"
+    "screen reader switches on.")
 string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -1,6 +1,8 @@
 // Definitions of the program-wide variables and their start values.
 #include "game/program_state.h"
 
+#include "platform/util/files.h"
+
 std::string current_language;
 int32_t current_music = 1;
 DisplayMode current_display_mode = DisplayMode::Borderless;
@@ -27,6 +29,19 @@ GameState game_state = GameState::Splash;
 int32_t frame_timer = 0;
 bool quit_requested = false;
 bool spare_next_minimize = false;
+
+std::string content_dir() {
+    // Debian keeps a game's architecture-independent files apart from its program.
+    const std::string program_folder = "/lib/games/quillora/";
+    const std::string shared_folder = "/share/games/quillora/";
+    const bool apart = game_dir.size() > program_folder.size() &&
+                       game_dir.compare(game_dir.size() - program_folder.size(),
+                                        program_folder.size(), program_folder) == 0;
+    if (!apart || file_size(game_dir + "QuilloraData.pack") != -1) return game_dir;
+    const std::string shared =
+        game_dir.substr(0, game_dir.size() - program_folder.size()) + shared_folder;
+    return file_size(shared) == -2 ? shared : game_dir;
+}
 
 void reset_program_state() {
     current_language.clear();

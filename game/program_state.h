@@ -48,6 +48,11 @@ extern std::string game_dir;
 extern std::string user_dir;
 extern std::string save_dir;
 
+// The folder of the content files (data pack, cursor file, language pack), ending in "/":
+// game_dir, except for a program in .../lib/games/quillora/ without its data pack beside it, whose
+// content lies in .../share/games/quillora/ (the Debian layout) when that folder exists.
+std::string content_dir();
+
 // Diagnostic log switch and the date-time text that names the log file.
 extern bool log_on;
 extern std::string log_stamp;

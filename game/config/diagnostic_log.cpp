@@ -5,6 +5,7 @@
 // written out at once, so a program that dies still leaves its log up to its last step.
 #include "game/config/diagnostic_log.h"
 
+#include <cstdio>
 #include <string>
 
 #include "game/program_state.h"
@@ -153,4 +154,10 @@ void close_log() {
     log_on = false;
     if (log_file) close_text_file(log_file);
     log_file = 0;
+}
+
+void report_problem(const std::string& label, const std::string& message) {
+    std::fprintf(stderr, "Quillora: %s\n", message.c_str());
+    std::fflush(stderr);
+    log_line(log_value(label, message));
 }

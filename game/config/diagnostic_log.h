@@ -25,3 +25,6 @@ bool start_log_from_command_line();
 void log_remaining_settings();
 // Writes out and closes the log file; logging stays off afterwards.
 void close_log();
+// Says message once on standard error, as "Quillora: " + message, and writes it to the log as the
+// value line of label; for a failure the game survives.
+void report_problem(const std::string& label, const std::string& message);

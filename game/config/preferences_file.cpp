@@ -2,6 +2,7 @@
 // the file as a list of lines and writes it back when it is closed after a write.
 #include "game/config/preferences_file.h"
 
+#include "game/config/diagnostic_log.h"
 #include "game/program_state.h"
 #include "platform/util/preferences.h"
 
@@ -9,6 +10,14 @@ namespace {
 
 constexpr const char* PreferencesName = "Quillora.prefs";
 constexpr const char* PreferencesGroup = "Settings";
+
+// Says why the settings could not be saved, naming the file; the old file stays as it was.
+// Always false.
+bool save_failed(const std::string& folder) {
+    report_problem("Save preferences:", "could not save the settings to " + folder +
+                                            PreferencesName + ": " + preferences_failure());
+    return false;
+}
 
 } // namespace
 
@@ -26,14 +35,18 @@ bool load_preferences(const std::string& folder) {
     return true;
 }
 
+std::string preferences_path(const std::string& folder) {
+    return folder + PreferencesName;
+}
+
 bool save_preferences(const std::string& folder) {
     if (folder.empty()) return false;
-    if (!create_preferences(folder + PreferencesName)) return false;
+    if (!create_preferences(folder + PreferencesName)) return save_failed(folder);
     add_preference_comment("Quillora 1.0 Preferences");
     select_preference_group(PreferencesGroup);
     write_preference_text("Language", current_language);
     write_preference_integer("Music", current_music);
     write_preference_integer("GameScreen", static_cast<int32_t>(current_display_mode));
     write_preference_text("ScreenMode", current_resolution);
-    return close_preferences() != 0;
+    return close_preferences() != 0 || save_failed(folder);
 }

@@ -13,6 +13,7 @@
 #include "game/config/diagnostic_log.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/flow/menu_notice.h"
 #include "game/flow/start_up.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
@@ -110,12 +111,36 @@ void keep_packed_bytes(int slot, const uint8_t* bytes, size_t size) {
 
 // The data pack being loaded, so that a failure in the player's own deck can name it.
 std::string pack_in_use;
+// Set once the player's own deck failed to load: the rest of the run plays the stock deck.
+bool own_deck_failed = false;
+// The member that could not be loaded ("" for a pack that did not open).
+std::string failed_member;
 
-// Opens the data pack: the per-user one when there is a file of that name, else the program
-// folder's; its pack number, 0 when it cannot be opened.
+std::string own_deck_path() {
+    return user_dir.empty() ? "" : user_dir + DataPackName;
+}
+
+bool loading_own_deck() {
+    return pack_in_use != content_dir() + DataPackName;
+}
+
+// Opens the data pack: the per-user one when there is a file of that name (and it has not
+// failed), else the program folder's; its pack number, 0 when it cannot be opened.
 int open_data_pack() {
     pack_in_use = data_pack_path();
     return open_pack(-1, pack_in_use, pack_compressed);
+}
+
+// The player's own deck failed at member: its FAILED line, then why on standard error and in
+// the log, and the notice over the menu; the stock deck is loaded from here on.
+void fall_back_to_stock_deck() {
+    log_line(log_value("Load asset (" + failed_member + "):", "FAILED"));
+    const std::string what = failed_member.empty() ? "it cannot be opened"
+                                                   : failed_member + " in it is missing or damaged";
+    report_problem("Own deck:", "your own deck " + pack_in_use + " could not be loaded (" + what +
+                                    "); playing with the standard deck");
+    own_deck_failed = true;
+    post_menu_notice(text_naming_file("tNoticeUSERDECK", pack_in_use));
 }
 
 void log_loaded(const std::string& member) {
@@ -127,16 +152,22 @@ void log_loaded(const std::string& member) {
     }
 }
 
-// Unpacks member into a new block of size bytes; the byte count, or ends the program through
-// asset_failure when the block cannot be had or the member is missing, damaged, too large for
-// the block or empty.
+// Notes member as the one that failed; always false.
+bool member_failed(const std::string& member) {
+    failed_member = member;
+    return false;
+}
+
+// Unpacks member into a new block of size bytes; the byte count, or 0 (with failed_member set)
+// when the block cannot be had or the member is missing, damaged, too large for the block or
+// empty.
 int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& block) {
     block.reset(new (std::nothrow) uint8_t[size]);
     int64_t bytes = block ? unpack_to_memory(pack, block.get(), size, member) : -1;
     if (bytes <= 0) {
         block.reset();
-        close_pack(pack);
-        asset_failure(member);
+        member_failed(member);
+        return 0;
     }
     return bytes;
 }
@@ -184,40 +215,34 @@ bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes)
     return fit_decoded_picture(row, decoded);
 }
 
-void load_full_screen_picture(int pack, const PictureRow& row) {
+bool load_full_screen_picture(int pack, const PictureRow& row) {
     // The studio logo shown before the other pictures loaded is the one loaded here.
     if (row.slot == SplashSlot && splash_shown_early) {
         splash_shown_early = false;
         log_loaded(row.member);
-        return;
+        return true;
     }
     Block block;
     int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
-    if (!make_full_screen_sprite(row, block, bytes)) {
-        close_pack(pack);
-        asset_failure(row.member);
-    }
+    if (bytes <= 0 || !make_full_screen_sprite(row, block, bytes)) return member_failed(row.member);
     log_loaded(row.member);
+    return true;
 }
 
-void load_picture(int pack, const PictureRow& row) {
-    if (row.kind == FullScreen) {
-        load_full_screen_picture(pack, row);
-        return;
-    }
+// Loads one picture into its slot; false (with failed_member set) when it cannot be loaded.
+bool load_picture(int pack, const PictureRow& row) {
+    if (row.kind == FullScreen) return load_full_screen_picture(pack, row);
     Block block;
     int64_t bytes = unpack_member(pack, row.member, PictureBufferSize, block);
+    if (bytes <= 0) return false;
     size_t size = static_cast<size_t>(bytes);
     // A picture that unpacks but cannot be decoded leaves its slot empty; nothing is drawn there.
     // A card face cannot be left out that way: the board would deal a blank pair.
     switch (row.kind) {
     case OwnAlpha:
         if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
-            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + CardCount) {
-            block.reset();
-            close_pack(pack);
-            asset_failure(row.member);
-        }
+            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + CardCount)
+            return member_failed(row.member);
         keep_packed_bytes(row.slot, block.get(), size);
         break;
     case BlackKey:
@@ -231,6 +256,7 @@ void load_picture(int pack, const PictureRow& row) {
     }
     block.reset();
     log_loaded(row.member);
+    return true;
 }
 
 std::string card_member(int n) {
@@ -239,26 +265,55 @@ std::string card_member(int n) {
     return "card" + digits + ".png";
 }
 
+// Loads the music from the open pack into sound 0; false (with failed_member set) on failure.
+bool load_music_from(int pack) {
+    Block block;
+    int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
+    if (bytes <= 0 || !load_sound(0, block.get(), static_cast<size_t>(bytes)))
+        return member_failed(MusicMember);
+    log_loaded(MusicMember);
+    return true;
+}
+
+// Loads every picture from the open pack in the table order; false (with failed_member set)
+// at the first that cannot be loaded.
+bool load_pictures_from(int pack) {
+    // Keyed sprites take black as their transparent colour whatever was set before.
+    set_sprite_colour_key(-1, 0);
+    for (const PictureRow& row : BeforeCards)
+        if (!load_picture(pack, row)) return false;
+    for (int n = 1; n <= CardCount; n++) {
+        std::string member = card_member(n);
+        if (!load_picture(pack, {member.c_str(), FirstCardSprite + n - 1, OwnAlpha})) return false;
+    }
+    for (const PictureRow& row : AfterCards)
+        if (!load_picture(pack, row)) return false;
+    return true;
+}
+
+// Runs load on the data pack; a failure in the player's own deck falls back to the stock deck
+// and runs it again, a failure in the stock deck is the asset failure.
+void load_from_data_pack(bool (*load)(int pack), const std::string& whole_pack_member) {
+    for (;;) {
+        int pack = open_data_pack();
+        bool loaded = pack ? load(pack) : member_failed(whole_pack_member);
+        close_pack(pack);
+        if (loaded) return;
+        if (!loading_own_deck()) asset_failure(failed_member);
+        fall_back_to_stock_deck();
+    }
+}
+
 } // namespace
 
 std::string data_pack_path() {
-    const std::string own = user_dir.empty() ? "" : user_dir + DataPackName;
-    return !own.empty() && file_size(own) >= 0 ? own : game_dir + DataPackName;
+    const std::string own = own_deck_path();
+    if (!own.empty() && !own_deck_failed && file_size(own) >= 0) return own;
+    return content_dir() + DataPackName;
 }
 
 void load_music() {
-    int pack = open_data_pack();
-    if (!pack) asset_failure(MusicMember);
-    Block block;
-    int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
-    if (!load_sound(0, block.get(), static_cast<size_t>(bytes))) {
-        block.reset();
-        close_pack(pack);
-        asset_failure(MusicMember);
-    }
-    block.reset();
-    log_loaded(MusicMember);
-    close_pack(pack);
+    load_from_data_pack(load_music_from, MusicMember);
 }
 
 void start_splash_decoding() {
@@ -301,17 +356,7 @@ void show_splash_first() {
 }
 
 void load_pictures() {
-    int pack = open_data_pack();
-    if (!pack) asset_failure("");
-    // Keyed sprites take black as their transparent colour whatever was set before.
-    set_sprite_colour_key(-1, 0);
-    for (const PictureRow& row : BeforeCards) load_picture(pack, row);
-    for (int n = 1; n <= CardCount; n++) {
-        std::string member = card_member(n);
-        load_picture(pack, {member.c_str(), FirstCardSprite + n - 1, OwnAlpha});
-    }
-    for (const PictureRow& row : AfterCards) load_picture(pack, row);
-    close_pack(pack);
+    load_from_data_pack(load_pictures_from, "");
 }
 
 void keep_well_done_pictures(bool shown) {
@@ -329,7 +374,5 @@ void keep_well_done_pictures(bool shown) {
 void asset_failure(const std::string& name) {
     log_line(log_value("Load asset (" + name + "):", "FAILED"));
     close_display();
-    if (!pack_in_use.empty() && pack_in_use != game_dir + DataPackName)
-        end_with_message(text("tErrorUSERDECK") + ": " + pack_in_use);
     end_with_message(text("tErrorASSET"));
 }

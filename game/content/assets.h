@@ -16,8 +16,10 @@ constexpr int64_t PictureBufferSize = 204800;
 constexpr int FullScreenMinimumSide = 100;
 
 // The data pack is user_dir + "QuilloraData.pack" when that file exists (the player's own deck),
-// else game_dir + "QuilloraData.pack".
-// The path of that data pack now; never fails.
+// else content_dir() + "QuilloraData.pack". A player's deck that fails to load is said once on
+// standard error and in the log and shown as a notice over the menu; the stock deck is loaded
+// in its place for the rest of the run.
+// The data pack the next loading reads: the player's own deck unless it is missing or failed.
 std::string data_pack_path();
 // Loads "music.ogg" from the data pack into sound 0; ends the program through asset_failure
 // when the pack, the member or the sound cannot be made.
@@ -48,11 +50,11 @@ struct FitPlacement {
 // unless the fitted picture is smaller than the screen on one side, which leaves black bands);
 // non-zero on success, 0 when image 0 is missing or under 100 pixels on a side or a step fails.
 int fit_to_screen(int sw, int sh, FitPlacement& placement);
-// Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message
-// (tErrorUSERDECK and the pack's path when the player's own deck was being loaded); never returns.
+// Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message;
+// never returns.
 [[noreturn]] void asset_failure(const std::string& name);
 
-// Loads the pointer shape from game_dir + "QuilloraCursor.pack" for the game window; a missing
+// Loads the pointer shape from content_dir() + "QuilloraCursor.pack" for the game window; a missing
 // file or one that is not a cursor leaves no pointer shape (never an error).
 void load_game_pointer();
 // Gives window 0 the pointer shape loaded by load_game_pointer; does nothing without one.

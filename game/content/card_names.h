@@ -6,8 +6,8 @@
 
 #include <string>
 
-// Reads the names from the data pack in use (the player's own deck first); false (and no names)
-// when the member is missing or malformed. Writes no log line.
+// Reads the names from the data pack in use (data_pack_path); false (and no names) when the member
+// is missing or malformed. Writes no log line.
 bool load_card_names();
 // Parses the text of cardnames.txt into the 24 names with the platform's reader; false (and no
 // names) when it is not 24 lines of 1 to 64 bytes without control characters.

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "game/config/diagnostic_log.h"
+#include "game/config/preferences_file.h"
 #include "game/content/assets.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
@@ -198,8 +199,12 @@ void reopen_display(DisplayMode new_mode, const std::string& new_resolution) {
         current_display_mode = old_mode;
         current_resolution = old_resolution;
         display_size(false);
-        if (!open_display()) end_with_message(text("tErrorSCREEN"));
+        if (!open_display()) end_with_message(screen_error_message());
     }
     remake_content();
     game_state = GameState::MainMenu;
+}
+
+std::string screen_error_message() {
+    return text_naming_file("tErrorSCREEN", preferences_path(save_dir));
 }

@@ -41,3 +41,6 @@ int resolution_position(const std::string& resolution);
 void reopen_display(DisplayMode new_mode, const std::string& new_resolution);
 // Returns the title of the game window and the caption of the full-screen display.
 std::string game_window_title();
+// The message for a display that cannot be opened, naming the full path of the preferences file
+// that holds the display settings.
+std::string screen_error_message();

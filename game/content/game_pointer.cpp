@@ -16,7 +16,7 @@ intptr_t game_pointer = 0;
 } // namespace
 
 void load_game_pointer() {
-    game_pointer = load_pointer_file(game_dir + CursorFileName);
+    game_pointer = load_pointer_file(content_dir() + CursorFileName);
 }
 
 void set_game_pointer() {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "game/config/diagnostic_log.h"
 #include "game/program_state.h"
@@ -12,6 +14,7 @@
 #include "platform/util/files.h"
 #include "platform/util/preferences.h"
 #include "platform/util/system_info.h"
+#include "platform/util/text_utils.h"
 
 Map<std::string> text_map;
 Map<LanguageEntry> language_catalog;
@@ -21,6 +24,8 @@ namespace {
 
 const std::string LanguageExtension = ".language";
 const std::string FallbackLanguage = "en_GB";
+// Where a text names a file.
+const std::string FilePlaceholder = "{file}";
 
 // Language files are a few kilobytes; a member that unpacks to more is not one.
 constexpr int64_t MaxLanguageFileSize = int64_t(16) << 20;
@@ -76,16 +81,52 @@ void find_in_zip(const std::string& path) {
     close_pack(pack);
 }
 
-// Copies every key line of every group of the open language file into text_map in file order,
-// so that a later line with the same key wins; key lines before the first group are not texts.
-void read_open_texts() {
+// The texts of one language file by key; a later line with the same key wins.
+using LanguageTexts = std::map<std::string, std::string>;
+
+// The number of texts the language loaded last lacked, and where its file lies.
+int keys_lacking = 0;
+std::string lacking_file;
+
+// Reads every key line of every group of the open language file, closing it; key lines before
+// the first group are not texts.
+LanguageTexts read_open_texts() {
+    LanguageTexts texts;
     examine_preference_groups();
     while (next_preference_group()) {
         examine_preference_keys();
-        while (next_preference_key())
-            map_element(text_map, preference_key_name()) = preference_key_value();
+        while (next_preference_key()) texts[preference_key_name()] = preference_key_value();
     }
     close_preferences();
+    return texts;
+}
+
+// Reads the texts of code's file from the pack or folder at path; false when the file cannot
+// be found or read.
+bool read_language_file(const std::string& path, const std::string& code, LanguageTexts& texts) {
+    int64_t size = file_size(path);
+    bool opened = false;
+    if (size == -2) {
+        opened = open_preferences(path + "/" + code + LanguageExtension) != 0;
+    } else if (size > 0) {
+        int pack = open_pack(-1, path, pack_zip);
+        if (!pack) return false;
+        opened = open_zip_member(pack, code + LanguageExtension);
+        close_pack(pack);
+    }
+    if (opened) texts = read_open_texts();
+    return opened;
+}
+
+// The description keys of a language file are not texts the player sees.
+bool is_description_key(const std::string& key) {
+    return key.rfind("tLangFile", 0) == 0;
+}
+
+// Where code's file lies, for the log: the file of the folder form, or the pack and its member.
+std::string language_file_name(const std::string& path, const std::string& code) {
+    if (file_size(path) == -2) return path + "/" + code + LanguageExtension;
+    return path + " (" + code + LanguageExtension + ")";
 }
 
 // The language part of a code: "fr" of "fr_CA", in lower case.
@@ -98,6 +139,17 @@ std::string language_part(const std::string& code) {
 
 std::string ok_or_failed(bool ok) {
     return ok ? "OK" : "FAILED";
+}
+
+// load_language with its "Load language (" log line and, when the file lacked texts, a line
+// naming the file and how many it lacked.
+bool load_language_logged(const std::string& path, const std::string& code) {
+    bool loaded = load_language(path, code);
+    log_line(log_value("Load language (" + code + "):", ok_or_failed(loaded)));
+    if (loaded && keys_lacking > 0)
+        log_line(log_value("Texts missing:", std::to_string(keys_lacking) + " in " + lacking_file +
+                                                 ", shown in British English"));
+    return loaded;
 }
 
 } // namespace
@@ -121,18 +173,31 @@ void find_languages(const std::string& path) {
 }
 
 bool load_language(const std::string& path, const std::string& code) {
-    int64_t size = file_size(path);
-    bool opened = false;
-    if (size == -2) {
-        opened = open_preferences(path + "/" + code + LanguageExtension) != 0;
-    } else if (size > 0) {
-        int pack = open_pack(-1, path, pack_zip);
-        if (!pack) return false;
-        opened = open_zip_member(pack, code + LanguageExtension);
-        close_pack(pack);
+    keys_lacking = 0;
+    lacking_file.clear();
+    LanguageTexts texts;
+    if (!read_language_file(path, code, texts)) return false;
+    // A text the file lacks, or leaves empty, would be a blank that cannot be clicked: it takes
+    // the British English text, so a damaged or unfinished file never locks the player in.
+    LanguageTexts fallback;
+    if (code != FallbackLanguage) read_language_file(path, FallbackLanguage, fallback);
+    for (const auto& [key, english] : fallback) {
+        if (is_description_key(key)) continue;
+        auto own = texts.find(key);
+        if (own != texts.end() && !own->second.empty()) continue;
+        map_element(text_map, key) = english;
+        if (!english.empty()) keys_lacking++;
     }
-    if (opened) read_open_texts();
-    return opened;
+    for (const auto& [key, value] : texts) {
+        const bool replaced = !value.empty() || !fallback.count(key) || is_description_key(key);
+        if (replaced) map_element(text_map, key) = value;
+    }
+    if (keys_lacking > 0) lacking_file = language_file_name(path, code);
+    return true;
+}
+
+int language_keys_lacking() {
+    return keys_lacking;
 }
 
 int language_index(const std::string& code) {
@@ -143,6 +208,13 @@ int language_index(const std::string& code) {
 
 std::string text(const std::string& key) {
     return map_element(text_map, key);
+}
+
+std::string text_naming_file(const std::string& key, const std::string& path) {
+    const std::string message = text(key);
+    if (message.find(FilePlaceholder) == std::string::npos)
+        return message.empty() ? path : message + " " + path;
+    return replace_text(message, FilePlaceholder, path);
 }
 
 std::string system_language_code() {
@@ -178,7 +250,7 @@ std::string listed_language(const std::string& code) {
 }
 
 int choose_start_language() {
-    std::string pack = game_dir + LanguagePackName;
+    std::string pack = content_dir() + LanguagePackName;
     find_languages(pack);
 
     log_line("[AVAILABLE LANGUAGES]");
@@ -200,9 +272,7 @@ int choose_start_language() {
         if (entry.code == FallbackLanguage) add_candidate(FallbackLanguage);
     for (const LanguageEntry& entry : language_list) add_candidate(entry.code);
     for (const std::string& code : candidates) {
-        bool loaded = load_language(pack, code);
-        log_line(log_value("Load language (" + code + "):", ok_or_failed(loaded)));
-        if (loaded) {
+        if (load_language_logged(pack, code)) {
             current_language = code;
             return language_index(current_language);
         }
@@ -213,6 +283,5 @@ int choose_start_language() {
 void change_language(const std::string& code) {
     if (code == current_language) return;
     current_language = code;
-    bool loaded = load_language(game_dir + LanguagePackName, code);
-    log_line(log_value("Load language (" + code + "):", ok_or_failed(loaded)));
+    load_language_logged(content_dir() + LanguagePackName, code);
 }

@@ -12,6 +12,7 @@
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
 #include "game/flow/credits_screen.h"
+#include "game/flow/menu_notice.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/vector_text.h"
@@ -224,6 +225,19 @@ void make_paragraph_sprite(int slot, const std::string& key) {
     picture_to_sprite(slot, QuestionWidth, QuestionHeight);
 }
 
+// The notice over the menu: its text wrapped into its picture, each line centred; a long path
+// breaks between letters.
+void make_notice_sprite(const std::string& message) {
+    free_sprite(SpriteNotice);
+    if (message.empty() || !make_picture(NoticeWidth, NoticeHeight)) return;
+    if (begin_text(FontLabel, TextNormal)) {
+        move_vector_cursor(0, 2);
+        draw_vector_paragraph(message, NoticeWidth, NoticeHeight - 2, paragraph_centre);
+        end_vector_drawing();
+    }
+    picture_to_sprite(SpriteNotice, NoticeWidth, NoticeHeight);
+}
+
 void make_credits_block() {
     struct CreditsLine {
         int font;
@@ -334,6 +348,19 @@ int load_fonts() {
     return loaded == 4;
 }
 
+int fonts_draw_texts() {
+    const struct {
+        int font;
+        const char* key;
+    } samples[] = {{FontMenu, "tMenuSTART"}, {FontMenu, "tMenuQUIT"},     {FontLabel, "tMenuMUSIC"},
+                   {FontButton, "tMenuOK"},  {FontButton, "tMenuCANCEL"}, {FontButton, "tMenuNO"}};
+    for (const auto& sample : samples) {
+        const std::string line = text(sample.key);
+        if (!line.empty() && !font_draws_text(sample.font, line)) return 0;
+    }
+    return 1;
+}
+
 int rounded_text_width(double measured, int picture_width) {
     if (!(measured > 0)) return 0;
     if (measured >= picture_width) return picture_width;
@@ -428,6 +455,7 @@ void build_text_sprites(bool with_lists) {
                      {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
                      text_colour(), static_cast<int>(current_display_mode));
     button_line(SpriteCancel, "tMenuCANCEL");
+    make_notice_sprite(menu_notice());
     if (!with_lists) return;
 
     std::vector<std::string> names;

@@ -92,6 +92,12 @@ constexpr int SpriteLanguageList = 57;
 constexpr int SpriteResolutionList = 58;
 constexpr int SpriteResolutionListInactive = 59;
 constexpr int SpriteDisplayList = 60;
+constexpr int SpriteNotice = 61;
+
+// The notice shown over the main menu: a paragraph of this size in the label font, 80 pixels
+// below the dialog box's top, clear of its ornament, and above the OK button.
+constexpr int NoticeWidth = 540;
+constexpr int NoticeHeight = 440;
 
 // Positions and widths of the menu texts and dialog controls; 17 zero entries until the first
 // build.
@@ -99,6 +105,9 @@ extern LayoutEntry layout_table[LayoutEntries];
 
 // Loads fonts 0 to 3 ("Arial Black" at 40, 14, 11, 20 points); non-zero when all four loaded.
 int load_fonts();
+// Non-zero when the fonts draw the menu and button texts of the current language, 0 when some
+// letter of them has no glyph in any installed font (or no font is installed at all).
+int fonts_draw_texts();
 // A measured text width rounded to the nearest pixel and capped at the picture width.
 int rounded_text_width(double measured, int picture_width);
 // The whole-pixel y at which a line whose ink spans ink_top to ink_bottom (pixels below the
@@ -116,8 +125,9 @@ int make_text_sprite(int slot, const std::string& key, int picture_width, int pi
 void menu_ink_rows(int& top, int& bottom);
 // The same for the OK, YES, NO and CANCEL buttons.
 void button_ink_rows(int& top, int& bottom);
-// Renders the fifteen language-dependent sprites and fills layout_table; with_lists also makes
-// the language and resolution lists and the dark layer.
+// Renders the fifteen language-dependent sprites and fills layout_table, and the notice over the
+// menu while one is posted; with_lists also makes the language and resolution lists and the dark
+// layer.
 void build_text_sprites(bool with_lists);
 // Clips list sprite slot to its row (0, 30 x row, 280, 30).
 void clip_list_row(int slot, int row);

@@ -10,6 +10,7 @@
 #include "game/flow/credits_screen.h"
 #include "game/flow/frame_needs.h"
 #include "game/flow/main_menu.h"
+#include "game/flow/menu_notice.h"
 #include "game/flow/questions.h"
 #include "game/flow/settings_screen.h"
 #include "game/flow/start_up.h"
@@ -87,6 +88,11 @@ bool click_current_state(int x, int y) {
         pick_card_at(x, y);
         break;
     case GameState::MainMenu:
+        // A notice over the menu takes the click anywhere, and only goes away.
+        if (menu_notice_showing()) {
+            dismiss_menu_notice();
+            break;
+        }
         click_main_menu(x, y);
         break;
     case GameState::NewGameQuestion:
@@ -172,6 +178,7 @@ void draw_current_state() {
     switch (game_state) {
     case GameState::MainMenu:
         draw_main_menu();
+        draw_menu_notice();
         break;
     case GameState::NewGameQuestion:
     case GameState::QuitQuestion:
@@ -258,10 +265,26 @@ void toggle_music() {
     }
 }
 
+// While a notice shows over the menu, a controller's A, B or Start dismisses it as the keys
+// do, and the access mode neither moves nor acts under it.
+void answer_menu_notice() {
+    examine_gamepad();
+    if (gamepad_presses(gamepad_accept) | gamepad_presses(gamepad_back) |
+        gamepad_presses(gamepad_start))
+        dismiss_menu_notice();
+}
+
 // Step 9, in its order. M is not even queried in the settings screen: a key counts only when
 // an earlier query saw it down, so M held there does nothing when it is let go elsewhere.
 void handle_keys() {
     examine_keyboard();
+    // A notice over the menu takes the keys that answer a box, before the menu or the access
+    // mode can act on them.
+    if (menu_notice_showing() && (key_released(key_return) | key_released(key_pad_enter) |
+                                  key_released(key_space) | key_released(key_escape))) {
+        dismiss_menu_notice();
+        return;
+    }
     if (key_released(key_s)) save_screenshot();
     if (game_state != GameState::SettingsScreen && key_released(key_m)) toggle_music();
     if (key_released(key_escape)) escape_current_state();
@@ -356,13 +379,18 @@ void run_frame() {
     }
 
     draw_current_state();
-    draw_access_focus();
+    if (!menu_notice_showing()) draw_access_focus();
     if (current_display_mode == DisplayMode::Fullscreen) handle_full_screen_pointer();
     advance_timers();
     update_turn();
     handle_keys();
-    handle_access_input();
+    if (menu_notice_showing()) {
+        answer_menu_notice();
+    } else {
+        handle_access_input();
+    }
     follow_access_changes();
+    announce_menu_notice();
 }
 
 void main_loop() {

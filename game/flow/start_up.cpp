@@ -43,6 +43,27 @@ void start_service(int (*init)(), const char* log_label, const char* name) {
     end_with_message(text("tErrorSUBSYSTEM") + "  : " + name);
 }
 
+// Sound is optional: without a device the game plays silently, while M and the music setting
+// still switch the music on and off for the next start.
+bool start_sound() {
+    if (init_sound()) {
+        log_line(log_value("InitSound:", "OK"));
+        return true;
+    }
+    log_line(log_value("InitSound:", "FAILED"));
+    report_problem("Sound:", "no sound device could be opened (" + sound_failure() +
+                                 "); the game plays without sound.");
+    return false;
+}
+
+// The message for a display that could not be reached, naming the display asked for.
+std::string no_display_message() {
+    const char* display = std::getenv("DISPLAY");
+    const std::string named =
+        display && *display ? std::string("DISPLAY=") + display : std::string("DISPLAY is not set");
+    return text("tErrorDISPLAY") + " (" + named + ")";
+}
+
 // Finds the preferences: the program folder wins; otherwise the per-user folder is made when
 // missing, read, and becomes the save folder.
 void settle_preferences() {
@@ -119,29 +140,40 @@ void prepare_game() {
     language_row = choose_start_language();
     pending_language = current_language;
     if (language_row < 0)
-        end_with_caption("Quillora::Error", "No language file could be read from " + game_dir +
+        end_with_caption("Quillora::Error", "No language file could be read from " + content_dir() +
                                                 LanguagePackName +
                                                 ". Please install the game again.");
 
     // Step 9: platform services in their order.
-    start_service(init_sprites, "InitSprite:", "Sprite");
+    // Without a display nothing can be shown: the message names the cause.
+    if (init_sprites()) {
+        log_line(log_value("InitSprite:", "OK"));
+    } else {
+        log_line(log_value("InitSprite:", "FAILED"));
+        end_with_message(no_display_message());
+    }
     start_service(init_keyboard, "InitKeyboard:", "Keyboard");
     start_service(init_mouse, "InitMouse:", "Mouse");
-    start_service(init_sound, "InitSound:", "Sound");
+    const bool sound_started = start_sound();
 
     // Steps 10 to 13: resolutions, screen size, board layout, music; none needs a display.
     build_resolution_list();
     display_size(true);
     layout_board();
-    load_music();
+    if (sound_started) load_music();
 
     // Step 14: the display.
-    if (!open_display()) end_with_message(text("tErrorSCREEN"));
+    if (!open_display()) end_with_message(screen_error_message());
     // The studio logo shows while the other pictures load.
     show_splash_first();
     // Step 3: fonts. Only the texts of step 16 use them, and finding them through fontconfig
     // takes tens of milliseconds, so they come after the logo is on screen.
-    load_fonts();
+    // A game without a font would show every text as a row of boxes.
+    if (!load_fonts() || !fonts_draw_texts()) {
+        log_line(log_value("Load fonts:", "FAILED"));
+        close_display();
+        end_with_message(text("tErrorFONT"));
+    }
 
     // Steps 15 and 16: pictures, then the texts that use them.
     load_pictures();

@@ -285,6 +285,16 @@ double vector_text_width(const std::string& text) {
     return to_pixels(logical.width);
 }
 
+int font_draws_text(int font, const std::string& text) {
+    const Font* found = text_state.fonts.find(font);
+    if (!found) return 0;
+    PangoLayout* layout = make_layout(*found, text, true);
+    if (!layout) return 0;
+    const int unknown = pango_layout_get_unknown_glyphs_count(layout);
+    g_object_unref(layout);
+    return unknown == 0 ? 1 : 0;
+}
+
 void draw_vector_text(const std::string& text) {
     VectorState& v = text_state.vector;
     if (!v.font || text.empty() || !image_at_handle(v.target)) return;

@@ -24,6 +24,10 @@ int load_font(int font, const std::string& face, int points, int flags);
 intptr_t font_handle(int font);
 // Em height in pixels, 0 for an empty number.
 int font_pixel_size(int font);
+// 1 when every character of text has a glyph in the font or in a font the system falls back to;
+// 0 for an empty number or when some character would show as a missing-glyph box (no font
+// installed that has it, or none at all).
+int font_draws_text(int font, const std::string& text);
 // Non-zero on success, 0 for a target naming no image. Colour opaque black, cursor 0, 0.
 int begin_vector_drawing(intptr_t target);
 // Sets the font of later text; an invalid handle is ignored.

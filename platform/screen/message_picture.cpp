@@ -3,7 +3,9 @@
 // each line centred; the box is as wide as the longest line needs.
 #include "platform/screen/message_picture.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,11 +87,42 @@ void draw_button(cairo_t* cr, PangoContext* context, const SDL_Rect& b, bool pre
     g_object_unref(label);
 }
 
+// Font files of Debian's font packages, added straight to the font map when the system's font
+// configuration gives none that draws the message (an empty or broken configuration), so that
+// the message saying so can still be read.
+constexpr const char* known_font_files[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/lato/Lato-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+};
+
+// Adds the known font files to the font map; true when one of them was added.
+bool add_known_fonts(PangoFontMap* fonts) {
+    bool added = false;
+    for (const char* file : known_font_files)
+        if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file))) added = true;
+    if (!added || !PANGO_IS_FC_FONT_MAP(fonts)) return false;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fonts));
+    return true;
+}
+
+// Whether the message shows a missing-glyph box in the font map as it is.
+bool shows_boxes(PangoFontMap* fonts, const std::string& text) {
+    PangoContext* context = pango_font_map_create_context(fonts);
+    if (!context) return false;
+    PangoLayout* layout = make_layout(context, text, 1000);
+    const bool boxes = pango_layout_get_unknown_glyphs_count(layout) > 0;
+    g_object_unref(layout);
+    g_object_unref(context);
+    return boxes;
+}
+
 } // namespace
 
 bool draw_message_picture(const std::string& text, int max_text_height, bool pressed,
                           MessagePicture& out) {
     PangoFontMap* fonts = pango_cairo_font_map_get_default();
+    if (fonts && shows_boxes(fonts, text)) add_known_fonts(fonts);
     PangoContext* context = fonts ? pango_font_map_create_context(fonts) : nullptr;
     if (!context) return false;
     pango_cairo_context_set_resolution(context, 96.0);

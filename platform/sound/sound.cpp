@@ -426,3 +426,8 @@ void stop_speech_samples() {
         std::swap(sound_state.speech, gone);
     }
 }
+
+std::string sound_failure() {
+    const char* error = SDL_GetError();
+    return error && *error ? error : "no sound device";
+}

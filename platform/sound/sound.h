@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Sound states reported by sound_status.
 constexpr int sound_stopped = 0;
@@ -38,3 +39,6 @@ void free_sound(int sound);
 void quiet_sound_device();
 // Frees every sound and closes the device (program end).
 void release_sound();
+// Why the last init_sound failed, in the sound system's words ("no sound device" when it gave
+// none).
+std::string sound_failure();

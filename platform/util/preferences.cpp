@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +181,15 @@ std::string single_line(std::string text) {
     return text;
 }
 
+// The system's error number of the last failed create or write, for preferences_failure.
+int failure_errno = 0;
+
+// Keeps errno as the reason of the failure at hand; always false, for "ok = noted_failure()".
+bool noted_failure() {
+    failure_errno = errno;
+    return false;
+}
+
 // A path that is a symbolic link is read and written where the link points, keeping the link,
 // also when the file it names does not exist yet. A relative link counts from its own folder.
 std::string target_path(const std::string& path) {
@@ -214,7 +224,10 @@ bool may_replace(const std::string& path) {
 // change who may read and write the settings.
 int make_temp_file(const std::string& path, std::string& temp_path) {
     struct stat target {};
-    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return -1;
+    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp_path = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
@@ -232,8 +245,10 @@ int make_temp_file(const std::string& path, std::string& temp_path) {
         if ((same_owner || fchown(descriptor, target.st_uid, target.st_gid) == 0) &&
             fchmod(descriptor, target.st_mode & 07777) == 0)
             return descriptor;
+        const int refused = errno;
         close(descriptor);
         unlink(temp_path.c_str());
+        errno = refused;
         return -1;
     }
     return -1;
@@ -282,21 +297,23 @@ bool read_all_from_start(int descriptor, std::string& bytes) {
 // first; when the new ones cannot all be written, the old ones are put back.
 bool rewrite_in_place(const std::string& path, const std::string& text) {
     int descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return noted_failure();
     std::string old_bytes;
     bool ok = read_all_from_start(descriptor, old_bytes);
     if (!ok) {
+        noted_failure();
         close(descriptor);
         return false;
     }
-    ok = write_all_at_start(descriptor, text) && ftruncate(descriptor, off_t(text.size())) == 0 &&
-         fsync(descriptor) == 0;
+    ok = (write_all_at_start(descriptor, text) && ftruncate(descriptor, off_t(text.size())) == 0 &&
+          fsync(descriptor) == 0) ||
+         noted_failure();
     if (!ok) {
         write_all_at_start(descriptor, old_bytes);
         ftruncate(descriptor, off_t(old_bytes.size()));
         fsync(descriptor);
     }
-    if (close(descriptor) != 0) ok = false;
+    if (close(descriptor) != 0 && ok) ok = noted_failure();
     return ok;
 }
 
@@ -311,23 +328,28 @@ void sync_folder(const std::string& path) {
 
 bool write_atomically(Preferences& p, const std::string& text) {
     // Bytes read from memory have no file to go back to.
-    if (p.path.empty() || !may_replace(p.path)) return false;
+    if (p.path.empty()) {
+        failure_errno = EROFS;
+        return false;
+    }
+    if (!may_replace(p.path)) return noted_failure();
     if (p.temp_descriptor < 0) p.temp_descriptor = make_temp_file(p.path, p.temp_path);
     if (p.temp_descriptor < 0) return rewrite_in_place(p.path, text);
-    bool ok = ftruncate(p.temp_descriptor, 0) == 0;
+    bool ok = ftruncate(p.temp_descriptor, 0) == 0 || noted_failure();
     size_t done = 0;
     while (ok && done < text.size()) {
         ssize_t written = write(p.temp_descriptor, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0)
-            ok = false;
+            ok = noted_failure();
         else
             done += size_t(written);
     }
-    if (ok && fsync(p.temp_descriptor) != 0) ok = false;
-    if (close(p.temp_descriptor) != 0) ok = false;
+    if (ok && fsync(p.temp_descriptor) != 0) ok = noted_failure();
+    if (close(p.temp_descriptor) != 0 && ok) ok = noted_failure();
     p.temp_descriptor = -1;
-    if (ok && rename(p.temp_path.c_str(), p.path.c_str()) != 0) ok = false;
+    if (ok && rename(p.temp_path.c_str(), p.path.c_str()) != 0) ok = noted_failure();
     if (!ok) {
         unlink(p.temp_path.c_str());
     } else {
@@ -392,10 +414,20 @@ int create_preferences(const std::string& path) {
     close_preferences();
     if (path.empty()) return 0;
     std::string target = target_path(path);
-    if (!may_replace(target)) return 0;
+    if (!may_replace(target)) {
+        noted_failure();
+        return 0;
+    }
     std::string temp;
     int descriptor = make_temp_file(target, temp);
-    if (descriptor < 0 && !rewritable_in_place(target)) return 0;
+    if (descriptor < 0) {
+        // The reason the folder took no new file; an existing file may still be rewritten.
+        const int no_temp = errno;
+        if (!rewritable_in_place(target)) {
+            failure_errno = no_temp;
+            return 0;
+        }
+    }
     prefs.open = true;
     prefs.path = target;
     prefs.temp_descriptor = descriptor;
@@ -558,4 +590,8 @@ std::string preference_key_value() {
         prefs.nodes[prefs.key_step].kind != NodeKind::Key)
         return "";
     return trim_right(prefs.nodes[prefs.key_step].value);
+}
+
+std::string preferences_failure() {
+    return failure_errno ? std::strerror(failure_errno) : "unknown error";
 }

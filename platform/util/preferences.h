@@ -42,6 +42,9 @@ void add_preference_comment(const std::string& text);
 int close_preferences();
 // Forgets the open file without writing it (program end, error paths).
 void release_preferences();
+// Why the last create_preferences or close_preferences that failed did so, in the system's words
+// ("No such file or directory", "No space left on device").
+std::string preferences_failure();
 
 // Steps through the group headers in file order from the first; the step selects the group.
 // 1 when a file is open.

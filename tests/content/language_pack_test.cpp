@@ -82,7 +82,7 @@ TEST_F(LanguagePack, HoldsTheTenLanguagesEachWithItsOwnName) {
 
 TEST_F(LanguagePack, EveryLanguageHasEveryKey) {
     const std::vector<std::string> keys = required_keys();
-    ASSERT_EQ(keys.size(), 83u);
+    ASSERT_EQ(keys.size(), 85u);
     for (const auto& [code, texts] : languages)
         for (const std::string& key : keys) {
             const auto found = texts.find(key);
@@ -197,5 +197,31 @@ TEST_F(LanguageFit, QuestionsFitTheirBoxWhenWrapped) {
             EXPECT_LT(last_ink, 80) << code << ": " << key << " \"" << texts.at(key)
                                     << "\" needs more than 80 pixels when wrapped to 540";
         }
+    ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
+}
+
+// The notice over the menu, with the path of a player's deck in a long home folder, stays inside
+// its 540 x 440 picture in the label font, with room below its last line.
+TEST_F(LanguageFit, MenuNoticeFitsItsPictureWithALongPath) {
+    end_vector_drawing();
+    const std::string deck = "/home/margarethe.vandenberghe-oudshoorn/.local/share/"
+                             "duskwend game studio/Quillora/QuilloraData.pack";
+    for (const auto& [code, texts] : languages) {
+        std::string notice = texts.at("tNoticeUSERDECK");
+        ASSERT_NE(notice.find("{file}"), std::string::npos) << code << " does not name the deck";
+        notice.replace(notice.find("{file}"), 6, deck);
+        ASSERT_NE(create_image(2, 540, 600, 32, BoxColour), 0);
+        ASSERT_NE(begin_vector_drawing(image_vector_target(2, 1)), 0);
+        set_vector_font(font_handle(1));
+        set_vector_colour(0xFF06AB73u);
+        draw_vector_paragraph(notice, 540, 600, paragraph_centre);
+        end_vector_drawing();
+        const Picture& p = *image_from_handle(image_handle(2));
+        int last_ink = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (p.pixels[size_t(y) * p.width + x] != BoxColour) last_ink = y;
+        EXPECT_LT(last_ink, 430) << code << ": the notice needs more than 430 pixels";
+    }
     ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks the Debian package made by make_package.sh: its control fields and dependencies, its
-# file list in the Debian games layout (and nothing of the uninstaller), the icon sizes, and
-# the verdicts of desktop-file-validate, appstreamcli and lintian, each run when installed.
+# Checks the Debian package made by make_package.sh: its control fields, description and
+# dependencies, its file list in the Debian games layout (program in /usr/lib/games, content in
+# /usr/share/games, nothing of the uninstaller), the icon sizes, what the manual page, the
+# changelog, the copyright file and the metadata say, and the verdicts of desktop-file-validate,
+# appstreamcli and lintian (no errors, no hardening tag), each run when installed.
 # Usage: package_check.sh PACKAGE_DIR
 set -euo pipefail
 dir=${1:?usage: package_check.sh PACKAGE_DIR}
@@ -28,6 +30,9 @@ for needed in fonts-lato fonts-liberation2 fonts-dejavu-core libc6 libsdl2-2.0-0
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
 [[ "$(field Description)" == *$'\n'* ]] || fail "the description has no long part"
+for told in "quillora-deck" "your own pictures" "keyboard or a gamepad" "spoken feedback"; do
+    [[ "$(field Description)" == *"$told"* ]] || fail "the description does not mention $told"
+done
 
 echo "== files"
 # One line a member: its type letter (-, d, l) and its path, with " -> target" for a link.
@@ -39,26 +44,29 @@ has() {  # has TYPE PATH: a file (-), folder (d) or link (l) of that path is in 
         fail "the package lacks $2"
 }
 game=usr/lib/games/quillora
+data=usr/share/games/quillora
 has - "$game/Quillora"
 for content in QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    has - "$game/$content"
+    has - "$data/$content"
 done
 grep -qxF "l ./usr/games/quillora -> ../lib/games/quillora/Quillora" "$work/files" ||
     fail "/usr/games/quillora is not a link to the program"
 has - usr/share/applications/com.duskwend.quillora.desktop
 has - usr/share/metainfo/com.duskwend.quillora.metainfo.xml
-for size in 48 64 128 256; do has - "usr/share/icons/hicolor/${size}x${size}/apps/quillora.png"; done
+icon_sizes="16 22 24 32 48 64 128 256"
+for size in $icon_sizes; do has - "usr/share/icons/hicolor/${size}x${size}/apps/quillora.png"; done
 has - usr/share/icons/hicolor/scalable/apps/quillora.svg
 has - usr/share/man/man6/quillora.6.gz
 has - usr/share/man/man6/quillora-deck.6.gz
 has - usr/games/quillora-deck
 has - usr/share/doc/quillora/copyright
 has - usr/share/doc/quillora/changelog.gz
-# The program folder holds the program and its content only: no uninstaller, no leftovers of
-# a development run (preferences, logs, screenshots), and nothing lies outside /usr.
-extra=$(awk '$1 != "d"' "$work/files" | grep -F "./$game/" |
-    grep -vxE "\- \./$game/Quillora(|Data\.pack|Cursor\.pack|Languages\.pack)" || true)
-[ -z "$extra" ] || fail "unexpected files in the program folder: $extra"
+# The program folder holds the program only and the data folder the content only: no
+# uninstaller, no leftovers of a development run (preferences, logs, screenshots), and nothing
+# lies outside /usr.
+extra=$(awk '$1 != "d"' "$work/files" | grep -E "\./($game|$data)/" |
+    grep -vxE "\- \./($game/Quillora|$data/Quillora(Data|Cursor|Languages)\.pack)" || true)
+[ -z "$extra" ] || fail "unexpected files in the program or data folder: $extra"
 if grep -qi uninstall "$work/files"; then
     fail "the package carries an uninstaller: $(grep -i uninstall "$work/files")"
 fi
@@ -66,7 +74,7 @@ outside=$(grep -vE '^. \./(usr/.*)?$' "$work/files" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 dpkg-deb -x "$deb" "$work/root"
-for size in 48 64 128 256; do
+for size in $icon_sizes; do
     icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/quillora.png
     got=$(identify -format '%w %h' "$icon" 2>&1 || true)
     [ "$got" = "$size $size" ] || fail "the ${size}x${size} icon measures $got"
@@ -79,11 +87,29 @@ copyright=$work/root/usr/share/doc/quillora/copyright
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
     fail "the copyright file is not in the machine-readable format"
 grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the Expat licence"
+# The program links libespeak-ng (GPL-3+), which makes it GPL-3+ as a whole; the title picture
+# and the studio logo carry glyphs of the DejaVu fonts.
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not give the binary's licence"
+grep -q 'libespeak-ng (libespeak-ng1): GPL-3+' "$copyright" || fail "the copyright file lacks libespeak-ng"
+for library in SDL2 Pango Cairo GLib fontconfig libX11 libpng libjpeg-turbo zlib libarchive libvorbis; do
+    grep -q "^  $library" "$copyright" || fail "the copyright file does not name $library"
+done
+grep -qx 'License: bitstream-vera' "$copyright" || fail "the copyright file lacks the DejaVu glyphs' licence"
+manual=$(zcat "$work/root/usr/share/man/man6/quillora.6.gz")
+for told in /LOG /KEYS /SPEAK "ACCESS KEYS" SPEECH "YOUR OWN DECK" /usr/share/games/quillora/ \
+    "duskwend game studio/Quillora/QuilloraData.pack" fonts\\-lato; do
+    [[ "$manual" == *"$told"* ]] || fail "quillora(6) does not tell about $told"
+done
+zcat "$work/root/usr/share/doc/quillora/changelog.gz" | grep -qF 'quillora-deck(6)' ||
+    fail "the changelog does not name quillora-deck(6)"
 metainfo=$work/root/usr/share/metainfo/com.duskwend.quillora.metainfo.xml
 grep -qF '<project_license>MIT</project_license>' "$metainfo" ||
     fail "the metadata does not name the project's licence"
 grep -qF '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" ||
     fail "the metadata's own licence is not CC0-1.0"
+for told in quillora-deck "own pictures" "keyboard or a gamepad" "spoken feedback"; do
+    grep -qF "$told" "$metainfo" || fail "the metadata does not describe $told"
+done
 if file -b "$work/root/$game/Quillora" | grep -q 'not stripped'; then
     fail "the program is not stripped"
 fi
@@ -106,8 +132,13 @@ fi
 
 echo "== lintian"
 if command -v lintian >/dev/null; then
-    # Every tag is shown; only errors fail the test.
-    lintian --fail-on error --display-info --allow-root "$deb" || fail "lintian reported errors"
+    # Every tag is shown; errors and any hardening tag fail the test.
+    lintian --fail-on error --display-info --allow-root "$deb" >"$work/lintian" 2>&1 ||
+        fail "lintian reported errors"
+    cat "$work/lintian"
+    if grep -q 'hardening' "$work/lintian"; then
+        fail "lintian reports hardening tags: $(grep hardening "$work/lintian")"
+    fi
 else
     echo "lintian is not installed: skipped"
 fi

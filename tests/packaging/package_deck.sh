@@ -35,7 +35,7 @@ for i in $(seq 1 24); do
     convert -size 96x80 "xc:hsl($((i * 15)),90%,50%)" "$work/pictures/p$i.png"
 done
 (cd "$work" && "$tool" make pictures my.pack >"$work/made" 2>&1) || fail "make: $(cat "$work/made")"
-grep -qF ", base $root/usr/lib/games/quillora/QuilloraData.pack" "$work/made" ||
+grep -qF ", base $root/usr/share/games/quillora/QuilloraData.pack" "$work/made" ||
     fail "make did not take the package's stock pack as its base: $(head -n 3 "$work/made")"
 "$tool" check "$work/my.pack" >/dev/null || fail "the deck made does not check"
 

@@ -189,7 +189,7 @@ TEST_F(HostileFolders, LinkedAndSwappedInstallationFoldersAreLeftAndSaidSo) {
     // A link named as the folder is refused before the window opens.
     std::string linked = home + "/Games/Linked";
     std::filesystem::create_directories(home + "/Games");
-    symlink((home + "/.ssh").c_str(), linked.c_str());
+    ASSERT_EQ(symlink((home + "/.ssh").c_str(), linked.c_str()), 0);
     expect_refused(linked + "/", "symbolic link");
     EXPECT_TRUE(exists_here(linked));
 
@@ -201,7 +201,7 @@ TEST_F(HostileFolders, LinkedAndSwappedInstallationFoldersAreLeftAndSaidSo) {
         RemovalSetup s = setup_for(install + "/uninstaller");
         ASSERT_EQ(removal_refusal(data_for(mode), config_for(install + "/"), s.program), "");
         std::filesystem::rename(install, home + "/Games/Quillora.moved");
-        symlink((home + "/.ssh").c_str(), install.c_str());
+        ASSERT_EQ(symlink((home + "/.ssh").c_str(), install.c_str()), 0);
         RemovalGate gate;
         LeftList left = run_removal(data_for(mode), config_for(install + "/"), s, gate);
         ASSERT_FALSE(left.empty());

@@ -114,8 +114,8 @@ TEST_F(Removal, FolderModeRemovesEverythingItOwns) {
     // A read-only sub-folder, and a link inside the installation pointing at the sentinel.
     write_file(install + "/locked/file", "x");
     chmod((install + "/locked").c_str(), 0555);
-    symlink(sentinel.c_str(), (install + "/link-to-sentinel").c_str());
-    symlink((sentinel + "/keep.txt").c_str(), (install + "/file-link").c_str());
+    ASSERT_EQ(symlink(sentinel.c_str(), (install + "/link-to-sentinel").c_str()), 0);
+    ASSERT_EQ(symlink((sentinel + "/keep.txt").c_str(), (install + "/file-link").c_str()), 0);
     std::vector<std::pair<int, std::string>> statuses;
     int steps = 0;
     RemovalSetup s = setup();
@@ -370,7 +370,7 @@ TEST_F(Removal, KeyStore) {
     // A key folder replaced by a link is not followed.
     SetUp();
     std::filesystem::remove_all(key);
-    symlink(sentinel.c_str(), key.c_str());
+    ASSERT_EQ(symlink(sentinel.c_str(), key.c_str()), 0);
     EXPECT_FALSE(delete_key(key_text, store));
     expect_sentinel_intact();
 }
@@ -378,7 +378,7 @@ TEST_F(Removal, KeyStore) {
 TEST_F(Removal, RefusedInstallationFolders) {
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     std::filesystem::create_directories(home + "/.config");
-    symlink(home.c_str(), (temp / "home-alias").c_str());
+    ASSERT_EQ(symlink(home.c_str(), (temp / "home-alias").c_str()), 0);
     const std::string refused[] = {
         "",
         "/",
@@ -423,7 +423,7 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     // The installation folder itself a link to the sentinel: both stay, and the link is reported
     // as left in place.
     std::string linked = home + "/games/Linked";
-    symlink(sentinel.c_str(), linked.c_str());
+    ASSERT_EQ(symlink(sentinel.c_str(), linked.c_str()), 0);
     RemovalGate gate;
     UninstallData data = folder_mode_data();
     LeftList left = run_removal(data, config_for(linked + "/"), setup(), gate);
@@ -435,7 +435,7 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
 
     // Listed names that climb out, start at the root or pass through a link inside the folder.
     SetUp();
-    symlink(sentinel.c_str(), (install + "/sub").c_str());
+    ASSERT_EQ(symlink(sentinel.c_str(), (install + "/sub").c_str()), 0);
     data = folder_mode_data();
     data.file_list_mode = 1;
     data.file_names = {"../../../sentinel/keep.txt", sentinel + "/keep.txt", "sub/keep.txt",
@@ -456,7 +456,7 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     // A desktop shortcut that is a link (here to the sentinel's file) is no shortcut the
     // installation made: link and target stay, and the link is listed.
     SetUp();
-    symlink((sentinel + "/keep.txt").c_str(), (desktop + "Link.desktop").c_str());
+    ASSERT_EQ(symlink((sentinel + "/keep.txt").c_str(), (desktop + "Link.desktop").c_str()), 0);
     data = folder_mode_data();
     data.desktop_names = {"Link.desktop"};
     LeftList kept = run_removal(data, config_for(install + "/"), setup(), gate);
@@ -469,7 +469,7 @@ TEST_F(Removal, LinksAndClimbingNamesNeverReachTheSentinel) {
     SetUp();
     std::filesystem::remove_all(programs + "duskwend game studio");
     write_file(sentinel + "/Quillora.desktop", "keep");
-    symlink(sentinel.c_str(), (programs + "duskwend game studio").c_str());
+    ASSERT_EQ(symlink(sentinel.c_str(), (programs + "duskwend game studio").c_str()), 0);
     run_removal(folder_mode_data(), config_for(install + "/"), setup(), gate);
     EXPECT_EQ(read_file(sentinel + "/Quillora.desktop"), "keep");
     EXPECT_TRUE(exists_here(programs + "duskwend game studio"));

@@ -201,7 +201,7 @@ void write_icon_theme(const std::string& dir, const Palette& palette, const Artw
         if (error) throw ContentError(folder + ": cannot be made (" + error.message() + ")");
         return folder;
     };
-    for (int size : {48, 64, 128, 256}) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);
         write_file_bytes(
             make_folder(side + "x" + side) + "/quillora.png",

@@ -3,7 +3,9 @@
 # installed with "use" into a temporary per-user folder; the game, started from a copy of the
 # game folder with its stock pack still beside it, deals the deck's pictures. After
 # "use --stock" it deals the stock faces again. A per-user deck with a card that does not
-# decode ends the game with the asset error naming that card, the deck's path and the way back.
+# decode gives way to the stock deck: the game reaches the menu with a notice over it naming
+# the deck, a click dismisses the notice without acting on the menu, and the stock cards are
+# dealt; standard error and the log say which card failed.
 # Usage: user_deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
@@ -134,17 +136,40 @@ while IFS= read -r name; do
 done < <("$tools/quillora-pack" list "$work/my.pack" | awk -F'\t' '{print $1}')
 (cd "$work/members" && "$tools/quillora-pack" create "$user/QuilloraData.pack" "${members[@]}") \
     >/dev/null || fail "the broken deck could not be made"
+deck_sum=$(sha256sum <"$user/QuilloraData.pack")
 (cd "$game" && exec ./Quillora /LOG) >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-for _ in $(seq 1 240); do
-    grep -qF "quillora-deck use --stock" "$work/game.err" 2>/dev/null && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.25
-done
-grep -qF "$user/QuilloraData.pack" "$work/game.err" ||
-    fail "the asset error does not name the player's deck"
-grep -qF "quillora-deck use --stock" "$work/game.err" || fail "the asset error does not say how to go back"
+window=""
+x_await "the game window" x_find_game
+bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2>/dev/null || true
+x_press space
+x_await "the notice over the menu" x_dialog_at 960 800
+sleep 1
+x_shot notice
+[ -n "$shot_dir" ] && x_crop "$work/notice.png" 1280x720+320+180 "$shot_dir/user-deck-notice.png"
+# A click beside every menu entry dismisses the notice; the menu shows under it.
+x_click 400 100
+menu_shown() {
+    x_shot menu
+    [ "$(compare -metric AE "$work/notice.png" "$work/menu.png" null: 2>&1 || true)" != 0 ]
+}
+x_await "the notice to go at a click" menu_shown
+x_dialog_at 960 800 || fail "the click on the notice left the menu"
+x_click 640 230 # START
+x_await "the board" x_no_dialog_at 960 800
+x_await "the board to settle" board_steady
+x_click 220 60
+x_await "the first card face up" card_turned
+sleep 0.5
+x_shot turned
+face=$(x_pixel turned 540 240)
+[ -z "$(picture_of "$face")" ] || fail "with a broken deck the card shows the deck's #$face"
+grep -qF "your own deck $user/QuilloraData.pack could not be loaded (card16.png in it is missing or damaged); playing with the standard deck" \
+    "$work/game.err" || fail "standard error does not say why the deck was not taken"
+[ "$(grep -c "your own deck" "$work/game.err")" = 1 ] || fail "the deck's failure was said more than once"
 logs=("$user"/*.log)
 grep -aqE 'Load asset \(card16\.png\):.*FAILED' "${logs[@]}" || fail "the log does not name card16.png as failed"
-grep -aqE 'Load asset \(card15\.png\):.*OK' "${logs[@]}" || fail "card15.png was not loaded before"
+grep -aqF "your own deck $user/QuilloraData.pack" "${logs[@]}" || fail "the log does not name the deck"
+grep -aqE 'Load asset \(dgs\.png\):.*OK' "${logs[@]}" || fail "the stock pictures were not loaded after it"
+[ "$(sha256sum <"$user/QuilloraData.pack")" = "$deck_sum" ] || fail "the game changed the player's deck"
 echo "user deck end-to-end: OK"

@@ -212,7 +212,7 @@ for parameters in "/log" "x /LOG"; do
     if [ -n "$(find "$root" -name 'Log *.log')" ]; then fail "a log was written for '$parameters'"; fi
 done
 
-echo "== 5: no display server: the start ends at the screen service, its message on stderr"
+echo "== 5: no display server: the start ends at the screen service, its message names the cause"
 new_case no_display
 prefs_bytes en_GB 1 2 1280x720 >"$root/game/Quillora.prefs"
 cp "$root/game/Quillora.prefs" "$root/prefs.before"
@@ -222,8 +222,8 @@ status=0
     status=$?
 [ "$status" != 124 ] || fail "the game without a display server still ran after 60 s"
 [ "$status" = 1 ] || fail "the start without a display server ended with status $status"
-grep -q 'Quillora could not start a system service it needs.*  : Sprite$' "$root/err" ||
-    fail "no service message on stderr"
+grep -q 'Quillora found no display to show its window on.*(DISPLAY is not set)$' "$root/err" ||
+    fail "no message naming the missing display on stderr"
 cmp -s "$root/game/Quillora.prefs" "$root/prefs.before" || fail "preferences file changed"
 log=$(ls "$root"/game/Log\ *.log)
 crlf_check "$log"

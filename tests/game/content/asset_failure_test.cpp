@@ -3,22 +3,25 @@
 // the dying child, so the parent forks while it still runs a single thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "data_pack_fixture.h"
 #include "game/config/diagnostic_log.h"
 #include "game/content/assets.h"
+#include "game/flow/menu_notice.h"
 #include "game/program_state.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
 // In the child: opens a 320 x 240 windowed display and the log in folder, then loads, with
 // user_folder as the per-user folder.
 void load_in_child(const std::string& folder, bool music, const std::string& user_folder = "",
-                   bool logo_first = false) {
+                   bool logo_first = false, const std::function<bool()>& holds = nullptr) {
     // Without a display the failure's message box cannot appear and wait for a click.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -38,11 +41,14 @@ void load_in_child(const std::string& folder, bool music, const std::string& use
         show_splash_first();
     }
     if (music) {
+        // The silent driver: the stock music must load where the player's did not.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!init_sound()) std::exit(6);
         load_music();
     } else {
         load_pictures();
     }
-    std::exit(0);
+    std::exit(holds && !holds() ? 5 : 0);
 }
 
 TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
@@ -143,10 +149,58 @@ TEST(AssetFailure, MissingDataPackIsReportedAsTheMusicOrWithAnEmptyName) {
 }
 
 // A data pack in the per-user folder is the player's own deck: taken before the program
-// folder's, and when it fails the message names it rather than the program's pack.
-TEST(AssetFailure, PlayersDeckIsTakenBeforeTheProgramFolders) {
-    std::vector<PackMember> broken = whole_pack();
-    replace_member(broken, "card16.png", std::vector<uint8_t>(64, 1));
+// folder's. When it fails (a damaged card, damaged music, or no pack at all) the game goes on
+// with the stock deck: the log keeps the failed member's line, standard error names the deck and
+// the member once, and the menu gets the notice naming the deck. Only a failing stock pack ends
+// the program.
+TEST(AssetFailure, PlayersDeckThatFailsGivesWayToTheStockDeck) {
+    std::vector<PackMember> broken_card = whole_pack();
+    replace_member(broken_card, "card16.png", std::vector<uint8_t>(64, 1));
+    std::vector<PackMember> broken_music = whole_pack();
+    replace_member(broken_music, "music.ogg", std::vector<uint8_t>(64, 1));
+    struct Case {
+        const char* name;
+        std::vector<PackMember> deck; // empty: a file that is no pack at all
+        bool music;
+        const char* failed_line; // the member's FAILED line
+        const char* said;        // on standard error
+    };
+    const Case cases[] = {
+        {"a card that does not decode", broken_card, false, "Load asset (card16.png):\t\tFAILED",
+         "card16\\.png in it is missing or damaged"},
+        {"music that does not decode", broken_music, true, "Load asset (music.ogg):\t\tFAILED",
+         "music\\.ogg in it is missing or damaged"},
+        {"no pack at all", {}, false, "Load asset ():\t\tFAILED", "it cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder game, user;
+        ASSERT_TRUE(write_data_pack(game.path, whole_pack()));
+        if (c.deck.empty())
+            write_file(user.path + "QuilloraData.pack", "not a pack");
+        else
+            ASSERT_TRUE(write_data_pack(user.path, c.deck));
+        const std::string deck = user.path + "QuilloraData.pack";
+        std::string named;
+        for (const char ch : deck) named += ch == '.' ? "\\." : std::string(1, ch);
+        // The child ends with 0 only when the notice names the deck and the stock pack is in use.
+        auto load_and_check = [&] {
+            load_in_child(game.path, c.music, user.path, false, [&] {
+                return menu_notice().find(deck) != std::string::npos &&
+                       data_pack_path() == game.path + "QuilloraData.pack";
+            });
+        };
+        EXPECT_EXIT(load_and_check(), ::testing::ExitedWithCode(0),
+                    "your own deck " + named + " could not be loaded \\(" + c.said +
+                        "\\); playing with the standard deck");
+        std::vector<std::string> lines = log_lines(game.path + "test.log");
+        auto failed = std::find(lines.begin(), lines.end(), c.failed_line);
+        ASSERT_NE(failed, lines.end());
+        ASSERT_NE(failed + 1, lines.end());
+        EXPECT_EQ(failed[1].rfind("Own deck:\t\tyour own deck " + deck, 0), 0u) << failed[1];
+        EXPECT_EQ(lines.back(),
+                  c.music ? "Load asset (music.ogg):\t\tOK" : "Load asset (dgs.png):\t\tOK");
+    }
     {
         SCOPED_TRACE("a whole deck of the player's, none in the program folder");
         TempFolder game, user;
@@ -154,16 +208,11 @@ TEST(AssetFailure, PlayersDeckIsTakenBeforeTheProgramFolders) {
         EXPECT_EXIT(load_in_child(game.path, false, user.path), ::testing::ExitedWithCode(0), "");
     }
     {
-        SCOPED_TRACE("a broken deck of the player's, the stock pack whole");
+        SCOPED_TRACE("a broken deck of the player's and a broken stock pack");
         TempFolder game, user;
-        ASSERT_TRUE(write_data_pack(game.path, whole_pack()));
-        ASSERT_TRUE(write_data_pack(user.path, broken));
-        // The message on standard error names the player's pack by its path.
-        std::string named;
-        for (const char c : user.path + "QuilloraData.pack")
-            named += c == '.' ? "\\." : std::string(1, c);
-        EXPECT_EXIT(load_in_child(game.path, false, user.path), ::testing::ExitedWithCode(1),
-                    named);
+        ASSERT_TRUE(write_data_pack(game.path, broken_card));
+        ASSERT_TRUE(write_data_pack(user.path, broken_card));
+        EXPECT_EXIT(load_in_child(game.path, false, user.path), ::testing::ExitedWithCode(1), "");
         std::vector<std::string> lines = log_lines(game.path + "test.log");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "Load asset (card16.png):\t\tFAILED");

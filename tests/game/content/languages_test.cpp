@@ -131,6 +131,68 @@ TEST_P(PackFormTest, LoadingKeepsTextsTheNewLanguageLacks) {
     EXPECT_EQ(text("tMenuSTART"), "Los");
 }
 
+// A damaged language file (cut off part way, or not a language file at all) must not leave
+// blank texts that cannot be clicked: every text it lacks or leaves empty takes the British
+// English text, also over a text an earlier language left, and the log names the file and how
+// many texts it lacked.
+TEST_P(PackFormTest, TextsADamagedFileLacksTakeBritishEnglish) {
+    const std::string english = language("English", "tMenuSTART = NEW GAME\r\n"
+                                                    "tMenuQUIT = QUIT\r\n"
+                                                    "tMenuOK = OK\r\n"
+                                                    "tMenuNO = NO\r\n");
+    const std::string german = language("Deutsch", "tMenuSTART = NEUES SPIEL\r\n"
+                                                   "tMenuQUIT = BEENDEN\r\n"
+                                                   "tMenuOK = OK\r\n"
+                                                   "tMenuNO = NEIN\r\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* start;
+        const char* quit;
+        const char* no;
+        int lacking;
+    };
+    const Case cases[] = {
+        {"cut off after the first text", language("Français", "tMenuSTART = NOUVEAU JEU\r\ntMenuQ"),
+         "NOUVEAU JEU", "QUIT", "NO", 3},
+        {"an empty text",
+         language("Français", "tMenuSTART = NOUVEAU\r\ntMenuQUIT = QUITTER\r\n"
+                              "tMenuOK = OK\r\ntMenuNO =\r\n"),
+         "NOUVEAU", "QUITTER", "NO", 1},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x01", 22), "NEW GAME",
+         "QUIT", "NO", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(pack_path());
+        make_pack(
+            GetParam(),
+            {{"en_GB.language", english}, {"de_DE.language", german}, {"fr_FR.language", c.bytes}});
+        clear_map(text_map);
+        ASSERT_TRUE(load_language(pack_path(), "de_DE"));
+        EXPECT_EQ(language_keys_lacking(), 0);
+
+        const std::string log = temp.path + "language.log";
+        ASSERT_TRUE(open_log(log, "Quillora"));
+        start_logging();
+        current_language = "de_DE";
+        change_language("fr_FR");
+        close_log();
+        log_on = false;
+        EXPECT_EQ(text("tMenuSTART"), c.start);
+        EXPECT_EQ(text("tMenuQUIT"), c.quit) << "not the German text left by the earlier language";
+        EXPECT_EQ(text("tMenuNO"), c.no);
+        EXPECT_EQ(text("tMenuOK"), "OK");
+        EXPECT_EQ(language_keys_lacking(), c.lacking);
+        const std::string file = GetParam() == PackForm::Folder ? pack_path() + "/fr_FR.language"
+                                                                : pack_path() + " (fr_FR.language)";
+        EXPECT_EQ(log_lines(log),
+                  (std::vector<std::string>{"Quillora", "Load language (fr_FR):\t\tOK",
+                                            "Texts missing:\t\t" + std::to_string(c.lacking) +
+                                                " in " + file + ", shown in British English"}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, PackFormTest,
                          ::testing::Values(PackForm::Folder, PackForm::Zip), [](const auto& info) {
                              return info.param == PackForm::Folder ? "Folder" : "Zip";

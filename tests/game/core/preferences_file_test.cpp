@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/config/diagnostic_log.h"
 #include "game/program_state.h"
 #include "temp_folder.h"
 
@@ -116,6 +117,25 @@ TEST_F(PreferencesFile, UnwritableOrMissingFolderFailsWithoutATrace) {
                                                     std::filesystem::perms::owner_exec);
         EXPECT_FALSE(save_preferences(temp.folder()));
     }
+}
+
+// A save that cannot be made says so once on standard error and in the log, naming the file and
+// the reason; the link it would have written through stays as it was.
+TEST_F(PreferencesFile, AFailedSaveNamesTheFileAndTheReason) {
+    const std::string folder = temp.folder();
+    std::filesystem::create_symlink(temp.path / "gone" / "Quillora.prefs", file());
+    ASSERT_TRUE(open_log(folder + "save.log", "Quillora"));
+    start_logging();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_preferences(folder));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    close_log();
+    const std::string line =
+        "could not save the settings to " + folder + "Quillora.prefs: No such file or directory";
+    EXPECT_EQ(said, "Quillora: " + line + "\n");
+    EXPECT_EQ(read_bytes(folder + "save.log"), "Quillora\r\nSave preferences:\t\t" + line + "\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "gone"));
 }
 
 // Saves as a user who does not own the file: this test's own user when it is not root (the file's

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 // Fontconfig, reached through Pango, keeps caches it never frees; they are not the layer's.
 extern "C" const char* __lsan_default_suppressions() {
@@ -114,6 +119,33 @@ TEST(MessagePicture, LettersBeyondAsciiDrawTheSameInEveryLocale) {
         EXPECT_FALSE(pressed.pixels == in_utf8.pixels) << "the pressed button looks the same";
     }
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+// With a font configuration that holds no font at all, the box still draws its text with glyphs
+// (from the font files of Debian's font packages) rather than missing-glyph boxes. Run in a
+// fresh process, since fontconfig reads its configuration once.
+TEST(MessagePictureDeathTest, ReadableWithAnEmptyFontConfiguration) {
+    if (access("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", R_OK) != 0)
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto draw_without_fonts = [] {
+        char folder[] = "/tmp/quillora-nofonts-XXXXXX";
+        if (!mkdtemp(folder)) std::exit(3);
+        const std::string config = std::string(folder) + "/fonts.conf";
+        FILE* file = std::fopen(config.c_str(), "w");
+        if (!file) std::exit(3);
+        std::fprintf(file,
+                     "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>%s</cachedir>"
+                     "</fontconfig>\n",
+                     folder);
+        std::fclose(file);
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        MessagePicture p;
+        const bool drawn = draw_message_picture(german, 600, false, p);
+        std::filesystem::remove_all(folder);
+        std::exit(!drawn ? 4 : p.unknown_glyphs != 0 ? 5 : 0);
+    };
+    EXPECT_EXIT(draw_without_fonts(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

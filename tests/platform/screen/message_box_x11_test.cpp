@@ -41,7 +41,9 @@ void answer_later(const std::string& title, const std::string& geometry_file,
                                "sleep 0.3; eval $(xdotool getwindowgeometry --shell $id); "
                                "echo \"$X $Y $WIDTH $HEIGHT\" >'" +
                                geometry_file + "'; " + action;
-    std::system(("sh -c \"$(cat <<'EOS'\n" + script + "\nEOS\n)\" >/dev/null &").c_str());
+    ASSERT_EQ(std::system(("sh -c \"$(cat <<'EOS'\n" + script + "\nEOS\n)\" >/dev/null &").c_str()),
+              0)
+        << "the helper that answers the box did not start";
 }
 
 Geometry read_geometry(const std::string& file) {

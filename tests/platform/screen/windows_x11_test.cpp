@@ -203,11 +203,14 @@ TEST_F(BareServerTest, MessageBoxWaitsForOkAndAlsoWritesStandardError) {
     // A separate process presses Return in the box until it is gone: the box runs in a forked
     // child, so the test keeps no other thread of its own. The box names itself in UTF-8 only,
     // which xdotool's search does not read.
-    std::system(
-        "sh -c 'seen=0; for i in $(seq 600); do "
-        "id=$(xwininfo -root -tree | grep \"Box caption\" | awk \"{print \\$1}\" | head -n1); "
-        "if [ -n \"$id\" ]; then seen=1; xdotool windowfocus $id key --window $id Return; "
-        "elif [ $seen = 1 ]; then exit 0; fi; sleep 0.05; done' >/dev/null 2>&1 &");
+    ASSERT_EQ(
+        std::system(
+            "sh -c 'seen=0; for i in $(seq 600); do "
+            "id=$(xwininfo -root -tree | grep \"Box caption\" | awk \"{print \\$1}\" | head -n1); "
+            "if [ -n \"$id\" ]; then seen=1; xdotool windowfocus $id key --window $id Return; "
+            "elif [ $seen = 1 ]; then exit 0; fi; sleep 0.05; done' >/dev/null 2>&1 &"),
+        0)
+        << "the helper that answers the box did not start";
     testing::internal::CaptureStderr();
     int button = message_box("Box caption", "First line\nsecond line");
     std::string err = testing::internal::GetCapturedStderr();

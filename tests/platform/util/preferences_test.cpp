@@ -261,6 +261,37 @@ TEST_F(PreferencesTest, FailuresKeepTheOldFile) {
     EXPECT_EQ(files_in_folder(), 2);
 }
 
+// A failed save says why, in the system's words: a create that finds no folder or a folder in
+// the file's place, and a close whose target turned into a folder meanwhile.
+TEST_F(PreferencesTest, FailuresSayWhy) {
+    fs::create_symlink(dir + "gone/Quillora.prefs", dir + "link.prefs");
+    fs::create_directory(dir + "folder.prefs");
+    const struct {
+        std::string path;
+        const char* reason;
+    } creates[] = {
+        {dir + "missing/Quillora.prefs", "No such file or directory"},
+        {dir + "link.prefs", "No such file or directory"},
+        {dir + "folder.prefs", "Is a directory"},
+    };
+    for (const auto& c : creates) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(create_preferences(c.path), 0);
+        EXPECT_EQ(preferences_failure(), c.reason);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir + "link.prefs"));
+    EXPECT_FALSE(fs::exists(dir + "gone"));
+
+    write("[Settings]\nMusic = 0\n");
+    ASSERT_NE(create_preferences(path), 0);
+    select_preference_group("Settings");
+    write_preference_integer("Music", 1);
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(close_preferences(), 0);
+    EXPECT_EQ(preferences_failure(), "Is a directory");
+}
+
 TEST_F(PreferencesTest, RewriteKeepsPermissionsAndLinks) {
     write("[S]\nA = 1\n");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);

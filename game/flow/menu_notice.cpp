@@ -1,0 +1,53 @@
+// The notice over the main menu: the dialog frame drawn again over the menu, the notice's
+// paragraph and the OK button, both rendered with the other texts.
+#include "game/flow/menu_notice.h"
+
+#include "game/content/text_sprites.h"
+#include "game/flow/dialog_frame.h"
+#include "game/flow/spoken_feedback.h"
+#include "game/program_state.h"
+#include "platform/screen/sprites.h"
+
+namespace {
+
+// The message not dismissed yet; empty when there is none.
+std::string notice;
+// Set once the notice has been spoken.
+bool announced = false;
+
+constexpr int notice_top = 80;
+constexpr int ok_top = 540;
+
+} // namespace
+
+void post_menu_notice(const std::string& message) {
+    notice = message;
+    announced = false;
+}
+
+const std::string& menu_notice() {
+    return notice;
+}
+
+bool menu_notice_showing() {
+    return !notice.empty() && game_state == GameState::MainMenu;
+}
+
+void draw_menu_notice() {
+    if (!menu_notice_showing()) return;
+    dialog_frame();
+    const int by = dialog_top();
+    draw_sprite(SpriteNotice, (screen_width - sprite_width(SpriteNotice)) / 2, by + notice_top);
+    draw_sprite(SpriteOk, (screen_width - sprite_width(SpriteOk)) / 2, by + ok_top);
+}
+
+void announce_menu_notice() {
+    if (announced || !menu_notice_showing()) return;
+    announced = true;
+    say(notice);
+}
+
+void dismiss_menu_notice() {
+    notice.clear();
+    free_sprite(SpriteNotice);
+}
