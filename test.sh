@@ -50,7 +50,8 @@ in_background() {
   (
     from=$(date +%s)
     status=0
-    nice -n 10 "$@" >"$log" 2>&1 || status=$?
+    renice -n 10 -p "$BASHPID" >/dev/null
+    "$@" >"$log" 2>&1 || status=$?
     echo $(($(date +%s) - from)) >"$log.seconds"
     exit "$status"
   ) &
@@ -91,8 +92,8 @@ run_tests() {
 }
 
 release_build() {
-  configure build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF
-  cmake --build build -j"$jobs"
+  configure build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF &&
+    cmake --build build -j"$jobs"
 }
 
 # Optimised with line-level debug information: the sanitizers keep every check and report
@@ -100,14 +101,14 @@ release_build() {
 sanitizer_build() {
   configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF \
-    -DQUILLORA_CONTENT_FROM="$root/build"
-  cmake --build build-asan -j"$jobs"
+    -DQUILLORA_CONTENT_FROM="$root/build" &&
+    cmake --build build-asan -j"$jobs"
 }
 
 fuzz_build() {
   CC=clang-14 CXX=clang++-14 configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_FUZZ=ON \
-    -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF
-  cmake --build build-fuzz -j"$jobs" --target fuzz_all
+    -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF &&
+    cmake --build build-fuzz -j"$jobs" --target fuzz_all
 }
 
 sanitize=${QUILLORA_SANITIZE_PASS:-1}

@@ -11,7 +11,7 @@ dist=${QUILLORA_DIST_DIR:?}
 starts=${QUILLORA_STARTS:-${1:-100}}
 # There is no sound card where the tests run; the sound service still has to start.
 export SDL_AUDIODRIVER=dummy
-export LANG=C LC_ALL= LC_MESSAGES=
+export LANG=C LC_ALL='' LC_MESSAGES=''
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
