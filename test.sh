@@ -8,7 +8,9 @@
 # The sanitizer build takes the content the Release build generated.
 # At the end it prints the wall time of each phase and the ten slowest tests.
 # QUILLORA_SANITIZE_PASS=0 skips the second pass under AddressSanitizer and UBSan;
-# QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing).
+# QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing);
+# QUILLORA_STARTS sets how often the repeated-start test starts the game (100, and 20 in the
+# sanitizer build, unless given).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
