@@ -15,6 +15,12 @@
 
 #include "platform/screen/screen.h"
 
+// SDL's start on a real display server loads D-Bus, which keeps allocations of its own until
+// the process ends; they are the library's, not the screen service's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 constexpr int not_started = 10;
