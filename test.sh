@@ -1,65 +1,163 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything and runs every test with CTest. Tests that need
-# an X server run against a private Xvfb started here. When clang is present the fuzz targets
-# are built too, their seed corpora replayed and each run for a short smoke run.
+# Sets up what is missing, builds everything and runs every test with CTest, in two passes:
+# a Release build, then a build under AddressSanitizer and UBSan. When clang is present the
+# fuzz targets are built too, their seed corpora replayed and each run for a short smoke run.
+# Tests that need an X server start Xvfb servers of their own, so they run side by side too.
+# What can overlap does: the sanitizer build runs (at a lower priority) while the Release tests
+# run, most of which wait on real programs, and the fuzz build while the sanitizer tests run.
+# The sanitizer build takes the content the Release build generated.
+# At the end it prints the wall time of each phase and the ten slowest tests.
 # QUILLORA_SANITIZE_PASS=0 skips the second pass under AddressSanitizer and UBSan;
-# QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing).
+# QUILLORA_FUZZ_SECONDS sets the smoke-run length per fuzz target (0 skips fuzzing);
+# QUILLORA_STARTS sets how often the repeated-start test starts the game (100, and 20 in the
+# sanitizer build, unless given).
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
 started=$(date +%s)
-elapsed() { echo "   ($(( $(date +%s) - started )) s since the start)"; }
 jobs=$(nproc)
 bash scripts/setup.sh
 
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-start_xvfb() {
-  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  local n=""; read -r -t 30 n <"$fifo" || true; rm -f "$fifo"
-  if [ -z "$n" ]; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
-  export DISPLAY=":$n"
-  echo "Xvfb running on $DISPLAY"
+logs=$(mktemp -d /tmp/quillora-test-logs-XXXXXX)
+background=()
+cleanup() {
+  local pid
+  for pid in "${background[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  rm -rf "$logs"
 }
-start_xvfb
+trap cleanup EXIT
 
-echo "== build =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON >/dev/null
-cmake --build build -j"$jobs"
+# The phase table: a name and its wall time in seconds, in the order the phases ended.
+phase_names=()
+phase_seconds=()
+note_phase() { phase_names+=("$1"); phase_seconds+=("$2"); }
 
-echo "== tests =="
-# The end-to-end tests (label x11) start X servers and real programs of their own: they run
-# one at a time, after the in-process tests.
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 600 -LE x11 &&
-  ctest --output-on-failure -j1 --timeout 600 -L x11)
-elapsed
+# phase NAME COMMAND...: runs COMMAND as one phase and notes its wall time.
+phase() {
+  local name=$1 from
+  shift
+  echo "== $name =="
+  from=$(date +%s)
+  "$@"
+  note_phase "$name" $(($(date +%s) - from))
+}
 
-if [ "${QUILLORA_SANITIZE_PASS:-1}" = 1 ]; then
-  echo "== tests under AddressSanitizer and UBSan =="
-  # Optimised with debug information: the sanitizers keep their checks and the content
-  # generator and the tests run at a usable speed.
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$jobs"
+# in_background NAME LOG COMMAND...: starts COMMAND as a phase of its own in the background, at
+# a lower priority, its output in LOG; finish_background collects it.
+in_background() {
+  local name=$1 log=$2
+  shift 2
+  echo "== $name: started in the background =="
+  set -m
+  (
+    from=$(date +%s)
+    status=0
+    renice -n 10 -p "$BASHPID" >/dev/null
+    "$@" >"$log" 2>&1 || status=$?
+    echo $(($(date +%s) - from)) >"$log.seconds"
+    exit "$status"
+  ) &
+  set +m
+  background+=($!)
+}
+
+# finish_background NAME LOG: waits for the last phase started in the background; on a failure
+# prints the end of its output and stops.
+finish_background() {
+  local name=$1 log=$2 pid=${background[-1]}
+  echo "== $name: waiting for it to end =="
+  if ! wait "$pid"; then
+    tail -n 80 "$log"
+    echo "test.sh: $name failed (whole output above in part)" >&2
+    exit 1
+  fi
+  unset 'background[-1]'
+  note_phase "$name" "$(cat "$log.seconds")"
+}
+
+# configure DIR OPTION...: configures a build folder, with Ninja where it is installed and the
+# folder does not already use another generator.
+configure() {
+  local dir=$1
+  shift
+  local generator=()
+  if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+}
+
+# run_tests PASS DIR COMMAND...: runs COMMAND (CTest, perhaps under env) in DIR, its report
+# kept for the table of the slowest tests under PASS.
+run_tests() {
+  local pass=$1 dir=$2
+  shift 2
+  (cd "$dir" && "$@") | tee -a "$logs/ctest-$pass.log"
+}
+
+release_build() {
+  configure build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF &&
+    cmake --build build -j"$jobs"
+}
+
+# Optimised with line-level debug information: the sanitizers keep every check and report
+# lines, and the content generator and the tests run at a usable speed.
+sanitizer_build() {
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF \
+    -DQUILLORA_CONTENT_FROM="$root/build" &&
+    cmake --build build-asan -j"$jobs"
+}
+
+fuzz_build() {
+  CC=clang-14 CXX=clang++-14 configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_FUZZ=ON \
+    -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF &&
+    cmake --build build-fuzz -j"$jobs" --target fuzz_all
+}
+
+sanitize=${QUILLORA_SANITIZE_PASS:-1}
+fuzz_seconds=${QUILLORA_FUZZ_SECONDS:-30}
+fuzz=0
+if [ "$fuzz_seconds" != 0 ] && command -v clang++-14 >/dev/null; then fuzz=1; fi
+
+phase "Release build" release_build
+if [ "$sanitize" = 1 ]; then
+  in_background "ASan+UBSan build" "$logs/asan-build.log" sanitizer_build
+fi
+
+# The in-process tests first; those labelled x11 drive real programs on X servers.
+ctest=(ctest --output-on-failure -j"$jobs")
+phase "Release tests, in-process" run_tests release build "${ctest[@]}" --timeout 600 -LE x11
+phase "Release tests, X11" run_tests release build "${ctest[@]}" --timeout 600 -L x11
+
+if [ "$sanitize" = 1 ]; then
+  finish_background "ASan+UBSan build" "$logs/asan-build.log"
+  if [ "$fuzz" = 1 ]; then in_background "fuzz build" "$logs/fuzz-build.log" fuzz_build; fi
   # In-process tests run with leak checking, away from the X server and on SDL's software
   # renderer: the system's GL and D-Bus libraries keep allocations of their own until exit,
   # some in modules already unloaded, which the leak checker cannot tell from ours. The real
   # programs under X load those libraries too, so they run with every memory check but that one.
-  (cd build-asan &&
+  phase "ASan+UBSan tests, in-process" run_tests asan build-asan \
     env -u DISPLAY SDL_VIDEO_EGL_DRIVER=none ASAN_OPTIONS=detect_leaks=1 \
-      ctest --output-on-failure -j"$jobs" --timeout 900 -LE 'x11|no-sanitize' &&
-    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j1 --timeout 900 -L x11 -LE no-sanitize)
-  elapsed
+    "${ctest[@]}" --timeout 900 -LE 'x11|no-sanitize'
+  phase "ASan+UBSan tests, X11" run_tests asan build-asan env ASAN_OPTIONS=detect_leaks=0 \
+    "${ctest[@]}" --timeout 900 -L x11 -LE no-sanitize
+elif [ "$fuzz" = 1 ]; then
+  in_background "fuzz build" "$logs/fuzz-build.log" fuzz_build
 fi
 
-fuzz_seconds=${QUILLORA_FUZZ_SECONDS:-30}
-if [ "$fuzz_seconds" != 0 ] && command -v clang++-14 >/dev/null; then
-  echo "== fuzz targets: replay the corpora, then ${fuzz_seconds}s each =="
-  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_FUZZ=ON \
-    -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_all
-  bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds"
-  elapsed
+if [ "$fuzz" = 1 ]; then
+  finish_background "fuzz build" "$logs/fuzz-build.log"
+  phase "fuzz: corpora replayed, then ${fuzz_seconds} s per target, two at a time" \
+    bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds" 2
 fi
+
+echo
+echo "== wall time of each phase (background phases overlap the ones after them) =="
+for i in "${!phase_names[@]}"; do printf '%6d s  %s\n' "${phase_seconds[$i]}" "${phase_names[$i]}"; done
+printf '%6d s  %s\n' $(($(date +%s) - started)) "all of test.sh"
+echo "== the ten slowest tests =="
+for pass in release asan; do
+  [ -f "$logs/ctest-$pass.log" ] || continue
+  # CTest's lines: "  3/60 Test  #7: name ......   Passed   12.34 sec".
+  sed -nE "s/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec\$/\2 \1 ($pass)/p" "$logs/ctest-$pass.log"
+done | sort -rn | head -n 10 | awk '{printf "%8.1f s  %s %s\n", $1, $2, $3}'
 echo "test.sh: all passed"

@@ -1,12 +1,24 @@
 # quillora_test(NAME SOURCES a.cpp b.cpp LIBS lib... [ENV VAR=value...] [LABELS label...])
 # One GoogleTest executable per module, registered with CTest as one test.
 # In-process tests get SDL's offscreen video and dummy audio drivers so they run without a
-# display or a sound card; tests labelled x11 need DISPLAY (test.sh starts Xvfb).
+# display or a sound card; tests labelled x11 run with DISPLAY on an Xvfb of their own, so that
+# several can run at once.
+# Test code compiles at -O1 with GoogleTest and the common standard headers precompiled once
+# for all tests: the code under test keeps the build's own optimisation, and the test code,
+# mostly assertions, compiles in about half the time.
 function(quillora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    quillora_test_compile_setup()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-    add_test(NAME ${name} COMMAND ${name})
+    quillora_test_compile_options(${name})
+    target_precompile_headers(${name} REUSE_FROM quillora_test_headers)
+    if("x11" IN_LIST T_LABELS)
+        add_test(NAME ${name}
+                 COMMAND bash ${CMAKE_SOURCE_DIR}/tests/with_private_x.sh $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set(env SDL_AUDIODRIVER=dummy
             QUILLORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
             QUILLORA_BINARY_DIR=${CMAKE_BINARY_DIR}
@@ -19,6 +31,28 @@ function(quillora_test name)
     if(T_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
     endif()
+endfunction()
+
+# The compile options every test executable shares with the precompiled headers: the headers
+# are used only where the definitions match, and SDL's users define _REENTRANT.
+function(quillora_test_compile_options target)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
+# Makes, once, the target whose precompiled headers every test executable reuses.
+function(quillora_test_compile_setup)
+    if(TARGET quillora_test_headers)
+        return()
+    endif()
+    set(source ${CMAKE_BINARY_DIR}/quillora_test_headers.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Holds the precompiled headers of the tests.\n")
+    add_library(quillora_test_headers STATIC ${source})
+    target_link_libraries(quillora_test_headers PRIVATE GTest::gtest)
+    quillora_test_compile_options(quillora_test_headers)
+    target_precompile_headers(quillora_test_headers PRIVATE
+        <gtest/gtest.h> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <memory>
+        <sstream> <string> <vector>)
 endfunction()
 
 # Adds every immediate sub-folder of the current folder that holds a CMakeLists.txt, in name

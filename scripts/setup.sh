@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libpango1.0-dev libcairo2-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libarchive-dev libvorbis-dev libogg-dev liblcms2-dev

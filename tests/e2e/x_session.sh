@@ -18,15 +18,17 @@ bounded() {
     return "$status"
 }
 
-# x_start SCREEN [SECONDS]: starts Xvfb with one screen of SCREEN (as 1920x1080x24), no TCP,
-# its output in $work/xvfb.log; sets xvfb_pid and exports DISPLAY. The server writes its display
-# number into a FIFO once it takes connections. Returns 1 when it did not within SECONDS (10).
-# Without -noreset the server resets whenever its last client leaves, as each xdotool call
-# does, and a program connecting during that reset fails to open its display.
+# x_start SCREEN [SECONDS] [resets]: starts Xvfb with one screen of SCREEN (as 1920x1080x24), no
+# TCP, its output in $work/xvfb.log; sets xvfb_pid and exports DISPLAY. The server writes its
+# display number into a FIFO once it takes connections. Returns 1 when it did not within
+# SECONDS (10). Without -noreset (only when "resets" is given) the server resets whenever its
+# last client leaves, as each xdotool call does, and refuses connections during that reset.
 x_start() {
-    local number=""
+    local number="" noreset=-noreset
+    [ "${3:-}" != resets ] || noreset=""
     mkfifo "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp $noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     read -r -t "${2:-10}" number <"$work/display" || true
     [ -n "$number" ] || return 1
@@ -136,9 +138,12 @@ x_crop() {
     convert "$1" -crop "$2" +repage "$3"
 }
 
-# x_shot NAME: a screenshot of the whole X screen as $work/NAME.png.
+# x_shot NAME: a screenshot of the whole X screen as $work/NAME.png. The picture is compressed
+# lightly: it is written and read back at once, and the default compression takes three times
+# as long for the same pixels.
 x_shot() {
-    bounded 20 "a screenshot of the X server" import -window root "$work/$1.png"
+    bounded 20 "a screenshot of the X server" \
+        import -window root -define png:compression-level=1 "$work/$1.png"
 }
 
 # x_pixel NAME X Y: prints the colour (as RRGGBB) of the pixel at X, Y of screenshot NAME.

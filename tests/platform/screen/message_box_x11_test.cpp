@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <sstream>
 
@@ -18,29 +20,48 @@ namespace {
 
 constexpr int monitor_width = 1920;
 constexpr int monitor_height = 1080;
-// A box left unanswered would wait for ever: the test ends itself instead.
-constexpr unsigned stuck_seconds = 30;
+// How long the answering script looks for a box: on a loaded machine the first box waits for
+// fontconfig and the window manager for many seconds.
+constexpr int box_seconds = 60;
+// A box left unanswered would wait for ever: the test ends itself, well after the answering
+// script has given up and well before CTest's limit.
+constexpr unsigned stuck_seconds = box_seconds + 30;
 
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
 };
 
-// In the background: waits (at most 10 s) for the visible window titled exactly title, writes
-// its geometry to geometry_file, then runs the shell action with $id, $X, $Y, $WIDTH and
-// $HEIGHT set.
+// The test's standard error as it was at the start, which captured output cannot hide.
+const int report_fd = dup(2);
+
+// Ends the test program when a box stayed unanswered, saying so.
+extern "C" void end_stuck_test(int) {
+    static const char message[] = "message_box_x11_test: a box stayed unanswered, see above\n";
+    [[maybe_unused]] const ssize_t written = write(report_fd, message, sizeof message - 1);
+    _exit(1);
+}
+
+// In the background: waits (at most box_seconds) for the visible window titled exactly title,
+// writes its geometry to geometry_file, then runs the shell action with $id, $X, $Y, $WIDTH
+// and $HEIGHT set. Each xdotool call is bounded, so a stuck X server cannot hold the search.
 void answer_later(const std::string& title, const std::string& geometry_file,
                   const std::string& action) {
-    const std::string script = "id=; for i in $(seq 200); do "
-                               "id=$(xdotool search --onlyvisible --name '^" +
-                               title +
-                               "$' 2>/dev/null | head -n1); "
-                               "[ -n \"$id\" ] && break; sleep 0.05; done; "
-                               "[ -z \"$id\" ] && { echo 'no box titled " +
-                               title +
-                               "' >&2; exit 1; }; "
-                               "sleep 0.3; eval $(xdotool getwindowgeometry --shell $id); "
-                               "echo \"$X $Y $WIDTH $HEIGHT\" >'" +
-                               geometry_file + "'; " + action;
+    const std::string script =
+        "id=; end=$(($(date +%s) + " + std::to_string(box_seconds) +
+        ")); while [ $(date +%s) -lt $end ]; do "
+        "id=$(timeout 10 xdotool search --onlyvisible --name '^" +
+        title +
+        "$' 2>/dev/null | head -n1); "
+        "[ -n \"$id\" ] && break; sleep 0.05; done; "
+        "[ -z \"$id\" ] && { echo 'no box titled " +
+        title + " within " + std::to_string(box_seconds) +
+        " s; the windows of that name, visible or not:' >&2; "
+        "for w in $(timeout 10 xdotool search --name '^" +
+        title +
+        "$'); do timeout 10 xwininfo -id $w | grep -E 'Map State|geometry' >&2; done; exit 1; }; "
+        "sleep 0.3; eval $(timeout 10 xdotool getwindowgeometry --shell $id); "
+        "echo \"$X $Y $WIDTH $HEIGHT\" >'" +
+        geometry_file + "'; " + action;
     ASSERT_EQ(std::system(("sh -c \"$(cat <<'EOS'\n" + script + "\nEOS\n)\" >/dev/null &").c_str()),
               0)
         << "the helper that answers the box did not start";
@@ -66,6 +87,7 @@ class MessageBoxX11 : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(display && display->ok());
+        std::signal(SIGALRM, end_stuck_test);
         alarm(stuck_seconds);
     }
     void TearDown() override { alarm(0); }

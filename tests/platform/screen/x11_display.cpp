@@ -5,14 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+// Starts a server or manager that ends with the test program, even one killed on a timeout,
+// and writes nothing into the test's own output: CTest waits for every holder of that output.
 pid_t spawn(const char* const argv[], int keep_fd = -1) {
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keep_fd) close(fd);
         execvp(argv[0], const_cast<char* const*>(argv));
