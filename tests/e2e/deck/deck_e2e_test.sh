@@ -9,6 +9,8 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 
 dist=${1:?usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
 tools=${2:?usage: deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
@@ -111,14 +113,6 @@ export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 (cd "$game" && exec ./Quillora) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-# Whether the board has stopped changing: the first card's centre (desktop 540, 240) is the
-# same in two screenshots a moment apart.
-board_steady() {
-    x_shot board
-    sleep 0.3
-    x_shot board_again
-    [ "$(x_pixel board 540 240)" = "$(x_pixel board_again 540 240)" ]
-}
 # Whether the first card shows one of the deck's pictures.
 card_shows_picture() {
     x_shot turned

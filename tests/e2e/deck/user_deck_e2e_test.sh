@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 
 dist=${1:?usage: user_deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
 tools=${2:?usage: user_deck_e2e_test.sh DIST_DIR TOOLS_DIR [SHOT_DIR]}
@@ -73,16 +75,6 @@ picture_of() {
         [ "$close" = 1 ] && echo "p$((i + 1))"
     done
     return 0
-}
-board_steady() {
-    x_shot board
-    sleep 0.3
-    x_shot board_again
-    [ "$(x_pixel board 540 240)" = "$(x_pixel board_again 540 240)" ]
-}
-card_turned() {
-    x_shot turned
-    [ "$(x_pixel turned 540 240)" != "$(x_pixel board 540 240)" ]
 }
 
 # Starts the game, turns the first card and prints the colour of its face; ends the game.

@@ -15,6 +15,8 @@ export LANG=C LC_ALL= LC_MESSAGES=
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 work=$(mktemp -d)
 # A game blocked opening a FIFO ends on SIGKILL only.
 cleanup() {
@@ -23,15 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
-    exit 1
-}
-
-for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
-done
+require_built_game "$dist"
 
 x_start 1920x1080x24 || fail "Xvfb did not start within 10 s"
 

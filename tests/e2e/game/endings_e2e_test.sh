@@ -10,39 +10,18 @@ export LANG=C LC_ALL='' LC_MESSAGES=''
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
-    exit 1
-}
-
-for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
-done
+require_built_game "$dist"
 
 new_case() {
     root=$work/$1
     mkdir -p "$root/home" "$root/data"
     cp -r "$dist" "$root/game"
     rm -f "$root/game/Quillora.prefs" "$root"/game/Log\ *.log "$root"/game/Quillora\ *.png
-}
-
-# run_game [ENV=VALUE...] -- PARAMETERS...: starts the game of the current case in the
-# background from its home folder, with its own HOME and XDG_DATA_HOME.
-run_game() {
-    local -a vars=()
-    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
-    shift
-    (cd "$root/home" && exec env HOME="$root/home" XDG_DATA_HOME="$root/data" "${vars[@]}" \
-        "$root/game/Quillora" "$@" >"$root/out" 2>"$root/err") &
-    game_pid=$!
-}
-
-prefs_bytes() {
-    printf '\xEF\xBB\xBF\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = %s\r\nMusic = %s\r\nGameScreen = %s\r\nScreenMode = %s\r\n' "$@"
 }
 
 # A first run on a Portuguese (Portugal) desktop, whose X server is killed while the menu shows:

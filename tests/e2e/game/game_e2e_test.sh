@@ -11,19 +11,12 @@ export LANG=C LC_ALL= LC_MESSAGES=
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
-    exit 1
-}
-
-# A build without the generated content has no game to run: skipped, not failed.
-for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
-done
+require_built_game "$dist"
 
 # A private X server, so that no other test takes the keyboard focus from the game.
 x_start 1920x1080x24 || fail "Xvfb did not start"
@@ -55,7 +48,6 @@ wait_window() {
     echo "$id"
 }
 
-
 # Waits for the game to end and returns its exit status.
 wait_exit() { x_wait_game 30 "the game did not end"; }
 
@@ -83,10 +75,6 @@ match_lines() {
         line=${lines[$i]}
         [[ "$line" =~ ^${pats[$i]}$ ]] || fail "$file line $((i + 1)): '$line' !~ '${pats[$i]}'"
     done
-}
-
-prefs_bytes() {
-    printf '\xEF\xBB\xBF\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = %s\r\nMusic = %s\r\nGameScreen = %s\r\nScreenMode = %s\r\n' "$@"
 }
 
 echo "== 1: /LOG, preferences in the program folder, windowed 1280x720"

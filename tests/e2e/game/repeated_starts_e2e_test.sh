@@ -15,6 +15,8 @@ export LANG=C LC_ALL='' LC_MESSAGES=''
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 work=$(mktemp -d)
 busy_pid=""
 end_all() {
@@ -31,9 +33,7 @@ fail() {
     exit 1
 }
 
-for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
-done
+require_built_game "$dist"
 
 # The server resets whenever its last client leaves, as a plain Xvfb or an xinit session does:
 # between starts, each xdotool call looking for the window is such a client, and a game that

@@ -11,18 +11,12 @@ export LANG=C LC_ALL='' LC_MESSAGES=''
 
 # shellcheck source-path=SCRIPTDIR source=../x_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../x_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../game_run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../game_run.sh"
 work=$(mktemp -d)
 trap x_cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${root:-}" ] && { echo "--- stderr:" >&2; cat "$root/err" >&2 || true; }
-    exit 1
-}
-
-for f in Quillora QuilloraData.pack QuilloraCursor.pack QuilloraLanguages.pack; do
-    [ -e "$dist/$f" ] || { echo "SKIPPED: $dist/$f has not been built"; exit 77; }
-done
+require_built_game "$dist"
 for needed in Xvfb xdotool import convert unzip; do
     command -v "$needed" >/dev/null || { echo "missing tool: $needed"; exit 1; }
 done
@@ -33,32 +27,6 @@ new_case() {
     mkdir -p "$root/home" "$user"
     cp -r "$dist" "$root/game"
     rm -f "$root/game/Quillora.prefs" "$root"/game/Log\ *.log "$root"/game/Quillora\ *.png
-}
-
-# run_game [ENV=VALUE...] -- PARAMETERS...: starts the game of the current case in the
-# background from its home folder, with its own HOME and XDG_DATA_HOME.
-run_game() {
-    local -a vars=()
-    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
-    shift
-    (cd "$root/home" && exec env HOME="$root/home" XDG_DATA_HOME="$root/data" "${vars[@]}" \
-        "$root/game/Quillora" "$@" >"$root/out" 2>"$root/err") &
-    game_pid=$!
-}
-
-prefs_bytes() {
-    printf '\xEF\xBB\xBF\r\n; Quillora 1.0 Preferences\r\n[Settings]\r\nLanguage = %s\r\nMusic = %s\r\nGameScreen = %s\r\nScreenMode = %s\r\n' "$@"
-}
-
-board_steady() {
-    x_shot board
-    sleep 0.3
-    x_shot board_again
-    [ "$(x_pixel board 540 240)" = "$(x_pixel board_again 540 240)" ]
-}
-card_turned() {
-    x_shot turned
-    [ "$(x_pixel turned 540 240)" != "$(x_pixel board 540 240)" ]
 }
 
 # Waits for the game's window, skips the intro and waits for the main menu.
