@@ -309,9 +309,10 @@ bool rewrite_in_place(const std::string& path, const std::string& text) {
           fsync(descriptor) == 0) ||
          noted_failure();
     if (!ok) {
-        write_all_at_start(descriptor, old_bytes);
-        ftruncate(descriptor, off_t(old_bytes.size()));
-        fsync(descriptor);
+        // The old bytes go back as far as the file lets them; the reason kept is the first.
+        const bool restored = write_all_at_start(descriptor, old_bytes) &&
+                              ftruncate(descriptor, off_t(old_bytes.size())) == 0;
+        if (restored) fsync(descriptor);
     }
     if (close(descriptor) != 0 && ok) ok = noted_failure();
     return ok;

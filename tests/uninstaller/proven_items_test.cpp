@@ -201,7 +201,7 @@ TEST_F(ProvenItems, SecondListFilesGoOnlyWithTheirRecordedSizeAndChecksum) {
     const std::string other = home + "/Games/Other/";
     write_file(home + "/Games/Shared/common.bin", "shared data");
     write_file(home + "/Games/Shared/grown.bin", "grown");
-    symlink((home + "/.bashrc").c_str(), (other + "link.dat").c_str());
+    ASSERT_EQ(symlink((home + "/.bashrc").c_str(), (other + "link.dat").c_str()), 0);
     struct Case {
         const char* name;
         std::string folder;
@@ -265,7 +265,7 @@ TEST_F(ProvenItems, ProofsRecordedByTheInstallerLetOnlyUnchangedFilesGo) {
     EXPECT_FALSE(write_file_proofs(description, install + "/Uninstall.proofs", error));
     EXPECT_NE(error.find("sub/level.dat"), std::string::npos) << error;
     std::filesystem::create_directories(shared + "/sub");
-    symlink((home + "/.bashrc").c_str(), (shared + "/sub/level.dat").c_str());
+    ASSERT_EQ(symlink((home + "/.bashrc").c_str(), (shared + "/sub/level.dat").c_str()), 0);
     EXPECT_FALSE(write_file_proofs(description, install + "/Uninstall.proofs", error));
     EXPECT_FALSE(exists_here(install + "/Uninstall.proofs"));
     std::filesystem::remove(shared + "/sub/level.dat");
@@ -294,7 +294,7 @@ TEST_F(ProvenItems, ShortcutAndKeyNamesOfOtherProgramsAreKeptAndListed) {
     write_file(home + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME\"\n");
     desktop = home + "/";
     fill_installation(install);
-    symlink((home + "/.bashrc").c_str(), (home + "/Linked.desktop").c_str());
+    ASSERT_EQ(symlink((home + "/.bashrc").c_str(), (home + "/Linked.desktop").c_str()), 0);
     write_file(home + "/Documents/Other.desktop", entry_for(install + "/Quillora"));
     UninstallData data = data_for(0);
     data.desktop_names = {".bashrc",         ".ssh/id_test",    "Documents/letter.txt",

@@ -159,7 +159,7 @@ TEST_P(PackFormTest, TextsADamagedFileLacksTakeBritishEnglish) {
          language("Français", "tMenuSTART = NOUVEAU\r\ntMenuQUIT = QUITTER\r\n"
                               "tMenuOK = OK\r\ntMenuNO =\r\n"),
          "NOUVEAU", "QUITTER", "NO", 1},
-        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x01", 22), "NEW GAME",
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe=\x01", 20), "NEW GAME",
          "QUIT", "NO", 4},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +15,16 @@
 #include "temp_folder.h"
 
 namespace {
+
+// True when text has the shape of pattern, each '9' in the pattern standing for one digit.
+bool has_shape(const std::string& text, const std::string& pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+    }
+    return true;
+}
 
 class DiagnosticLog : public ::testing::Test {
   protected:
@@ -79,7 +88,7 @@ TEST_F(DiagnosticLog, HeaderLinesInOrder) {
     log_remaining_settings();
     close_log();
 
-    ASSERT_TRUE(std::regex_match(log_stamp, std::regex(R"(\d{4}-\d\d-\d\d--\d\d-\d\d-\d\d)")));
+    ASSERT_TRUE(has_shape(log_stamp, "9999-99-99--99-99-99")) << log_stamp;
     const auto files = log_files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string(), "Log " + log_stamp + ".log");
@@ -133,7 +142,8 @@ TEST_F(DiagnosticLog, HeaderLinesInOrder) {
             const std::string value = lines[i].substr(label.size());
             EXPECT_EQ(value.find('\t'), std::string::npos);
             if (want.back() == '#') {
-                EXPECT_TRUE(std::regex_match(value, std::regex(R"(\d+)")));
+                EXPECT_TRUE(!value.empty() && has_shape(value, std::string(value.size(), '9')))
+                    << value;
             }
         } else {
             EXPECT_EQ(lines[i], want);

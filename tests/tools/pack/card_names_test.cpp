@@ -39,9 +39,9 @@ TEST(CardNames, NamesComeFromPictureFileNames) {
         {"\xEF\xBB\xBFgrandma.jpg", "grandma"}, // a leading U+FEFF is no byte-order mark
         {"\xEF\xBB\xBF.png", "???.png"},
         {"broken\xFF\xFEutf8.png", "broken??utf8"},
-        {std::string(70, 'a') + ".png", std::string(64, 'a')},
+        {std::string(70, 'a').append(".png"), std::string(64, 'a')},
         // Cut on a character boundary: 63 bytes and a two-byte letter would be 65.
-        {std::string(63, 'a') + "é.png", std::string(63, 'a')},
+        {std::string(63, 'a').append("é.png"), std::string(63, 'a')},
     };
     for (const Case& c : cases) {
         const std::string name = card_name_from_file(c.file);
