@@ -159,5 +159,7 @@ for pass in release asan; do
   [ -f "$logs/ctest-$pass.log" ] || continue
   # CTest's lines: "  3/60 Test  #7: name ......   Passed   12.34 sec".
   sed -nE "s/^.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec\$/\2 \1 ($pass)/p" "$logs/ctest-$pass.log"
-done | sort -rn | head -n 10 | awk '{printf "%8.1f s  %s %s\n", $1, $2, $3}'
+# awk takes the first ten itself and reads the rest: a reader that stopped early
+# would end sort with SIGPIPE, and pipefail would fail a passing run.
+done | sort -rn | awk 'NR <= 10 {printf "%8.1f s  %s %s\n", $1, $2, $3}'
 echo "test.sh: all passed"

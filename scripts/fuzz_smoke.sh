@@ -13,7 +13,7 @@ trap 'rm -rf "$reports"' EXIT
 smoke() {
   local bin=$1 name seeds work artifacts
   name=$(basename "$bin")
-  seeds=$(find "$root/fuzz" -type d -path "*/corpus/$name" | head -n 1)
+  seeds=$(find "$root/fuzz" -type d -path "*/corpus/$name" -print -quit)
   work=$(mktemp -d)
   [ -n "$seeds" ] && cp -r "$seeds"/. "$work"/
   artifacts=$(mktemp -d)
