@@ -118,6 +118,9 @@ void reset_screens_state() {
     frame_timer = 0;
     quit_requested = false;
     game_state = GameState::MainMenu;
+    // Every duration of the game is a count of frames, so the tests run their frames unpaced,
+    // as fast as the game draws them; a display opened again paces at 60 until the next test.
+    set_frame_rate(0);
 }
 
 std::vector<unsigned> frame_area(int x, int y, int width, int height) {

@@ -18,7 +18,8 @@ void stop_test_game();
 bool restart_test_log();
 // Closes the log (the game buffers it) and returns how often it holds the text.
 int finished_log_count(const std::string& text);
-// Puts the screen-independent state back for the next case: main menu, a fresh face-down board.
+// Puts the screen-independent state back for the next case: main menu, a fresh face-down board,
+// unpaced frames.
 void reset_screens_state();
 // Returns the pixel at x, y of the frame drawn so far, as red + green * 256 + blue * 65536.
 unsigned frame_pixel(int x, int y);
