@@ -138,12 +138,29 @@ x_crop() {
     convert "$1" -crop "$2" +repage "$3"
 }
 
-# x_shot NAME: a screenshot of the whole X screen as $work/NAME.png. The picture is compressed
-# lightly: it is written and read back at once, and the default compression takes three times
-# as long for the same pixels.
-x_shot() {
-    bounded 20 "a screenshot of the X server" \
-        import -window root -define png:compression-level=1 "$work/$1.png"
+# x_grab FILE: a screenshot of the whole X screen as the PNG FILE, by the quick grabber the tests
+# name in QUILLORA_X_GRAB, else by ImageMagick's import (lightly compressed: the picture is
+# written and read back at once).
+x_grab() {
+    if [ -n "${QUILLORA_X_GRAB:-}" ]; then
+        bounded 20 "a screenshot of the X server" "$QUILLORA_X_GRAB" "$1"
+    else
+        bounded 20 "a screenshot of the X server" \
+            import -window root -define png:compression-level=1 "$1"
+    fi
+}
+
+# x_shot NAME: a screenshot of the whole X screen as $work/NAME.png.
+x_shot() { x_grab "$work/$1.png"; }
+
+# x_screen_pixel X Y: prints the colour (as RRGGBB) of the pixel at X, Y of the X screen now.
+x_screen_pixel() {
+    if [ -n "${QUILLORA_X_GRAB:-}" ]; then
+        bounded 20 "a look at the screen" "$QUILLORA_X_GRAB" --pixel "$1" "$2"
+    else
+        bounded 20 "a look at the screen" import -window root -crop "1x1+$1+$2" -depth 8 \
+            txt:- | grep -o '#[0-9A-F]\{6\}' | tr -d '#'
+    fi
 }
 
 # x_pixel NAME X Y: prints the colour (as RRGGBB) of the pixel at X, Y of screenshot NAME.

@@ -53,9 +53,8 @@ busy_pid=$!
 # Succeeds when the pixel at 960, 820 of the screen has the inside colour of the main menu.
 menu_shown() {
     local pixel
-    pixel=$(bounded 20 "a look at the screen" import -window root -crop 1x1+960+820 -depth 8 txt:- |
-        grep -o '#[0-9A-F]\{6\}' | head -n 1) || return 1
-    [ "$pixel" = "#C1D46C" ]
+    pixel=$(x_screen_pixel 960 820) || return 1
+    [ "$pixel" = C1D46C ]
 }
 
 # Succeeds when the main menu stands; otherwise presses Space, which skips the splash and the
