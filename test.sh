@@ -4,7 +4,8 @@
 # fuzz targets are built too, their seed corpora replayed and each run for a short smoke run.
 # Tests that need an X server start Xvfb servers of their own, so they run side by side too.
 # What can overlap does: the sanitizer build runs (at a lower priority) while the Release tests
-# run, most of which wait on real programs, and the fuzz build while the sanitizer tests run.
+# run, most of which wait on real programs, and the fuzz build and smoke runs beside the
+# sanitizer tests.
 # The sanitizer build takes the content the Release build generated.
 # At the end it prints the wall time of each phase and the ten slowest tests.
 # QUILLORA_SANITIZE_PASS=0 skips the second pass under AddressSanitizer and UBSan;
@@ -129,9 +130,21 @@ ctest=(ctest --output-on-failure -j"$jobs")
 phase "Release tests, in-process" run_tests release build "${ctest[@]}" --timeout 600 -LE x11
 phase "Release tests, X11" run_tests release build "${ctest[@]}" --timeout 600 -L x11
 
+# The fuzz targets are built and then smoke-run in the background, beside the sanitizer tests
+# (which mostly wait on real programs); each target still runs for its full time.
+fuzz_build_and_smoke() {
+  local from
+  from=$(date +%s)
+  # Called on the left of ||, where set -e does not act: each failure returns by itself.
+  fuzz_build || return 1
+  echo $(($(date +%s) - from)) >"$logs/fuzz-build.seconds"
+  echo "== fuzz: corpora replayed, then ${fuzz_seconds} s per target, two at a time =="
+  bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds" 2
+}
+
 if [ "$sanitize" = 1 ]; then
   finish_background "ASan+UBSan build" "$logs/asan-build.log"
-  if [ "$fuzz" = 1 ]; then in_background "fuzz build" "$logs/fuzz-build.log" fuzz_build; fi
+  if [ "$fuzz" = 1 ]; then in_background "fuzz" "$logs/fuzz.log" fuzz_build_and_smoke; fi
   # In-process tests run with leak checking, away from the X server and on SDL's software
   # renderer: the system's GL and D-Bus libraries keep allocations of their own until exit,
   # some in modules already unloaded, which the leak checker cannot tell from ours. The real
@@ -142,13 +155,18 @@ if [ "$sanitize" = 1 ]; then
   phase "ASan+UBSan tests, X11" run_tests asan build-asan env ASAN_OPTIONS=detect_leaks=0 \
     "${ctest[@]}" --timeout 900 -L x11 -LE no-sanitize
 elif [ "$fuzz" = 1 ]; then
-  in_background "fuzz build" "$logs/fuzz-build.log" fuzz_build
+  in_background "fuzz" "$logs/fuzz.log" fuzz_build_and_smoke
 fi
 
 if [ "$fuzz" = 1 ]; then
-  finish_background "fuzz build" "$logs/fuzz-build.log"
-  phase "fuzz: corpora replayed, then ${fuzz_seconds} s per target, two at a time" \
-    bash scripts/fuzz_smoke.sh build-fuzz "$fuzz_seconds" 2
+  finish_background "fuzz" "$logs/fuzz.log"
+  sed -n '/^== fuzz: corpora/,$p' "$logs/fuzz.log"
+  # The one background phase counted as two rows: the build, then the smoke runs.
+  fuzz_total=${phase_seconds[-1]}
+  unset 'phase_names[-1]' 'phase_seconds[-1]'
+  note_phase "fuzz build" "$(cat "$logs/fuzz-build.seconds")"
+  note_phase "fuzz: corpora replayed, then ${fuzz_seconds} s per target, two at a time" \
+    $((fuzz_total - $(cat "$logs/fuzz-build.seconds")))
 fi
 
 echo
