@@ -14,7 +14,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/flow/menu_notice.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"

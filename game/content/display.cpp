@@ -13,7 +13,7 @@
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 

@@ -6,6 +6,7 @@
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
 #include "game/flow/access_mode.h"
+#include "game/flow/back_action.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/frame_needs.h"
@@ -13,7 +14,7 @@
 #include "game/flow/menu_notice.h"
 #include "game/flow/questions.h"
 #include "game/flow/settings_screen.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
@@ -245,16 +246,6 @@ void advance_timers() {
     }
 }
 
-void skip_intro() {
-    if (game_state == GameState::Splash) {
-        game_state = GameState::Title;
-        frame_timer = 0;
-    } else if (game_state == GameState::Title) {
-        game_state = GameState::MainMenu;
-        frame_timer = 0;
-    }
-}
-
 void toggle_music() {
     if (current_music == 1) {
         stop_sound(MusicSound);
@@ -303,28 +294,6 @@ void release_unshown_pictures() {
 }
 
 } // namespace
-
-void escape_current_state() {
-    switch (game_state) {
-    case GameState::Splash:
-    case GameState::Title:
-        skip_intro();
-        break;
-    case GameState::MainMenu:
-        // In the access mode a player who may not see the screen is asked first.
-        if (access_mode)
-            game_state = GameState::QuitQuestion;
-        else
-            quit_requested = true;
-        break;
-    case GameState::SettingsScreen:
-        cancel_settings();
-        break;
-    default:
-        game_state = GameState::MainMenu;
-        break;
-    }
-}
 
 bool screen_is_still() {
     if (quit_requested || !is_screen_active()) return false;
