@@ -8,10 +8,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/content/dialog_layout.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
 #include "game/flow/credits_screen.h"
+#include "game/flow/dialog_frame.h"
 #include "game/flow/menu_notice.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
@@ -31,8 +33,6 @@ constexpr int TextImage = 2;
 // The arrow images drawn into the settings labels.
 constexpr int LeftArrowImage = 51;
 constexpr int RightArrowImage = 53;
-// The dialog box picture every dialog layout is relative to.
-constexpr int DialogBoxSprite = 30;
 
 // Size in points and style flags of fonts 0 to 3.
 struct FontSpec {
@@ -46,24 +46,15 @@ constexpr FontSpec font_specs[4] = {{40, font_bold + font_high_quality},
 // A smaller copy of a font, for a line whose ink is taller than its picture at the font's size.
 constexpr int shrunk_font = 4;
 
-constexpr int MenuWidth = 500, MenuHeight = 80;
 constexpr int QuestionWidth = 540, QuestionHeight = 80;
-constexpr int ButtonWidth = 300, ButtonHeight = 40;
 constexpr int BlockWidth = 530, BlockHeight = 320;
-
-int box_left() {
-    return (screen_width - sprite_width(DialogBoxSprite)) / 2;
-}
-int box_top() {
-    return (screen_height - sprite_height(DialogBoxSprite)) / 2;
-}
 
 // Rows of a group's letters inside its pictures, remade with the texts.
 struct InkSpan {
     int top, bottom;
 };
-InkSpan menu_ink = {0, MenuHeight};
-InkSpan button_ink = {0, ButtonHeight};
+InkSpan menu_ink = {0, menu_entry_height};
+InkSpan button_ink = {0, button_height};
 
 void set_entry(int entry, int sprite, int x, int y, int width) {
     layout_table[entry] = {sprite, x, y, width};
@@ -167,41 +158,44 @@ bool picture_to_sprite(int slot, int width, int height) {
 
 // Fills the layout entries of a single-line text sprite from its clipped width.
 void fill_layout_entries(int slot, int width) {
-    int sw = screen_width, top = box_top(), left = box_left();
+    int sw = screen_width, top = dialog_top(), left = dialog_left();
     int centred = (sw - sprite_width(slot)) / 2;
     int question = (sw - sprite_width(SpriteQuestionQuit)) / 2;
     switch (slot) {
     case SpriteStart:
-        set_entry(LayoutStart, slot, centred, top + 150, width);
+        set_entry(LayoutStart, slot, centred, top + menu_entry_tops[0], width);
         break;
     case SpriteContinue:
-        set_entry(LayoutContinue, slot, centred, top + 230, width);
+        set_entry(LayoutContinue, slot, centred, top + menu_entry_tops[1], width);
         break;
     case SpriteSettings:
-        set_entry(LayoutSettings, slot, centred, top + 310, width);
+        set_entry(LayoutSettings, slot, centred, top + menu_entry_tops[2], width);
         break;
     case SpriteCredits:
-        set_entry(LayoutCredits, slot, centred, top + 390, width);
+        set_entry(LayoutCredits, slot, centred, top + menu_entry_tops[3], width);
         break;
     case SpriteQuit:
-        set_entry(LayoutQuit, slot, centred, top + 480, width);
+        set_entry(LayoutQuit, slot, centred, top + menu_entry_tops[4], width);
         break;
     case SpriteOk:
-        set_entry(LayoutCreditsOk, slot, centred, top + 540, width);
-        set_entry(LayoutSettingsOk, slot, left + 100, top + 540, width);
+        set_entry(LayoutCreditsOk, slot, centred, top + dialog_buttons_top, width);
+        set_entry(LayoutSettingsOk, slot, left + dialog_button_inset, top + dialog_buttons_top,
+                  width);
         break;
     case SpriteYes:
-        set_entry(LayoutYes, slot, question + 20, top + 300, width);
+        set_entry(LayoutYes, slot, question + question_button_inset, top + question_buttons_top,
+                  width);
         break;
     case SpriteNo:
         set_entry(LayoutNo, slot,
-                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) - 20, top + 300,
-                  width);
+                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) -
+                      question_button_inset,
+                  top + question_buttons_top, width);
         break;
     case SpriteCancel:
         set_entry(LayoutCancel, slot,
-                  left + sprite_width(DialogBoxSprite) - sprite_width(slot) - 100, top + 540,
-                  width);
+                  left + dialog_width() - sprite_width(slot) - dialog_button_inset,
+                  top + dialog_buttons_top, width);
         break;
     default:
         break;
@@ -293,10 +287,10 @@ void make_settings_block() {
         }
         end_drawing();
     }
-    const int left_x = box_left() + settings_left_control - settings_hit_margin;
-    const int right_x = box_left() + settings_right_control - settings_hit_margin;
+    const int left_x = dialog_left() + settings_left_control - settings_hit_margin;
+    const int right_x = dialog_left() + settings_right_control - settings_hit_margin;
     auto hit_top = [](int row) {
-        return box_top() + settings_control_top(row) - settings_hit_margin;
+        return dialog_top() + settings_control_top(row) - settings_hit_margin;
     };
     const int size = settings_control_size;
     set_entry(LayoutLanguageLeft, LeftArrowImage, left_x, hit_top(RowLanguage), size);
@@ -427,15 +421,15 @@ void build_text_sprites(bool with_lists) {
         {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, FontMenu);
     const InkRows button_rows =
         group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton);
-    int menu = line_top_for(menu_rows, MenuHeight);
-    int button = line_top_for(button_rows, ButtonHeight);
-    menu_ink = ink_span(menu_rows, menu, MenuHeight);
-    button_ink = ink_span(button_rows, button, ButtonHeight);
+    int menu = line_top_for(menu_rows, menu_entry_height);
+    int button = line_top_for(button_rows, button_height);
+    menu_ink = ink_span(menu_rows, menu, menu_entry_height);
+    button_ink = ink_span(button_rows, button, button_height);
     auto menu_line = [menu](int slot, const char* key, uint32_t colour) {
-        make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
+        make_line_sprite(slot, key, menu_entry_width, menu_entry_height, FontMenu, colour, menu);
     };
     auto button_line = [button](int slot, const char* key) {
-        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, text_colour(), button);
+        make_line_sprite(slot, key, button_width, button_height, FontButton, text_colour(), button);
     };
     menu_line(SpriteStart, "tMenuSTART", text_colour());
     menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());

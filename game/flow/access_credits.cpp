@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "game/content/dialog_layout.h"
 #include "game/content/languages.h"
 #include "game/flow/access_parts.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/spoken_feedback.h"
 
 namespace {
-
-constexpr int button_height = 40;
 
 // Return with speech on: the next line, then the end; false once OK is to act.
 bool read_next_credits_line() {

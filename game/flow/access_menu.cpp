@@ -3,15 +3,13 @@
 
 #include <string>
 
+#include "game/content/dialog_layout.h"
 #include "game/content/languages.h"
 #include "game/flow/access_parts.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/questions.h"
 
 namespace {
-
-constexpr int menu_entry_height = 80;
-constexpr int button_height = 40;
 
 int menu_step(int item, int step) {
     int next = item + step;

@@ -3,18 +3,18 @@
 
 #include <string>
 
+#include "game/content/dialog_layout.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
 #include "game/flow/access_parts.h"
-#include "game/flow/edge_sound.h"
 #include "game/flow/dialog_frame.h"
+#include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/settings_screen.h"
 #include "game/flow/spoken_feedback.h"
 
 namespace {
 
-constexpr int button_height = 40;
 constexpr int settings_items = 6;
 
 int settings_click_result = 0;

@@ -27,6 +27,10 @@ int dialog_top() {
     return (screen_height - sprite_height(box_sprite)) / 2;
 }
 
+int dialog_width() {
+    return sprite_width(box_sprite);
+}
+
 void dialog_frame() {
     const int bx = dialog_left();
     const int by = dialog_top();
