@@ -20,13 +20,13 @@
 #include "platform/image/vector_text.h"
 #include "platform/screen/sprites.h"
 
-LayoutEntry layout_table[LayoutEntries] = {};
+LayoutEntry layout_table[layout_entries] = {};
 
 bool high_contrast_texts = false;
 
 namespace {
 
-const char* const FontFace = "Arial Black";
+const char* const font_face = "Arial Black";
 
 // The image every text picture is drawn in before it becomes a sprite.
 constexpr int TextImage = 2;
@@ -46,8 +46,8 @@ constexpr FontSpec font_specs[4] = {{40, font_bold + font_high_quality},
 // A smaller copy of a font, for a line whose ink is taller than its picture at the font's size.
 constexpr int shrunk_font = 4;
 
-constexpr int QuestionWidth = 540, QuestionHeight = 80;
-constexpr int BlockWidth = 530, BlockHeight = 320;
+constexpr int question_width = 540, question_height = 80;
+constexpr int block_width = 530, block_height = 320;
 
 // Rows of a group's letters inside its pictures, remade with the texts.
 struct InkSpan {
@@ -62,7 +62,7 @@ void set_entry(int entry, int sprite, int x, int y, int width) {
 
 // Makes the background-filled picture of the given size; false when it cannot be made.
 bool make_picture(int width, int height) {
-    return create_image(TextImage, width, height, 32, TextBackground) != 0;
+    return create_image(TextImage, width, height, 32, text_background) != 0;
 }
 
 // Starts drawing text on the picture; false when drawing cannot start.
@@ -134,7 +134,7 @@ bool select_shrunk_font(const std::string& line, int font, int height, int& top)
         // The ink scales with the size; one point less each further round covers rounding.
         int scaled = int((height - 2) * points / (rows.bottom - rows.top));
         points = std::clamp(scaled, 1, points - 1);
-        if (!load_font(shrunk_font, FontFace, points, font_specs[font].flags)) return false;
+        if (!load_font(shrunk_font, font_face, points, font_specs[font].flags)) return false;
         set_vector_font(font_handle(shrunk_font));
         rows = ink_rows(line);
         top = line_top_for(rows, height);
@@ -204,32 +204,32 @@ void fill_layout_entries(int slot, int width) {
 
 // A question: the text wrapped into 540 x 80 pixels, each line centred, the rest cut off.
 void make_paragraph_sprite(int slot, const std::string& key) {
-    if (!make_picture(QuestionWidth, QuestionHeight)) return;
-    if (begin_text(FontButton, text_colour())) {
+    if (!make_picture(question_width, question_height)) return;
+    if (begin_text(font_button, text_colour())) {
         std::string question = text(key);
-        InkRows rows = ink_rows(question, QuestionWidth);
-        int top = line_top_for(rows, QuestionHeight);
+        InkRows rows = ink_rows(question, question_width);
+        int top = line_top_for(rows, question_height);
         // A question too long for its picture keeps its first line whole and is cut at the
         // bottom.
         if (top < 0) top = std::max(0, int(std::ceil(2 - rows.top)));
         move_vector_cursor(0, top);
-        draw_vector_paragraph(question, QuestionWidth, QuestionHeight - top, paragraph_centre);
+        draw_vector_paragraph(question, question_width, question_height - top, paragraph_centre);
         end_vector_drawing();
     }
-    picture_to_sprite(slot, QuestionWidth, QuestionHeight);
+    picture_to_sprite(slot, question_width, question_height);
 }
 
 // The notice over the menu: its text wrapped into its picture, each line centred; a long path
 // breaks between letters.
 void make_notice_sprite(const std::string& message) {
     free_sprite(SpriteNotice);
-    if (message.empty() || !make_picture(NoticeWidth, NoticeHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (message.empty() || !make_picture(notice_width, notice_height)) return;
+    if (begin_text(font_label, text_normal)) {
         move_vector_cursor(0, 2);
-        draw_vector_paragraph(message, NoticeWidth, NoticeHeight - 2, paragraph_centre);
+        draw_vector_paragraph(message, notice_width, notice_height - 2, paragraph_centre);
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteNotice, NoticeWidth, NoticeHeight);
+    picture_to_sprite(SpriteNotice, notice_width, notice_height);
 }
 
 void make_credits_block() {
@@ -239,23 +239,23 @@ void make_credits_block() {
         std::string text;
     };
     const CreditsLine lines[] = {
-        {FontLabel, 0, credits_product_line},    {FontLabel, 26, text("tCreditsCODEDESIGN")},
-        {FontLabel, 46, credits_author_name},    {FontLabel, 66, credits_rights_notice},
-        {FontLabel, 92, credits_studio_line},    {FontLabel, 112, credits_company_line},
-        {FontLabel, 132, studio_web_address},    {FontSmall, 179, text("tCreditsPOINTER")},
-        {FontSmall, 197, credits_pointer_line},  {FontSmall, 224, text("tCreditsMUSIC")},
-        {FontSmall, 242, credits_music_line},    {FontSmall, 268, text("tCreditsGFX")},
-        {FontSmall, 284, credits_graphics_line},
+        {font_label, 0, credits_product_line},    {font_label, 26, text("tCreditsCODEDESIGN")},
+        {font_label, 46, credits_author_name},    {font_label, 66, credits_rights_notice},
+        {font_label, 92, credits_studio_line},    {font_label, 112, credits_company_line},
+        {font_label, 132, studio_web_address},    {font_small, 179, text("tCreditsPOINTER")},
+        {font_small, 197, credits_pointer_line},  {font_small, 224, text("tCreditsMUSIC")},
+        {font_small, 242, credits_music_line},    {font_small, 268, text("tCreditsGFX")},
+        {font_small, 284, credits_graphics_line},
     };
-    if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, text_colour())) {
+    if (!make_picture(block_width, block_height)) return;
+    if (begin_text(font_label, text_colour())) {
         for (const CreditsLine& line : lines) {
             set_vector_font(font_handle(line.font));
-            draw_centred_line(line.text, BlockWidth / 2.0, line.y);
+            draw_centred_line(line.text, block_width / 2.0, line.y);
         }
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteCreditsBlock, BlockWidth, BlockHeight);
+    picture_to_sprite(SpriteCreditsBlock, block_width, block_height);
 }
 
 // The four settings labels with the left and right arrows of the language, display-mode and
@@ -268,15 +268,15 @@ void make_settings_block() {
                   {"tMenuMUSIC", settings_row_top(RowMusic) - settings_label_block_top},
                   {"tMenuGAMESCREEN", settings_row_top(RowDisplay) - settings_label_block_top},
                   {"tMenuSCREENMODE", settings_row_top(RowResolution) - settings_label_block_top}};
-    if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, text_colour())) {
+    if (!make_picture(block_width, block_height)) return;
+    if (begin_text(font_label, text_colour())) {
         for (const auto& label : labels) {
             move_vector_cursor(0, label.y);
             draw_vector_text(text(label.key));
         }
         end_vector_drawing();
     }
-    if (!picture_to_sprite(SpriteSettingsBlock, BlockWidth, BlockHeight)) return;
+    if (!picture_to_sprite(SpriteSettingsBlock, block_width, block_height)) return;
     if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
         for (int row : {RowLanguage, RowDisplay, RowResolution}) {
             const int y = settings_control_top(row) - settings_label_block_top;
@@ -306,18 +306,18 @@ void make_settings_block() {
 // choice. An empty list makes no sprite.
 void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t colour, int row) {
     free_sprite(slot);
-    int height = static_cast<int>(rows.size()) * ListRowHeight;
-    if (rows.empty() || !make_picture(ListWidth, height)) return;
-    if (begin_text(FontLabel, colour)) {
+    int height = static_cast<int>(rows.size()) * list_row_height;
+    if (rows.empty() || !make_picture(list_width, height)) return;
+    if (begin_text(font_label, colour)) {
         InkRows ink;
         for (const std::string& row : rows) ink = joined(ink, ink_rows(row));
         // All rows share one offset, so every row shows its text at the same height.
-        int top = std::max(0, line_top_for(ink, ListRowHeight));
+        int top = std::max(0, line_top_for(ink, list_row_height));
         for (size_t i = 0; i < rows.size(); i++)
-            draw_centred_line(rows[i], ListWidth / 2.0, double(i) * ListRowHeight + top);
+            draw_centred_line(rows[i], list_width / 2.0, double(i) * list_row_height + top);
         end_vector_drawing();
     }
-    if (picture_to_sprite(slot, ListWidth, height)) clip_list_row(slot, row);
+    if (picture_to_sprite(slot, list_width, height)) clip_list_row(slot, row);
 }
 
 // The black layer laid under every dialog: made with its own alpha, filled black, then keyed
@@ -338,7 +338,7 @@ void make_dark_layer() {
 int load_fonts() {
     int loaded = 0;
     for (int font = 0; font < 4; font++)
-        if (load_font(font, FontFace, font_specs[font].points, font_specs[font].flags)) loaded++;
+        if (load_font(font, font_face, font_specs[font].points, font_specs[font].flags)) loaded++;
     return loaded == 4;
 }
 
@@ -346,8 +346,9 @@ int fonts_draw_texts() {
     const struct {
         int font;
         const char* key;
-    } samples[] = {{FontMenu, "tMenuSTART"}, {FontMenu, "tMenuQUIT"},     {FontLabel, "tMenuMUSIC"},
-                   {FontButton, "tMenuOK"},  {FontButton, "tMenuCANCEL"}, {FontButton, "tMenuNO"}};
+    } samples[] = {{font_menu, "tMenuSTART"},    {font_menu, "tMenuQUIT"},
+                   {font_label, "tMenuMUSIC"},   {font_button, "tMenuOK"},
+                   {font_button, "tMenuCANCEL"}, {font_button, "tMenuNO"}};
     for (const auto& sample : samples) {
         const std::string line = text(sample.key);
         if (!line.empty() && !font_draws_text(sample.font, line)) return 0;
@@ -418,18 +419,19 @@ void button_ink_rows(int& top, int& bottom) {
 void build_text_sprites(bool with_lists) {
     // The menu entries, and the buttons shown side by side, each share one baseline.
     const InkRows menu_rows = group_ink(
-        {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, FontMenu);
+        {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, font_menu);
     const InkRows button_rows =
-        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton);
+        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, font_button);
     int menu = line_top_for(menu_rows, menu_entry_height);
     int button = line_top_for(button_rows, button_height);
     menu_ink = ink_span(menu_rows, menu, menu_entry_height);
     button_ink = ink_span(button_rows, button, button_height);
     auto menu_line = [menu](int slot, const char* key, uint32_t colour) {
-        make_line_sprite(slot, key, menu_entry_width, menu_entry_height, FontMenu, colour, menu);
+        make_line_sprite(slot, key, menu_entry_width, menu_entry_height, font_menu, colour, menu);
     };
     auto button_line = [button](int slot, const char* key) {
-        make_line_sprite(slot, key, button_width, button_height, FontButton, text_colour(), button);
+        make_line_sprite(slot, key, button_width, button_height, font_button, text_colour(),
+                         button);
     };
     menu_line(SpriteStart, "tMenuSTART", text_colour());
     menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());
@@ -462,5 +464,5 @@ void build_text_sprites(bool with_lists) {
 }
 
 void clip_list_row(int slot, int row) {
-    clip_sprite(slot, 0, ListRowHeight * row, ListWidth, ListRowHeight);
+    clip_sprite(slot, 0, list_row_height * row, list_width, list_row_height);
 }

@@ -41,7 +41,7 @@ void dialog_frame() {
 }
 
 bool layout_entry_hit(int entry, int px, int py, int height) {
-    if (entry < 0 || entry >= LayoutEntries) return false;
+    if (entry < 0 || entry >= layout_entries) return false;
     const LayoutEntry& e = layout_table[entry];
     return e.x < px && px < e.x + e.width && e.y < py && py < e.y + height;
 }

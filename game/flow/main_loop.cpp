@@ -28,17 +28,17 @@
 
 namespace {
 
-constexpr int MusicSound = 0;
-constexpr int GameWindow = 0;
+constexpr int music_sound = 0;
+constexpr int game_window = 0;
 constexpr int BackgroundSprite = 0;
 constexpr int PointerSprite = 1;
 constexpr int TitleSprite = 35;
 constexpr int SplashSprite = 36;
-constexpr int SplashFrames = 100;
-constexpr int TitleFrames = 100;
-constexpr int InactivePause = 100;
+constexpr int splash_frames = 100;
+constexpr int title_frames = 100;
+constexpr int inactive_pause = 100;
 // The longest a still screen sleeps in one go: a stop signal is noticed within it.
-constexpr int StillWakeInterval = 1000;
+constexpr int still_wake_interval = 1000;
 
 // Set while the full-screen display is inactive, so that the music it paused plays on when
 // the display comes back, as activation does in the windowed displays.
@@ -74,11 +74,11 @@ bool in_window() {
 }
 
 void pause_playing_music() {
-    if (sound_status(MusicSound) == sound_playing) pause_sound(MusicSound);
+    if (sound_status(music_sound) == sound_playing) pause_sound(music_sound);
 }
 
 void resume_paused_music() {
-    if (sound_status(MusicSound) == sound_paused) resume_sound(MusicSound);
+    if (sound_status(music_sound) == sound_paused) resume_sound(music_sound);
 }
 
 // The click of the current game state at a screen position; true when it was OK of the
@@ -134,7 +134,7 @@ void handle_window_events() {
                 if (spare_next_minimize)
                     spare_next_minimize = false;
                 else
-                    set_window_state(GameWindow, window_state_minimized);
+                    set_window_state(game_window, window_state_minimized);
             }
             break;
         case right_click:
@@ -147,7 +147,8 @@ void handle_window_events() {
                 left_press_spent = false;
                 break;
             }
-            if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow))) return;
+            if (click_current_state(window_mouse_x(game_window), window_mouse_y(game_window)))
+                return;
             break;
         case window_repaint:
             flip_buffers();
@@ -223,7 +224,7 @@ void handle_full_screen_pointer() {
         const GameState state_before = game_state;
         const int32_t music_box_before = pending_music;
         if (game_state == GameState::WellDone) {
-            delay(InactivePause);
+            delay(inactive_pause);
             game_state = GameState::MainMenu;
         } else {
             click_current_state(x, y);
@@ -236,11 +237,11 @@ void handle_full_screen_pointer() {
 
 // Steps 6 and 7: the title's first count falls into the frame that ends the splash.
 void advance_timers() {
-    if (game_state == GameState::Splash && ++frame_timer > SplashFrames) {
+    if (game_state == GameState::Splash && ++frame_timer > splash_frames) {
         game_state = GameState::Title;
         frame_timer = 0;
     }
-    if (game_state == GameState::Title && ++frame_timer > TitleFrames) {
+    if (game_state == GameState::Title && ++frame_timer > title_frames) {
         game_state = GameState::MainMenu;
         frame_timer = 0;
     }
@@ -248,10 +249,10 @@ void advance_timers() {
 
 void toggle_music() {
     if (current_music == 1) {
-        stop_sound(MusicSound);
+        stop_sound(music_sound);
         current_music = 0;
     } else {
-        play_sound(MusicSound, 1);
+        play_sound(music_sound, 1);
         current_music = 1;
     }
 }
@@ -311,11 +312,11 @@ void wait_while_still() {
     // The wait ends by the nearest timer's need at the latest.
     const int need = next_frame_needed();
     const int wait =
-        need == no_frame_needed ? StillWakeInterval : std::min(need, StillWakeInterval);
+        need == no_frame_needed ? still_wake_interval : std::min(need, still_wake_interval);
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
     // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
     // done only once the screen has stood still a whole interval, when a click is least likely.
-    if (wait_for_event(wait) != 0 || wait != StillWakeInterval) return;
+    if (wait_for_event(wait) != 0 || wait != still_wake_interval) return;
     quiet_sound_device();
     // What the frames before freed (pictures decoded, a display re-opened) need not stay
     // resident while the screen stands; once a still period is enough.
@@ -338,7 +339,7 @@ void run_frame() {
         pause_playing_music();
         quiet_sound_device();
         screen_was_inactive = true;
-        delay(InactivePause);
+        delay(inactive_pause);
         flip_buffers();
         return;
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int MusicSound = 0;
+constexpr int music_sound = 0;
 
 } // namespace
 
@@ -41,9 +41,9 @@ void shut_down() {
     save_preferences(save_dir);
     save_access_mode_settings();
     // Only a playing music fades; a paused or stopped one is left as it is.
-    if (sound_status(MusicSound) == sound_playing) {
-        for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);
-        stop_sound(MusicSound);
+    if (sound_status(music_sound) == sound_playing) {
+        for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(music_sound, volume);
+        stop_sound(music_sound);
     }
     release_access_mode();
     release_all_services();

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr const char* UserSubFolder = "duskwend game studio/Quillora";
-constexpr int MusicSound = 0;
+constexpr const char* user_sub_folder = "duskwend game studio/Quillora";
+constexpr int music_sound = 0;
 
 // Starts one platform service with its log line; a failure ends the program with the
 // subsystem message followed by the service's name.
@@ -104,7 +104,7 @@ void prepare_game() {
 
     // Step 4: folders.
     game_dir = path_folder_part(program_file_name());
-    user_dir = user_data_folder(UserSubFolder);
+    user_dir = user_data_folder(user_sub_folder);
     save_dir = game_dir;
 
     // Step 5: preferences.
@@ -126,7 +126,7 @@ void prepare_game() {
     pending_language = current_language;
     if (language_row < 0)
         end_with_caption("Quillora::Error", "No language file could be read from " + content_dir() +
-                                                LanguagePackName +
+                                                language_pack_name +
                                                 ". Please install the game again.");
 
     // Step 9: platform services in their order.
@@ -169,7 +169,7 @@ void prepare_game() {
     set_sprite_filtering(1);
     keep_cards_at_board_size();
     show_game_window();
-    if (current_music != 0) play_sound(MusicSound, 1);
+    if (current_music != 0) play_sound(music_sound, 1);
 
     // The access mode, silent and off unless asked for; it writes nothing to the log.
     start_access_mode();
