@@ -269,7 +269,7 @@ std::string card_member(int n) {
 bool load_music_from(int pack) {
     Block block;
     int64_t bytes = unpack_member(pack, music_member, music_buffer_size, block);
-    if (bytes <= 0 || !load_sound(0, block.get(), static_cast<size_t>(bytes)))
+    if (bytes <= 0 || !load_sound(music_sound, block.get(), static_cast<size_t>(bytes)))
         return member_failed(music_member);
     log_loaded(music_member);
     return true;

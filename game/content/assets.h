@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// The sound the music is loaded into, and played, paused and stopped as.
+constexpr int music_sound = 0;
+
 // Memory blocks into which members are unpacked; a member larger than its block cannot load.
 constexpr int64_t music_buffer_size = 15728640;
 constexpr int64_t full_screen_buffer_size = 4194304;

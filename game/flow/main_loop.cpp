@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int music_sound = 0;
 constexpr int game_window = 0;
 constexpr int BackgroundSprite = 0;
 constexpr int PointerSprite = 1;

@@ -8,6 +8,7 @@
 #include "game/config/diagnostic_log.h"
 #include "game/config/preferences_file.h"
 #include "game/config/screenshot.h"
+#include "game/content/assets.h"
 #include "game/content/languages.h"
 #include "game/flow/access_mode.h"
 #include "game/program_state.h"
@@ -16,12 +17,6 @@
 #include "platform/sound/sound.h"
 #include "platform/util/files.h"
 #include "platform/util/stop_signals.h"
-
-namespace {
-
-constexpr int music_sound = 0;
-
-} // namespace
 
 // The display went away under the game (the X server ended, the session was closed, xkill):
 // the game ends as on a close request, with its settings saved, a screenshot being written

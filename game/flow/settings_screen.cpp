@@ -4,6 +4,7 @@
 #include "game/flow/settings_screen.h"
 
 #include "game/config/screenshot.h"
+#include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
@@ -20,7 +21,6 @@ constexpr int left_off_sprite = 52;
 constexpr int right_off_sprite = 54;
 constexpr int box_empty_sprite = 55;
 constexpr int box_ticked_sprite = 56;
-constexpr int music_sound = 0;
 constexpr int last_display_mode = 2;
 
 int language_count() {

@@ -28,7 +28,6 @@
 namespace {
 
 constexpr const char* user_sub_folder = "duskwend game studio/Quillora";
-constexpr int music_sound = 0;
 
 // Starts one platform service with its log line; a failure ends the program with the
 // subsystem message followed by the service's name.
