@@ -1,7 +1,8 @@
-// The game program: everything happens in start_up, which ends the process itself.
+// The game program: start-up, then the main loop, which ends the process itself.
+#include "game/flow/main_loop.h"
 #include "game/flow/start_up.h"
 
 int main() {
-    start_up();
-    return 0;
+    prepare_game();
+    main_loop();
 }

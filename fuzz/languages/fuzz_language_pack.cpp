@@ -35,7 +35,7 @@ struct Folders {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folders folders;
-    std::string pack = folders.game + LanguagePackName;
+    std::string pack = folders.game + language_pack_name;
     std::ofstream(pack, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 

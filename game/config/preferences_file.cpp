@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr const char* PreferencesName = "Quillora.prefs";
-constexpr const char* PreferencesGroup = "Settings";
+constexpr const char* preferences_name = "Quillora.prefs";
+constexpr const char* preferences_group = "Settings";
 
 // Says why the settings could not be saved, naming the file; the old file stays as it was.
 // Always false.
 bool save_failed(const std::string& folder) {
     report_problem("Save preferences:", "could not save the settings to " + folder +
-                                            PreferencesName + ": " + preferences_failure());
+                                            preferences_name + ": " + preferences_failure());
     return false;
 }
 
@@ -24,8 +24,8 @@ bool save_failed(const std::string& folder) {
 bool load_preferences(const std::string& folder) {
     // An empty folder would name a file in whatever the working folder happens to be.
     if (folder.empty()) return false;
-    if (!open_preferences(folder + PreferencesName)) return false;
-    select_preference_group(PreferencesGroup);
+    if (!open_preferences(folder + preferences_name)) return false;
+    select_preference_group(preferences_group);
     current_language = read_preference_text("Language", "");
     current_music = read_preference_integer("Music", 1);
     current_display_mode = static_cast<DisplayMode>(
@@ -36,14 +36,14 @@ bool load_preferences(const std::string& folder) {
 }
 
 std::string preferences_path(const std::string& folder) {
-    return folder + PreferencesName;
+    return folder + preferences_name;
 }
 
 bool save_preferences(const std::string& folder) {
     if (folder.empty()) return false;
-    if (!create_preferences(folder + PreferencesName)) return save_failed(folder);
+    if (!create_preferences(folder + preferences_name)) return save_failed(folder);
     add_preference_comment("Quillora 1.0 Preferences");
-    select_preference_group(PreferencesGroup);
+    select_preference_group(preferences_group);
     write_preference_text("Language", current_language);
     write_preference_integer("Music", current_music);
     write_preference_integer("GameScreen", static_cast<int32_t>(current_display_mode));

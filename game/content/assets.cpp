@@ -14,7 +14,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/flow/menu_notice.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-const char* const DataPackName = "QuilloraData.pack";
-const char* const MusicMember = "music.ogg";
+const char* const data_pack_name = "QuilloraData.pack";
+const char* const music_member = "music.ogg";
 
 // How a picture row is handed over.
 enum PictureKind {
@@ -44,12 +44,12 @@ struct PictureRow {
 };
 
 // Pictures in loading order; the 24 cards are loaded between shadow.png and menu.png.
-const PictureRow BeforeCards[] = {
+const PictureRow before_cards[] = {
     {"background.png", 0, FullScreen},
     {"back.png", 3, OwnAlpha},
     {"shadow.png", 2, OwnAlpha},
 };
-const PictureRow AfterCards[] = {
+const PictureRow after_cards[] = {
     {"menu.png", 30, OwnAlpha},
     {"menushadow.png", 31, OwnAlpha},
     {"well done shadow.png", 33, OwnAlpha},
@@ -66,7 +66,7 @@ const PictureRow AfterCards[] = {
     {"dgs.png", 36, FullScreen},
 };
 constexpr int SplashSlot = 36;
-constexpr int CardCount = 24;
+constexpr int card_count = 24;
 
 // Set while the studio logo shown at once by show_splash_first waits for its turn in the
 // loading order.
@@ -117,11 +117,11 @@ bool own_deck_failed = false;
 std::string failed_member;
 
 std::string own_deck_path() {
-    return user_dir.empty() ? "" : user_dir + DataPackName;
+    return user_dir.empty() ? "" : user_dir + data_pack_name;
 }
 
 bool loading_own_deck() {
-    return pack_in_use != content_dir() + DataPackName;
+    return pack_in_use != content_dir() + data_pack_name;
 }
 
 // Opens the data pack: the per-user one when there is a file of that name (and it has not
@@ -184,8 +184,8 @@ bool fit_decoded_picture(const PictureRow& row, bool decoded) {
     // screen-sized picture in memory.
     const bool exact = decoded && image_width(DecodedImage) == screen_width &&
                        image_height(DecodedImage) == screen_height &&
-                       screen_width >= FullScreenMinimumSide &&
-                       screen_height >= FullScreenMinimumSide;
+                       screen_width >= full_screen_minimum_side &&
+                       screen_height >= full_screen_minimum_side;
     // A picture that cannot be decoded or is too small to fit would leave the screen without
     // its background, title or logo: that is as fatal as a missing one.
     FitPlacement placement{0, 0};
@@ -223,7 +223,7 @@ bool load_full_screen_picture(int pack, const PictureRow& row) {
         return true;
     }
     Block block;
-    int64_t bytes = unpack_member(pack, row.member, FullScreenBufferSize, block);
+    int64_t bytes = unpack_member(pack, row.member, full_screen_buffer_size, block);
     if (bytes <= 0 || !make_full_screen_sprite(row, block, bytes)) return member_failed(row.member);
     log_loaded(row.member);
     return true;
@@ -233,7 +233,7 @@ bool load_full_screen_picture(int pack, const PictureRow& row) {
 bool load_picture(int pack, const PictureRow& row) {
     if (row.kind == FullScreen) return load_full_screen_picture(pack, row);
     Block block;
-    int64_t bytes = unpack_member(pack, row.member, PictureBufferSize, block);
+    int64_t bytes = unpack_member(pack, row.member, picture_buffer_size, block);
     if (bytes <= 0) return false;
     size_t size = static_cast<size_t>(bytes);
     // A picture that unpacks but cannot be decoded leaves its slot empty; nothing is drawn there.
@@ -241,7 +241,7 @@ bool load_picture(int pack, const PictureRow& row) {
     switch (row.kind) {
     case OwnAlpha:
         if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
-            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + CardCount)
+            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + card_count)
             return member_failed(row.member);
         keep_packed_bytes(row.slot, block.get(), size);
         break;
@@ -268,10 +268,10 @@ std::string card_member(int n) {
 // Loads the music from the open pack into sound 0; false (with failed_member set) on failure.
 bool load_music_from(int pack) {
     Block block;
-    int64_t bytes = unpack_member(pack, MusicMember, MusicBufferSize, block);
-    if (bytes <= 0 || !load_sound(0, block.get(), static_cast<size_t>(bytes)))
-        return member_failed(MusicMember);
-    log_loaded(MusicMember);
+    int64_t bytes = unpack_member(pack, music_member, music_buffer_size, block);
+    if (bytes <= 0 || !load_sound(music_sound, block.get(), static_cast<size_t>(bytes)))
+        return member_failed(music_member);
+    log_loaded(music_member);
     return true;
 }
 
@@ -280,13 +280,13 @@ bool load_music_from(int pack) {
 bool load_pictures_from(int pack) {
     // Keyed sprites take black as their transparent colour whatever was set before.
     set_sprite_colour_key(-1, 0);
-    for (const PictureRow& row : BeforeCards)
+    for (const PictureRow& row : before_cards)
         if (!load_picture(pack, row)) return false;
-    for (int n = 1; n <= CardCount; n++) {
+    for (int n = 1; n <= card_count; n++) {
         std::string member = card_member(n);
         if (!load_picture(pack, {member.c_str(), FirstCardSprite + n - 1, OwnAlpha})) return false;
     }
-    for (const PictureRow& row : AfterCards)
+    for (const PictureRow& row : after_cards)
         if (!load_picture(pack, row)) return false;
     return true;
 }
@@ -309,20 +309,20 @@ void load_from_data_pack(bool (*load)(int pack), const std::string& whole_pack_m
 std::string data_pack_path() {
     const std::string own = own_deck_path();
     if (!own.empty() && !own_deck_failed && file_size(own) >= 0) return own;
-    return content_dir() + DataPackName;
+    return content_dir() + data_pack_name;
 }
 
 void load_music() {
-    load_from_data_pack(load_music_from, MusicMember);
+    load_from_data_pack(load_music_from, music_member);
 }
 
 void start_splash_decoding() {
     splash_decoding = {};
     int pack = open_data_pack();
     if (!pack) return;
-    Block block(new (std::nothrow) uint8_t[FullScreenBufferSize]);
+    Block block(new (std::nothrow) uint8_t[full_screen_buffer_size]);
     const int64_t bytes =
-        block ? unpack_to_memory(pack, block.get(), FullScreenBufferSize, "dgs.png") : -1;
+        block ? unpack_to_memory(pack, block.get(), full_screen_buffer_size, "dgs.png") : -1;
     close_pack(pack);
     if (bytes <= 0) return;
     std::vector<uint8_t> packed;

@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <string>
 
+// The sound the music is loaded into, and played, paused and stopped as.
+constexpr int music_sound = 0;
+
 // Memory blocks into which members are unpacked; a member larger than its block cannot load.
-constexpr int64_t MusicBufferSize = 15728640;
-constexpr int64_t FullScreenBufferSize = 4194304;
-constexpr int64_t PictureBufferSize = 204800;
+constexpr int64_t music_buffer_size = 15728640;
+constexpr int64_t full_screen_buffer_size = 4194304;
+constexpr int64_t picture_buffer_size = 204800;
 
 // A full-screen picture must be at least this wide and high: fitting divides by its hundreds.
-constexpr int FullScreenMinimumSide = 100;
+constexpr int full_screen_minimum_side = 100;
 
 // The data pack is user_dir + "QuilloraData.pack" when that file exists (the player's own deck),
 // else content_dir() + "QuilloraData.pack". A player's deck that fails to load is said once on

@@ -13,14 +13,14 @@
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 
 namespace {
 
-constexpr int GameWindow = 0;
-constexpr int MinimumListedWidth = 1024;
+constexpr int game_window = 0;
+constexpr int minimum_listed_width = 1024;
 
 // The number at the start of text: blanks and tabs skipped, an optional sign, decimal digits
 // up to the first other character; 0 without digits. Clamped so that no text can overflow.
@@ -50,9 +50,9 @@ const char* mode_label(DisplayMode mode) {
 // A window of the given flags with a drawing surface over its whole client area; the window is
 // created hidden and shown only once the content is made.
 bool open_window_display(uint32_t flags) {
-    if (!open_window(GameWindow, 0, 0, screen_width, screen_height, game_window_title(), flags))
+    if (!open_window(game_window, 0, 0, screen_width, screen_height, game_window_title(), flags))
         return false;
-    if (!open_window_screen(window_handle(GameWindow), 0, 0, screen_width, screen_height, 0, 0, 0,
+    if (!open_window_screen(window_handle(game_window), 0, 0, screen_width, screen_height, 0, 0, 0,
                             flip_vsync))
         return false;
     load_game_pointer();
@@ -81,7 +81,7 @@ std::vector<std::string> resolution_texts(const std::vector<std::pair<int, int>>
                                           const std::string& current) {
     std::vector<std::string> texts;
     for (const auto& [width, height] : modes) {
-        if (width < MinimumListedWidth) continue;
+        if (width < minimum_listed_width) continue;
         std::string entry = std::to_string(width) + "x" + std::to_string(height);
         if (std::find(texts.begin(), texts.end(), entry) == texts.end()) texts.push_back(entry);
     }
@@ -156,15 +156,15 @@ void close_display() {
     close_screen();
     if (current_display_mode == DisplayMode::Windowed ||
         current_display_mode == DisplayMode::Borderless)
-        close_window(GameWindow);
+        close_window(game_window);
 }
 
 void show_game_window() {
     if (current_display_mode != DisplayMode::Windowed &&
         current_display_mode != DisplayMode::Borderless)
         return;
-    set_window_hidden(GameWindow, 0);
-    activate_window(GameWindow);
+    set_window_hidden(game_window, 0);
+    activate_window(game_window);
     set_game_pointer();
 }
 
@@ -172,10 +172,10 @@ void uncover_game_window() {
     if (current_display_mode != DisplayMode::Windowed &&
         current_display_mode != DisplayMode::Borderless)
         return;
-    set_window_hidden(GameWindow, 0);
+    set_window_hidden(game_window, 0);
     // The screen presents nothing while its window lacks the focus, so the logo would stay
     // unseen until the window is activated after every picture has loaded.
-    activate_window(GameWindow);
+    activate_window(game_window);
 }
 
 int resolution_position(const std::string& resolution) {
@@ -195,7 +195,7 @@ void reopen_display(DisplayMode new_mode, const std::string& new_resolution) {
     if (!open_display()) {
         // The new display is refused: a window left without its surface goes, and the game
         // goes back to the display it had, which opened before.
-        close_window(GameWindow);
+        close_window(game_window);
         current_display_mode = old_mode;
         current_resolution = old_resolution;
         display_size(false);

@@ -13,7 +13,7 @@ constexpr int FittedImage = 1;
 
 // A fitted picture larger than this is refused: a picture of extreme proportions would otherwise
 // ask for gigabytes while being stretched.
-constexpr int64_t MaximumFittedPixels = 64 * 1024 * 1024;
+constexpr int64_t maximum_fitted_pixels = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -21,7 +21,8 @@ int fit_to_screen(int sw, int sh, FitPlacement& placement) {
     placement = {0, 0};
     free_image(FittedImage);
     int pw = image_width(DecodedImage), ph = image_height(DecodedImage);
-    if (pw < FullScreenMinimumSide || ph < FullScreenMinimumSide || sw <= 0 || sh <= 0) return 0;
+    if (pw < full_screen_minimum_side || ph < full_screen_minimum_side || sw <= 0 || sh <= 0)
+        return 0;
 
     // The picture exactly the screen's size is taken as it is.
     if (pw == sw && ph == sh) return grab_image(DecodedImage, FittedImage, 0, 0, pw, ph) != 0;
@@ -47,7 +48,7 @@ int fit_to_screen(int sw, int sh, FitPlacement& placement) {
         x = 0;
         y = (hw - sh) / 2;
     }
-    if (width <= 0 || height <= 0 || width * height > MaximumFittedPixels) return 0;
+    if (width <= 0 || height <= 0 || width * height > maximum_fitted_pixels) return 0;
     if (!resize_image(DecodedImage, int(width), int(height), 0)) return 0;
 
     // A cut that reaches outside the resized picture leaves black there: the whole picture is

@@ -8,17 +8,17 @@
 
 namespace {
 
-const char* const CursorFileName = "QuilloraCursor.pack";
-constexpr int GameWindow = 0;
+const char* const cursor_file_name = "QuilloraCursor.pack";
+constexpr int game_window = 0;
 
 intptr_t game_pointer = 0;
 
 } // namespace
 
 void load_game_pointer() {
-    game_pointer = load_pointer_file(content_dir() + CursorFileName);
+    game_pointer = load_pointer_file(content_dir() + cursor_file_name);
 }
 
 void set_game_pointer() {
-    if (game_pointer != 0) set_window_pointer(window_handle(GameWindow), game_pointer);
+    if (game_pointer != 0) set_window_pointer(window_handle(game_window), game_pointer);
 }

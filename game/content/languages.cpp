@@ -22,13 +22,13 @@ std::vector<LanguageEntry> language_list;
 
 namespace {
 
-const std::string LanguageExtension = ".language";
-const std::string FallbackLanguage = "en_GB";
+const std::string language_extension = ".language";
+const std::string fallback_language = "en_GB";
 // Where a text names a file.
-const std::string FilePlaceholder = "{file}";
+const std::string file_placeholder = "{file}";
 
 // Language files are a few kilobytes; a member that unpacks to more is not one.
-constexpr int64_t MaxLanguageFileSize = int64_t(16) << 20;
+constexpr int64_t max_language_file_size = int64_t(16) << 20;
 
 // The code of a language file: its name without the extension of its last component.
 std::string code_of(const std::string& name) {
@@ -52,12 +52,12 @@ void catalogue_open_file(const std::string& code) {
 // empty or too large.
 bool open_zip_member(int pack, const std::string& member) {
     std::string bytes;
-    return unpack_to_bytes(pack, member, bytes, MaxLanguageFileSize) > 0 &&
+    return unpack_to_bytes(pack, member, bytes, max_language_file_size) > 0 &&
            open_preferences_bytes(bytes);
 }
 
 void find_in_folder(const std::string& folder) {
-    int listing = open_folder_listing(-1, folder, "*" + LanguageExtension);
+    int listing = open_folder_listing(-1, folder, "*" + language_extension);
     if (!listing) return;
     while (next_folder_entry(listing)) {
         if (folder_entry_is_folder(listing)) continue;
@@ -107,11 +107,11 @@ bool read_language_file(const std::string& path, const std::string& code, Langua
     int64_t size = file_size(path);
     bool opened = false;
     if (size == -2) {
-        opened = open_preferences(path + "/" + code + LanguageExtension) != 0;
+        opened = open_preferences(path + "/" + code + language_extension) != 0;
     } else if (size > 0) {
         int pack = open_pack(-1, path, pack_zip);
         if (!pack) return false;
-        opened = open_zip_member(pack, code + LanguageExtension);
+        opened = open_zip_member(pack, code + language_extension);
         close_pack(pack);
     }
     if (opened) texts = read_open_texts();
@@ -125,8 +125,8 @@ bool is_description_key(const std::string& key) {
 
 // Where code's file lies, for the log: the file of the folder form, or the pack and its member.
 std::string language_file_name(const std::string& path, const std::string& code) {
-    if (file_size(path) == -2) return path + "/" + code + LanguageExtension;
-    return path + " (" + code + LanguageExtension + ")";
+    if (file_size(path) == -2) return path + "/" + code + language_extension;
+    return path + " (" + code + language_extension + ")";
 }
 
 // The language part of a code: "fr" of "fr_CA", in lower case.
@@ -180,7 +180,7 @@ bool load_language(const std::string& path, const std::string& code) {
     // A text the file lacks, or leaves empty, would be a blank that cannot be clicked: it takes
     // the British English text, so a damaged or unfinished file never locks the player in.
     LanguageTexts fallback;
-    if (code != FallbackLanguage) read_language_file(path, FallbackLanguage, fallback);
+    if (code != fallback_language) read_language_file(path, fallback_language, fallback);
     for (const auto& [key, english] : fallback) {
         if (is_description_key(key)) continue;
         auto own = texts.find(key);
@@ -212,14 +212,14 @@ std::string text(const std::string& key) {
 
 std::string text_naming_file(const std::string& key, const std::string& path) {
     const std::string message = text(key);
-    if (message.find(FilePlaceholder) == std::string::npos)
+    if (message.find(file_placeholder) == std::string::npos)
         return message.empty() ? path : message + " " + path;
-    return replace_text(message, FilePlaceholder, path);
+    return replace_text(message, file_placeholder, path);
 }
 
 std::string system_language_code() {
     // Systems too old to name the user's locale start in British English.
-    if (os_version() < 66) return FallbackLanguage;
+    if (os_version() < 66) return fallback_language;
     const char* locale = nullptr;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -246,11 +246,11 @@ std::string listed_language(const std::string& code) {
     if (!part.empty())
         for (const LanguageEntry& entry : language_list)
             if (language_part(entry.code) == part) return entry.code;
-    return FallbackLanguage;
+    return fallback_language;
 }
 
 int choose_start_language() {
-    std::string pack = content_dir() + LanguagePackName;
+    std::string pack = content_dir() + language_pack_name;
     find_languages(pack);
 
     log_line("[AVAILABLE LANGUAGES]");
@@ -269,7 +269,7 @@ int choose_start_language() {
             candidates.push_back(code);
     };
     for (const LanguageEntry& entry : language_list)
-        if (entry.code == FallbackLanguage) add_candidate(FallbackLanguage);
+        if (entry.code == fallback_language) add_candidate(fallback_language);
     for (const LanguageEntry& entry : language_list) add_candidate(entry.code);
     for (const std::string& code : candidates) {
         if (load_language_logged(pack, code)) {
@@ -283,5 +283,5 @@ int choose_start_language() {
 void change_language(const std::string& code) {
     if (code == current_language) return;
     current_language = code;
-    load_language_logged(content_dir() + LanguagePackName, code);
+    load_language_logged(content_dir() + language_pack_name, code);
 }

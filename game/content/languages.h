@@ -18,7 +18,7 @@ struct LanguageEntry {
 };
 
 // The file name of the language pack in content_dir().
-constexpr const char* LanguagePackName = "QuilloraLanguages.pack";
+constexpr const char* language_pack_name = "QuilloraLanguages.pack";
 
 // Text key -> text of the loaded languages; keys are compared exactly (letter case counts).
 extern Map<std::string> text_map;

@@ -3,15 +3,18 @@
 // top-left corner.
 #pragma once
 
+#include "game/content/dialog_layout.h"
+
 // The rows, top to bottom.
 enum SettingsRow { RowLanguage = 0, RowMusic = 1, RowDisplay = 2, RowResolution = 3 };
 constexpr int settings_row_count = 4;
 
-constexpr int settings_first_row = 230;       // top of the language row: its label and selector
-constexpr int settings_row_pitch = 40;        // from one row's top to the next one's
-constexpr int settings_row_height = 30;       // a selector shows one 30-pixel row of its list
-constexpr int settings_label_left = 74;       // the labels picture, whose labels start each row
-constexpr int settings_label_block_top = 220; // the labels picture's top
+constexpr int settings_first_row = 230; // top of the language row: its label and selector
+constexpr int settings_row_pitch = 40;  // from one row's top to the next one's
+constexpr int settings_row_height = 30; // a selector shows one 30-pixel row of its list
+// The labels picture, whose labels start each row, is the dialog's block under the divider.
+constexpr int settings_label_left = dialog_block_left;
+constexpr int settings_label_block_top = dialog_block_top;
 constexpr int settings_selector_left = 294;
 constexpr int settings_left_control = 274;  // the left arrow, or the music box
 constexpr int settings_right_control = 574; // the right arrow

@@ -8,31 +8,31 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/content/dialog_layout.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
 #include "game/flow/credits_screen.h"
+#include "game/flow/dialog_frame.h"
 #include "game/flow/menu_notice.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/vector_text.h"
 #include "platform/screen/sprites.h"
 
-LayoutEntry layout_table[LayoutEntries] = {};
+LayoutEntry layout_table[layout_entries] = {};
 
 bool high_contrast_texts = false;
 
 namespace {
 
-const char* const FontFace = "Arial Black";
+const char* const font_face = "Arial Black";
 
 // The image every text picture is drawn in before it becomes a sprite.
 constexpr int TextImage = 2;
 // The arrow images drawn into the settings labels.
 constexpr int LeftArrowImage = 51;
 constexpr int RightArrowImage = 53;
-// The dialog box picture every dialog layout is relative to.
-constexpr int DialogBoxSprite = 30;
 
 // Size in points and style flags of fonts 0 to 3.
 struct FontSpec {
@@ -46,24 +46,15 @@ constexpr FontSpec font_specs[4] = {{40, font_bold + font_high_quality},
 // A smaller copy of a font, for a line whose ink is taller than its picture at the font's size.
 constexpr int shrunk_font = 4;
 
-constexpr int MenuWidth = 500, MenuHeight = 80;
-constexpr int QuestionWidth = 540, QuestionHeight = 80;
-constexpr int ButtonWidth = 300, ButtonHeight = 40;
-constexpr int BlockWidth = 530, BlockHeight = 320;
-
-int box_left() {
-    return (screen_width - sprite_width(DialogBoxSprite)) / 2;
-}
-int box_top() {
-    return (screen_height - sprite_height(DialogBoxSprite)) / 2;
-}
+constexpr int question_width = 540, question_height = 80;
+constexpr int block_width = 530, block_height = 320;
 
 // Rows of a group's letters inside its pictures, remade with the texts.
 struct InkSpan {
     int top, bottom;
 };
-InkSpan menu_ink = {0, MenuHeight};
-InkSpan button_ink = {0, ButtonHeight};
+InkSpan menu_ink = {0, menu_entry_height};
+InkSpan button_ink = {0, button_height};
 
 void set_entry(int entry, int sprite, int x, int y, int width) {
     layout_table[entry] = {sprite, x, y, width};
@@ -71,7 +62,7 @@ void set_entry(int entry, int sprite, int x, int y, int width) {
 
 // Makes the background-filled picture of the given size; false when it cannot be made.
 bool make_picture(int width, int height) {
-    return create_image(TextImage, width, height, 32, TextBackground) != 0;
+    return create_image(TextImage, width, height, 32, text_background) != 0;
 }
 
 // Starts drawing text on the picture; false when drawing cannot start.
@@ -143,7 +134,7 @@ bool select_shrunk_font(const std::string& line, int font, int height, int& top)
         // The ink scales with the size; one point less each further round covers rounding.
         int scaled = int((height - 2) * points / (rows.bottom - rows.top));
         points = std::clamp(scaled, 1, points - 1);
-        if (!load_font(shrunk_font, FontFace, points, font_specs[font].flags)) return false;
+        if (!load_font(shrunk_font, font_face, points, font_specs[font].flags)) return false;
         set_vector_font(font_handle(shrunk_font));
         rows = ink_rows(line);
         top = line_top_for(rows, height);
@@ -167,41 +158,44 @@ bool picture_to_sprite(int slot, int width, int height) {
 
 // Fills the layout entries of a single-line text sprite from its clipped width.
 void fill_layout_entries(int slot, int width) {
-    int sw = screen_width, top = box_top(), left = box_left();
+    int sw = screen_width, top = dialog_top(), left = dialog_left();
     int centred = (sw - sprite_width(slot)) / 2;
     int question = (sw - sprite_width(SpriteQuestionQuit)) / 2;
     switch (slot) {
     case SpriteStart:
-        set_entry(LayoutStart, slot, centred, top + 150, width);
+        set_entry(LayoutStart, slot, centred, top + menu_entry_tops[0], width);
         break;
     case SpriteContinue:
-        set_entry(LayoutContinue, slot, centred, top + 230, width);
+        set_entry(LayoutContinue, slot, centred, top + menu_entry_tops[1], width);
         break;
     case SpriteSettings:
-        set_entry(LayoutSettings, slot, centred, top + 310, width);
+        set_entry(LayoutSettings, slot, centred, top + menu_entry_tops[2], width);
         break;
     case SpriteCredits:
-        set_entry(LayoutCredits, slot, centred, top + 390, width);
+        set_entry(LayoutCredits, slot, centred, top + menu_entry_tops[3], width);
         break;
     case SpriteQuit:
-        set_entry(LayoutQuit, slot, centred, top + 480, width);
+        set_entry(LayoutQuit, slot, centred, top + menu_entry_tops[4], width);
         break;
     case SpriteOk:
-        set_entry(LayoutCreditsOk, slot, centred, top + 540, width);
-        set_entry(LayoutSettingsOk, slot, left + 100, top + 540, width);
+        set_entry(LayoutCreditsOk, slot, centred, top + dialog_buttons_top, width);
+        set_entry(LayoutSettingsOk, slot, left + dialog_button_inset, top + dialog_buttons_top,
+                  width);
         break;
     case SpriteYes:
-        set_entry(LayoutYes, slot, question + 20, top + 300, width);
+        set_entry(LayoutYes, slot, question + question_button_inset, top + question_buttons_top,
+                  width);
         break;
     case SpriteNo:
         set_entry(LayoutNo, slot,
-                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) - 20, top + 300,
-                  width);
+                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) -
+                      question_button_inset,
+                  top + question_buttons_top, width);
         break;
     case SpriteCancel:
         set_entry(LayoutCancel, slot,
-                  left + sprite_width(DialogBoxSprite) - sprite_width(slot) - 100, top + 540,
-                  width);
+                  left + dialog_width() - sprite_width(slot) - dialog_button_inset,
+                  top + dialog_buttons_top, width);
         break;
     default:
         break;
@@ -210,32 +204,32 @@ void fill_layout_entries(int slot, int width) {
 
 // A question: the text wrapped into 540 x 80 pixels, each line centred, the rest cut off.
 void make_paragraph_sprite(int slot, const std::string& key) {
-    if (!make_picture(QuestionWidth, QuestionHeight)) return;
-    if (begin_text(FontButton, text_colour())) {
+    if (!make_picture(question_width, question_height)) return;
+    if (begin_text(font_button, text_colour())) {
         std::string question = text(key);
-        InkRows rows = ink_rows(question, QuestionWidth);
-        int top = line_top_for(rows, QuestionHeight);
+        InkRows rows = ink_rows(question, question_width);
+        int top = line_top_for(rows, question_height);
         // A question too long for its picture keeps its first line whole and is cut at the
         // bottom.
         if (top < 0) top = std::max(0, int(std::ceil(2 - rows.top)));
         move_vector_cursor(0, top);
-        draw_vector_paragraph(question, QuestionWidth, QuestionHeight - top, paragraph_centre);
+        draw_vector_paragraph(question, question_width, question_height - top, paragraph_centre);
         end_vector_drawing();
     }
-    picture_to_sprite(slot, QuestionWidth, QuestionHeight);
+    picture_to_sprite(slot, question_width, question_height);
 }
 
 // The notice over the menu: its text wrapped into its picture, each line centred; a long path
 // breaks between letters.
 void make_notice_sprite(const std::string& message) {
     free_sprite(SpriteNotice);
-    if (message.empty() || !make_picture(NoticeWidth, NoticeHeight)) return;
-    if (begin_text(FontLabel, TextNormal)) {
+    if (message.empty() || !make_picture(notice_width, notice_height)) return;
+    if (begin_text(font_label, text_normal)) {
         move_vector_cursor(0, 2);
-        draw_vector_paragraph(message, NoticeWidth, NoticeHeight - 2, paragraph_centre);
+        draw_vector_paragraph(message, notice_width, notice_height - 2, paragraph_centre);
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteNotice, NoticeWidth, NoticeHeight);
+    picture_to_sprite(SpriteNotice, notice_width, notice_height);
 }
 
 void make_credits_block() {
@@ -245,23 +239,23 @@ void make_credits_block() {
         std::string text;
     };
     const CreditsLine lines[] = {
-        {FontLabel, 0, credits_product_line},    {FontLabel, 26, text("tCreditsCODEDESIGN")},
-        {FontLabel, 46, credits_author_name},    {FontLabel, 66, credits_rights_notice},
-        {FontLabel, 92, credits_studio_line},    {FontLabel, 112, credits_company_line},
-        {FontLabel, 132, studio_web_address},    {FontSmall, 179, text("tCreditsPOINTER")},
-        {FontSmall, 197, credits_pointer_line},  {FontSmall, 224, text("tCreditsMUSIC")},
-        {FontSmall, 242, credits_music_line},    {FontSmall, 268, text("tCreditsGFX")},
-        {FontSmall, 284, credits_graphics_line},
+        {font_label, 0, credits_product_line},    {font_label, 26, text("tCreditsCODEDESIGN")},
+        {font_label, 46, credits_author_name},    {font_label, 66, credits_rights_notice},
+        {font_label, 92, credits_studio_line},    {font_label, 112, credits_company_line},
+        {font_label, 132, studio_web_address},    {font_small, 179, text("tCreditsPOINTER")},
+        {font_small, 197, credits_pointer_line},  {font_small, 224, text("tCreditsMUSIC")},
+        {font_small, 242, credits_music_line},    {font_small, 268, text("tCreditsGFX")},
+        {font_small, 284, credits_graphics_line},
     };
-    if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, text_colour())) {
+    if (!make_picture(block_width, block_height)) return;
+    if (begin_text(font_label, text_colour())) {
         for (const CreditsLine& line : lines) {
             set_vector_font(font_handle(line.font));
-            draw_centred_line(line.text, BlockWidth / 2.0, line.y);
+            draw_centred_line(line.text, block_width / 2.0, line.y);
         }
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteCreditsBlock, BlockWidth, BlockHeight);
+    picture_to_sprite(SpriteCreditsBlock, block_width, block_height);
 }
 
 // The four settings labels with the left and right arrows of the language, display-mode and
@@ -274,15 +268,15 @@ void make_settings_block() {
                   {"tMenuMUSIC", settings_row_top(RowMusic) - settings_label_block_top},
                   {"tMenuGAMESCREEN", settings_row_top(RowDisplay) - settings_label_block_top},
                   {"tMenuSCREENMODE", settings_row_top(RowResolution) - settings_label_block_top}};
-    if (!make_picture(BlockWidth, BlockHeight)) return;
-    if (begin_text(FontLabel, text_colour())) {
+    if (!make_picture(block_width, block_height)) return;
+    if (begin_text(font_label, text_colour())) {
         for (const auto& label : labels) {
             move_vector_cursor(0, label.y);
             draw_vector_text(text(label.key));
         }
         end_vector_drawing();
     }
-    if (!picture_to_sprite(SpriteSettingsBlock, BlockWidth, BlockHeight)) return;
+    if (!picture_to_sprite(SpriteSettingsBlock, block_width, block_height)) return;
     if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
         for (int row : {RowLanguage, RowDisplay, RowResolution}) {
             const int y = settings_control_top(row) - settings_label_block_top;
@@ -293,10 +287,10 @@ void make_settings_block() {
         }
         end_drawing();
     }
-    const int left_x = box_left() + settings_left_control - settings_hit_margin;
-    const int right_x = box_left() + settings_right_control - settings_hit_margin;
+    const int left_x = dialog_left() + settings_left_control - settings_hit_margin;
+    const int right_x = dialog_left() + settings_right_control - settings_hit_margin;
     auto hit_top = [](int row) {
-        return box_top() + settings_control_top(row) - settings_hit_margin;
+        return dialog_top() + settings_control_top(row) - settings_hit_margin;
     };
     const int size = settings_control_size;
     set_entry(LayoutLanguageLeft, LeftArrowImage, left_x, hit_top(RowLanguage), size);
@@ -312,18 +306,18 @@ void make_settings_block() {
 // choice. An empty list makes no sprite.
 void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t colour, int row) {
     free_sprite(slot);
-    int height = static_cast<int>(rows.size()) * ListRowHeight;
-    if (rows.empty() || !make_picture(ListWidth, height)) return;
-    if (begin_text(FontLabel, colour)) {
+    int height = static_cast<int>(rows.size()) * list_row_height;
+    if (rows.empty() || !make_picture(list_width, height)) return;
+    if (begin_text(font_label, colour)) {
         InkRows ink;
         for (const std::string& row : rows) ink = joined(ink, ink_rows(row));
         // All rows share one offset, so every row shows its text at the same height.
-        int top = std::max(0, line_top_for(ink, ListRowHeight));
+        int top = std::max(0, line_top_for(ink, list_row_height));
         for (size_t i = 0; i < rows.size(); i++)
-            draw_centred_line(rows[i], ListWidth / 2.0, double(i) * ListRowHeight + top);
+            draw_centred_line(rows[i], list_width / 2.0, double(i) * list_row_height + top);
         end_vector_drawing();
     }
-    if (picture_to_sprite(slot, ListWidth, height)) clip_list_row(slot, row);
+    if (picture_to_sprite(slot, list_width, height)) clip_list_row(slot, row);
 }
 
 // The black layer laid under every dialog: made with its own alpha, filled black, then keyed
@@ -344,7 +338,7 @@ void make_dark_layer() {
 int load_fonts() {
     int loaded = 0;
     for (int font = 0; font < 4; font++)
-        if (load_font(font, FontFace, font_specs[font].points, font_specs[font].flags)) loaded++;
+        if (load_font(font, font_face, font_specs[font].points, font_specs[font].flags)) loaded++;
     return loaded == 4;
 }
 
@@ -352,8 +346,9 @@ int fonts_draw_texts() {
     const struct {
         int font;
         const char* key;
-    } samples[] = {{FontMenu, "tMenuSTART"}, {FontMenu, "tMenuQUIT"},     {FontLabel, "tMenuMUSIC"},
-                   {FontButton, "tMenuOK"},  {FontButton, "tMenuCANCEL"}, {FontButton, "tMenuNO"}};
+    } samples[] = {{font_menu, "tMenuSTART"},    {font_menu, "tMenuQUIT"},
+                   {font_label, "tMenuMUSIC"},   {font_button, "tMenuOK"},
+                   {font_button, "tMenuCANCEL"}, {font_button, "tMenuNO"}};
     for (const auto& sample : samples) {
         const std::string line = text(sample.key);
         if (!line.empty() && !font_draws_text(sample.font, line)) return 0;
@@ -424,18 +419,19 @@ void button_ink_rows(int& top, int& bottom) {
 void build_text_sprites(bool with_lists) {
     // The menu entries, and the buttons shown side by side, each share one baseline.
     const InkRows menu_rows = group_ink(
-        {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, FontMenu);
+        {"tMenuSTART", "tMenuCONTINUE", "tMenuSETTINGS", "tMenuCREDITS", "tMenuQUIT"}, font_menu);
     const InkRows button_rows =
-        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, FontButton);
-    int menu = line_top_for(menu_rows, MenuHeight);
-    int button = line_top_for(button_rows, ButtonHeight);
-    menu_ink = ink_span(menu_rows, menu, MenuHeight);
-    button_ink = ink_span(button_rows, button, ButtonHeight);
+        group_ink({"tMenuOK", "tMenuYES", "tMenuNO", "tMenuCANCEL"}, font_button);
+    int menu = line_top_for(menu_rows, menu_entry_height);
+    int button = line_top_for(button_rows, button_height);
+    menu_ink = ink_span(menu_rows, menu, menu_entry_height);
+    button_ink = ink_span(button_rows, button, button_height);
     auto menu_line = [menu](int slot, const char* key, uint32_t colour) {
-        make_line_sprite(slot, key, MenuWidth, MenuHeight, FontMenu, colour, menu);
+        make_line_sprite(slot, key, menu_entry_width, menu_entry_height, font_menu, colour, menu);
     };
     auto button_line = [button](int slot, const char* key) {
-        make_line_sprite(slot, key, ButtonWidth, ButtonHeight, FontButton, text_colour(), button);
+        make_line_sprite(slot, key, button_width, button_height, font_button, text_colour(),
+                         button);
     };
     menu_line(SpriteStart, "tMenuSTART", text_colour());
     menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());
@@ -468,5 +464,5 @@ void build_text_sprites(bool with_lists) {
 }
 
 void clip_list_row(int slot, int row) {
-    clip_sprite(slot, 0, ListRowHeight * row, ListWidth, ListRowHeight);
+    clip_sprite(slot, 0, list_row_height * row, list_width, list_row_height);
 }

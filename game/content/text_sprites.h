@@ -17,7 +17,7 @@ struct LayoutEntry {
     int32_t width;
 };
 
-constexpr int LayoutEntries = 17;
+constexpr int layout_entries = 17;
 
 // What each layout_table entry stands for.
 enum LayoutIndex {
@@ -42,35 +42,35 @@ enum LayoutIndex {
 
 // Fonts: main-menu entries, credits upper part / settings labels / lists, credits lower part,
 // buttons and questions.
-constexpr int FontMenu = 0;
-constexpr int FontLabel = 1;
-constexpr int FontSmall = 2;
-constexpr int FontButton = 3;
+constexpr int font_menu = 0;
+constexpr int font_label = 1;
+constexpr int font_small = 2;
+constexpr int font_button = 3;
 
 // Colours of the text pictures (red in the low byte, alpha in the high byte).
-constexpr uint32_t TextBackground = 0xFF6CD4C1u; // (193, 212, 108), opaque
-constexpr uint32_t TextNormal = 0xFF06AB73u;     // (115, 171, 6)
-constexpr uint32_t TextInactive = 0xFF43CCB3u;   // (179, 204, 67)
+constexpr uint32_t text_background = 0xFF6CD4C1u; // (193, 212, 108), opaque
+constexpr uint32_t text_normal = 0xFF06AB73u;     // (115, 171, 6)
+constexpr uint32_t text_inactive = 0xFF43CCB3u;   // (179, 204, 67)
 // The access mode's high-contrast look: texts at least 4.5:1 against the background (11:1 and
 // 5.6:1), the inactive one still told apart by its blue-grey.
-constexpr uint32_t TextNormalHighContrast = 0xFF081810u;   // (16, 24, 8)
-constexpr uint32_t TextInactiveHighContrast = 0xFF6E463Cu; // (60, 70, 110)
+constexpr uint32_t text_normal_high_contrast = 0xFF081810u;   // (16, 24, 8)
+constexpr uint32_t text_inactive_high_contrast = 0xFF6E463Cu; // (60, 70, 110)
 
 // Set by the access mode's high-contrast look; the text sprites then take its colours when they
 // are next rendered. Lives for the whole run.
 extern bool high_contrast_texts;
 // The colour active texts are rendered in now.
 inline uint32_t text_colour() {
-    return high_contrast_texts ? TextNormalHighContrast : TextNormal;
+    return high_contrast_texts ? text_normal_high_contrast : text_normal;
 }
 // The colour inactive texts are rendered in now.
 inline uint32_t inactive_text_colour() {
-    return high_contrast_texts ? TextInactiveHighContrast : TextInactive;
+    return high_contrast_texts ? text_inactive_high_contrast : text_inactive;
 }
 
 // The list sprites: one 280-pixel row of 30 pixels per entry.
-constexpr int ListWidth = 280;
-constexpr int ListRowHeight = 30;
+constexpr int list_width = 280;
+constexpr int list_row_height = 30;
 
 // The text sprites' slots.
 constexpr int SpriteDarkLayer = 29;
@@ -96,12 +96,12 @@ constexpr int SpriteNotice = 61;
 
 // The notice shown over the main menu: a paragraph of this size in the label font, 80 pixels
 // below the dialog box's top, clear of its ornament, and above the OK button.
-constexpr int NoticeWidth = 540;
-constexpr int NoticeHeight = 440;
+constexpr int notice_width = 540;
+constexpr int notice_height = 440;
 
 // Positions and widths of the menu texts and dialog controls; 17 zero entries until the first
 // build.
-extern LayoutEntry layout_table[LayoutEntries];
+extern LayoutEntry layout_table[layout_entries];
 
 // Loads fonts 0 to 3 ("Arial Black" at 40, 14, 11, 20 points); non-zero when all four loaded.
 int load_fonts();

@@ -5,31 +5,8 @@
 // the first navigation key, is drawn as a ring and is hidden again by a mouse click.
 #pragma once
 
+#include "game/flow/access_state.h"
 #include "game/flow/board.h"
-
-// Lives for the whole run.
-extern bool access_mode;       // keyboard and gamepad navigation are on
-extern bool speech_on;         // phrases are spoken (only in the access mode)
-extern bool focus_shown;       // the ring is drawn and Enter/Space act on the focus
-extern int focus_item;         // the focused entry of a menu, question or settings screen
-extern BoardPlace board_focus; // the focused card of the board
-
-// What focus_item counts on each screen.
-enum FocusItem {
-    FocusStart = 0, // main menu, in the order of its entries
-    FocusContinue = 1,
-    FocusSettings = 2,
-    FocusCredits = 3,
-    FocusQuit = 4,
-    FocusYes = 0, // questions
-    FocusNo = 1,
-    FocusLanguage = 0, // settings, top to bottom
-    FocusMusic = 1,
-    FocusDisplay = 2,
-    FocusResolution = 3,
-    FocusOk = 4,
-    FocusCancel = 5,
-};
 
 // The card the focus moves to from a place, one step of column_step or row_step (-1, 0, 1): the
 // next card still on the board in that direction, skipping removed ones; from itself at the edge.

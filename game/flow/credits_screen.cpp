@@ -2,6 +2,7 @@
 
 #include "game/flow/credits_screen.h"
 
+#include "game/content/dialog_layout.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int divider_sprite = 34;
-constexpr int button_height = 40;
 
 } // namespace
 
@@ -30,10 +30,11 @@ void draw_credits_screen() {
     const int bx = dialog_left();
     const int by = dialog_top();
     dialog_frame();
-    draw_sprite(SpriteCredits, (w - sprite_width(SpriteCredits)) / 2, by + 140);
-    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
-    draw_sprite(SpriteCreditsBlock, bx + 74, by + 220);
-    draw_sprite(SpriteOk, (w - sprite_width(SpriteOk)) / 2, by + 540);
+    draw_sprite(SpriteCredits, (w - sprite_width(SpriteCredits)) / 2, by + dialog_heading_top);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2,
+                        by + dialog_divider_top);
+    draw_sprite(SpriteCreditsBlock, bx + dialog_block_left, by + dialog_block_top);
+    draw_sprite(SpriteOk, (w - sprite_width(SpriteOk)) / 2, by + dialog_buttons_top);
 }
 
 void click_credits_screen(int px, int py) {

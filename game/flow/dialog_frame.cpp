@@ -27,6 +27,10 @@ int dialog_top() {
     return (screen_height - sprite_height(box_sprite)) / 2;
 }
 
+int dialog_width() {
+    return sprite_width(box_sprite);
+}
+
 void dialog_frame() {
     const int bx = dialog_left();
     const int by = dialog_top();
@@ -37,7 +41,7 @@ void dialog_frame() {
 }
 
 bool layout_entry_hit(int entry, int px, int py, int height) {
-    if (entry < 0 || entry >= LayoutEntries) return false;
+    if (entry < 0 || entry >= layout_entries) return false;
     const LayoutEntry& e = layout_table[entry];
     return e.x < px && px < e.x + e.width && e.y < py && py < e.y + height;
 }

@@ -7,6 +7,8 @@
 int dialog_left();
 // Returns the y of the centred dialog box (0 when the box picture is missing).
 int dialog_top();
+// Returns the width of the dialog box (0 when the box picture is missing).
+int dialog_width();
 // Draws the dark layer, the box shadow and the box; draws nothing of a missing sprite.
 void dialog_frame();
 // Returns true when the point lies strictly inside the layout entry; false for a bad entry.

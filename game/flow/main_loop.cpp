@@ -6,6 +6,7 @@
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
 #include "game/flow/access_mode.h"
+#include "game/flow/back_action.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/frame_needs.h"
@@ -13,7 +14,7 @@
 #include "game/flow/menu_notice.h"
 #include "game/flow/questions.h"
 #include "game/flow/settings_screen.h"
-#include "game/flow/start_up.h"
+#include "game/flow/program_end.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
@@ -27,17 +28,16 @@
 
 namespace {
 
-constexpr int MusicSound = 0;
-constexpr int GameWindow = 0;
+constexpr int game_window = 0;
 constexpr int BackgroundSprite = 0;
 constexpr int PointerSprite = 1;
 constexpr int TitleSprite = 35;
 constexpr int SplashSprite = 36;
-constexpr int SplashFrames = 100;
-constexpr int TitleFrames = 100;
-constexpr int InactivePause = 100;
+constexpr int splash_frames = 100;
+constexpr int title_frames = 100;
+constexpr int inactive_pause = 100;
 // The longest a still screen sleeps in one go: a stop signal is noticed within it.
-constexpr int StillWakeInterval = 1000;
+constexpr int still_wake_interval = 1000;
 
 // Set while the full-screen display is inactive, so that the music it paused plays on when
 // the display comes back, as activation does in the windowed displays.
@@ -73,11 +73,11 @@ bool in_window() {
 }
 
 void pause_playing_music() {
-    if (sound_status(MusicSound) == sound_playing) pause_sound(MusicSound);
+    if (sound_status(music_sound) == sound_playing) pause_sound(music_sound);
 }
 
 void resume_paused_music() {
-    if (sound_status(MusicSound) == sound_paused) resume_sound(MusicSound);
+    if (sound_status(music_sound) == sound_paused) resume_sound(music_sound);
 }
 
 // The click of the current game state at a screen position; true when it was OK of the
@@ -133,7 +133,7 @@ void handle_window_events() {
                 if (spare_next_minimize)
                     spare_next_minimize = false;
                 else
-                    set_window_state(GameWindow, window_state_minimized);
+                    set_window_state(game_window, window_state_minimized);
             }
             break;
         case right_click:
@@ -146,7 +146,8 @@ void handle_window_events() {
                 left_press_spent = false;
                 break;
             }
-            if (click_current_state(window_mouse_x(GameWindow), window_mouse_y(GameWindow))) return;
+            if (click_current_state(window_mouse_x(game_window), window_mouse_y(game_window)))
+                return;
             break;
         case window_repaint:
             flip_buffers();
@@ -222,7 +223,7 @@ void handle_full_screen_pointer() {
         const GameState state_before = game_state;
         const int32_t music_box_before = pending_music;
         if (game_state == GameState::WellDone) {
-            delay(InactivePause);
+            delay(inactive_pause);
             game_state = GameState::MainMenu;
         } else {
             click_current_state(x, y);
@@ -235,21 +236,11 @@ void handle_full_screen_pointer() {
 
 // Steps 6 and 7: the title's first count falls into the frame that ends the splash.
 void advance_timers() {
-    if (game_state == GameState::Splash && ++frame_timer > SplashFrames) {
+    if (game_state == GameState::Splash && ++frame_timer > splash_frames) {
         game_state = GameState::Title;
         frame_timer = 0;
     }
-    if (game_state == GameState::Title && ++frame_timer > TitleFrames) {
-        game_state = GameState::MainMenu;
-        frame_timer = 0;
-    }
-}
-
-void skip_intro() {
-    if (game_state == GameState::Splash) {
-        game_state = GameState::Title;
-        frame_timer = 0;
-    } else if (game_state == GameState::Title) {
+    if (game_state == GameState::Title && ++frame_timer > title_frames) {
         game_state = GameState::MainMenu;
         frame_timer = 0;
     }
@@ -257,10 +248,10 @@ void skip_intro() {
 
 void toggle_music() {
     if (current_music == 1) {
-        stop_sound(MusicSound);
+        stop_sound(music_sound);
         current_music = 0;
     } else {
-        play_sound(MusicSound, 1);
+        play_sound(music_sound, 1);
         current_music = 1;
     }
 }
@@ -304,28 +295,6 @@ void release_unshown_pictures() {
 
 } // namespace
 
-void escape_current_state() {
-    switch (game_state) {
-    case GameState::Splash:
-    case GameState::Title:
-        skip_intro();
-        break;
-    case GameState::MainMenu:
-        // In the access mode a player who may not see the screen is asked first.
-        if (access_mode)
-            game_state = GameState::QuitQuestion;
-        else
-            quit_requested = true;
-        break;
-    case GameState::SettingsScreen:
-        cancel_settings();
-        break;
-    default:
-        game_state = GameState::MainMenu;
-        break;
-    }
-}
-
 bool screen_is_still() {
     if (quit_requested || !is_screen_active()) return false;
     if (next_frame_needed() == 0) return false;
@@ -342,11 +311,11 @@ void wait_while_still() {
     // The wait ends by the nearest timer's need at the latest.
     const int need = next_frame_needed();
     const int wait =
-        need == no_frame_needed ? StillWakeInterval : std::min(need, StillWakeInterval);
+        need == no_frame_needed ? still_wake_interval : std::min(need, still_wake_interval);
     // With nothing sounding the audio device's thread would wake for every buffer of silence.
     // Closing it takes SDL some 130 ms, and a sound started meanwhile waits for that, so it is
     // done only once the screen has stood still a whole interval, when a click is least likely.
-    if (wait_for_event(wait) != 0 || wait != StillWakeInterval) return;
+    if (wait_for_event(wait) != 0 || wait != still_wake_interval) return;
     quiet_sound_device();
     // What the frames before freed (pictures decoded, a display re-opened) need not stay
     // resident while the screen stands; once a still period is enough.
@@ -369,7 +338,7 @@ void run_frame() {
         pause_playing_music();
         quiet_sound_device();
         screen_was_inactive = true;
-        delay(InactivePause);
+        delay(inactive_pause);
         flip_buffers();
         return;
     }

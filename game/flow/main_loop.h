@@ -12,6 +12,3 @@ bool screen_is_still();
 void wait_while_still();
 // Runs one frame without the end check; the caller looks at quit_requested afterwards.
 void run_frame();
-// The Escape key's action in the current state: skip the splash or title, quit from the main
-// menu, leave the settings unapplied, else back to the main menu.
-void escape_current_state();

@@ -3,6 +3,7 @@
 
 #include "game/flow/main_menu.h"
 
+#include "game/content/dialog_layout.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/dialog_frame.h"
@@ -11,8 +12,6 @@
 #include "platform/screen/sprites.h"
 
 namespace {
-
-constexpr int entry_height = 80;
 
 // Draws a text sprite centred horizontally at y.
 void draw_centred(int slot, int y) {
@@ -24,16 +23,17 @@ void draw_centred(int slot, int y) {
 void draw_main_menu() {
     dialog_frame();
     const int by = dialog_top();
-    draw_centred(SpriteStart, by + 150);
-    draw_centred(game_in_progress ? SpriteContinue : SpriteContinueInactive, by + 230);
-    draw_centred(SpriteSettings, by + 310);
-    draw_centred(SpriteCredits, by + 390);
-    draw_centred(SpriteQuit, by + 480);
+    draw_centred(SpriteStart, by + menu_entry_tops[0]);
+    draw_centred(game_in_progress ? SpriteContinue : SpriteContinueInactive,
+                 by + menu_entry_tops[1]);
+    draw_centred(SpriteSettings, by + menu_entry_tops[2]);
+    draw_centred(SpriteCredits, by + menu_entry_tops[3]);
+    draw_centred(SpriteQuit, by + menu_entry_tops[4]);
 }
 
 void click_main_menu(int px, int py) {
     for (int entry = LayoutStart; entry <= LayoutQuit; ++entry) {
-        if (!layout_entry_hit(entry, px, py, entry_height)) continue;
+        if (!layout_entry_hit(entry, px, py, menu_entry_height)) continue;
         full_screen_click_pause();
         switch (entry) {
         case LayoutStart:

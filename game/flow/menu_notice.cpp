@@ -2,6 +2,7 @@
 // paragraph and the OK button, both rendered with the other texts.
 #include "game/flow/menu_notice.h"
 
+#include "game/content/dialog_layout.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/flow/spoken_feedback.h"
@@ -14,9 +15,6 @@ namespace {
 std::string notice;
 // Set once the notice has been spoken.
 bool announced = false;
-
-constexpr int notice_top = 80;
-constexpr int ok_top = 540;
 
 } // namespace
 
@@ -38,7 +36,7 @@ void draw_menu_notice() {
     dialog_frame();
     const int by = dialog_top();
     draw_sprite(SpriteNotice, (screen_width - sprite_width(SpriteNotice)) / 2, by + notice_top);
-    draw_sprite(SpriteOk, (screen_width - sprite_width(SpriteOk)) / 2, by + ok_top);
+    draw_sprite(SpriteOk, (screen_width - sprite_width(SpriteOk)) / 2, by + dialog_buttons_top);
 }
 
 void announce_menu_notice() {

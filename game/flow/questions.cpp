@@ -3,6 +3,7 @@
 
 #include "game/flow/questions.h"
 
+#include "game/content/dialog_layout.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/dialog_frame.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr int divider_sprite = 34;
-constexpr int button_height = 40;
-constexpr int button_inset = 20;
 
 } // namespace
 
@@ -25,16 +24,17 @@ void draw_question_box() {
     const int heading = new_game ? SpriteStart : SpriteQuit;
     const int question = new_game ? SpriteQuestionStart : SpriteQuestionQuit;
     dialog_frame();
-    draw_sprite(heading, (w - sprite_width(heading)) / 2, by + 140);
-    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
-    draw_sprite(question, (w - sprite_width(question)) / 2, by + 220);
+    draw_sprite(heading, (w - sprite_width(heading)) / 2, by + dialog_heading_top);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2,
+                        by + dialog_divider_top);
+    draw_sprite(question, (w - sprite_width(question)) / 2, by + dialog_block_top);
     // Both buttons are placed by the quit paragraph's width, the same for both questions.
     const int frame_left = (w - sprite_width(SpriteQuestionQuit)) / 2;
-    draw_sprite(SpriteYes, frame_left + button_inset, by + 300);
+    draw_sprite(SpriteYes, frame_left + question_button_inset, by + question_buttons_top);
     draw_sprite(SpriteNo,
                 frame_left + sprite_width(SpriteQuestionQuit) - sprite_width(SpriteNo) -
-                    button_inset,
-                by + 300);
+                    question_button_inset,
+                by + question_buttons_top);
 }
 
 void click_question_box(int px, int py) {

@@ -4,6 +4,7 @@
 #include "game/flow/settings_screen.h"
 
 #include "game/config/screenshot.h"
+#include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
@@ -15,14 +16,11 @@
 
 namespace {
 
-constexpr int box_sprite = 30;
 constexpr int divider_sprite = 34;
 constexpr int left_off_sprite = 52;
 constexpr int right_off_sprite = 54;
 constexpr int box_empty_sprite = 55;
 constexpr int box_ticked_sprite = 56;
-constexpr int music_sound = 0;
-constexpr int button_height = 40;
 constexpr int last_display_mode = 2;
 
 int language_count() {
@@ -116,12 +114,14 @@ void draw_settings() {
     const int bx = dialog_left();
     const int by = dialog_top();
     dialog_frame();
-    draw_sprite(SpriteSettings, (w - sprite_width(SpriteSettings)) / 2, by + 140);
-    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
+    draw_sprite(SpriteSettings, (w - sprite_width(SpriteSettings)) / 2, by + dialog_heading_top);
+    draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2,
+                        by + dialog_divider_top);
     draw_sprite(SpriteSettingsBlock, bx + settings_label_left, by + settings_label_block_top);
-    draw_sprite(SpriteOk, bx + 100, by + 540);
-    draw_sprite(SpriteCancel, bx + sprite_width(box_sprite) - sprite_width(SpriteCancel) - 100,
-                by + 540);
+    draw_sprite(SpriteOk, bx + dialog_button_inset, by + dialog_buttons_top);
+    draw_sprite(SpriteCancel,
+                bx + dialog_width() - sprite_width(SpriteCancel) - dialog_button_inset,
+                by + dialog_buttons_top);
 
     draw_selector(SpriteLanguageList, RowLanguage, bx, by);
     draw_off_arrows(RowLanguage, language_row, language_count(), bx, by);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "game/content/languages.h"
-#include "game/flow/access_mode.h"
+#include "game/flow/access_state.h"
 #include "game/program_state.h"
 #include "platform/speech/speech.h"
 

@@ -1,4 +1,4 @@
-// Start-up in its fixed order, the normal end and the fatal end, and the two folder helpers.
+// Start-up in its fixed order up to the first frame, and the folder helper it uses.
 // Each start-up step leaves behind what the later ones rely on: the settings before the log,
 // the language before any message, the platform services before the display, the display
 // before any sprite, the pictures before the texts that draw arrows from them.
@@ -8,18 +8,16 @@
 
 #include "game/config/diagnostic_log.h"
 #include "game/config/preferences_file.h"
-#include "game/config/screenshot.h"
 #include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
-#include "game/flow/main_loop.h"
+#include "game/flow/program_end.h"
 #include "game/flow/settings_screen.h"
 #include "game/program_state.h"
 #include "platform/input/input.h"
-#include "platform/release/release.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "platform/sound/sound.h"
@@ -29,8 +27,7 @@
 
 namespace {
 
-constexpr const char* UserSubFolder = "duskwend game studio/Quillora";
-constexpr int MusicSound = 0;
+constexpr const char* user_sub_folder = "duskwend game studio/Quillora";
 
 // Starts one platform service with its log line; a failure ends the program with the
 // subsystem message followed by the service's name.
@@ -77,19 +74,6 @@ void settle_preferences() {
     if (current_language.empty()) current_language = "en_GB";
 }
 
-// The display went away under the game (the X server ended, the session was closed, xkill):
-// the game ends as on a close request, with its settings saved, a screenshot being written
-// finished and its log written out, but touches the display no more, and the sound and screen
-// are left to the system.
-[[noreturn]] void end_without_display() {
-    finish_screenshot_without_display();
-    save_preferences(save_dir);
-    save_access_mode_settings();
-    close_log();
-    close_all_files();
-    std::_Exit(0);
-}
-
 } // namespace
 
 bool make_folder_tree(const std::string& path) {
@@ -119,7 +103,7 @@ void prepare_game() {
 
     // Step 4: folders.
     game_dir = path_folder_part(program_file_name());
-    user_dir = user_data_folder(UserSubFolder);
+    user_dir = user_data_folder(user_sub_folder);
     save_dir = game_dir;
 
     // Step 5: preferences.
@@ -141,7 +125,7 @@ void prepare_game() {
     pending_language = current_language;
     if (language_row < 0)
         end_with_caption("Quillora::Error", "No language file could be read from " + content_dir() +
-                                                LanguagePackName +
+                                                language_pack_name +
                                                 ". Please install the game again.");
 
     // Step 9: platform services in their order.
@@ -184,43 +168,8 @@ void prepare_game() {
     set_sprite_filtering(1);
     keep_cards_at_board_size();
     show_game_window();
-    if (current_music != 0) play_sound(MusicSound, 1);
+    if (current_music != 0) play_sound(music_sound, 1);
 
     // The access mode, silent and off unless asked for; it writes nothing to the log.
     start_access_mode();
-}
-
-void start_up() {
-    prepare_game();
-    game_state = GameState::Splash;
-    main_loop();
-}
-
-void shut_down() {
-    finish_screenshot(true);
-    save_preferences(save_dir);
-    save_access_mode_settings();
-    // Only a playing music fades; a paused or stopped one is left as it is.
-    if (sound_status(MusicSound) == sound_playing) {
-        for (int volume = 100; volume >= 10; volume -= 10) set_sound_volume(MusicSound, volume);
-        stop_sound(MusicSound);
-    }
-    release_access_mode();
-    release_all_services();
-    std::exit(0);
-}
-
-void end_with_message(const std::string& message) {
-    end_with_caption("Quillora::" + text("tErrorERROR"), message);
-}
-
-void end_with_caption(const std::string& caption, const std::string& message) {
-    // Nothing is saved on this path, so a stop signal, or the display going away, may end the
-    // program at its box.
-    release_stop_signals();
-    on_display_lost(nullptr);
-    message_box(caption, message, message_box_ok);
-    release_access_mode();
-    release_all_services();
-    std::exit(1);
 }

@@ -73,7 +73,7 @@ TEST(AssetFailure, BrokenAssetEndsTheProgramNamingTheMember) {
          false, "Load asset (title.png):\t\tFAILED"},
         {"member larger than its block",
          [](auto& m) {
-             replace_member(m, "box.png", std::vector<uint8_t>(PictureBufferSize + 1, 7));
+             replace_member(m, "box.png", std::vector<uint8_t>(picture_buffer_size + 1, 7));
          },
          false, "Load asset (box.png):\t\tFAILED"},
         {"empty member", [](auto& m) { replace_member(m, "pointer.png", {}); }, false,

@@ -67,7 +67,7 @@ class LanguagesTest : public ::testing::Test {
         unsetenv("TMPDIR");
     }
 
-    std::string pack_path() const { return temp.path + LanguagePackName; }
+    std::string pack_path() const { return temp.path + language_pack_name; }
 
     // Makes the language pack at pack_path in the given form from files (name, bytes).
     void make_pack(PackForm form, const Files& files) {

@@ -195,8 +195,8 @@ TEST_F(TextSpritesTest, TextPictureShowsTheTextOnTheBackgroundColour) {
     ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), start));
     int background = 0, ink = 0;
     for (uint32_t p : start.pixels) {
-        background += (p & 0xFFFFFF) == (TextBackground & 0xFFFFFF);
-        ink += (p & 0xFFFFFF) == (TextNormal & 0xFFFFFF);
+        background += (p & 0xFFFFFF) == (text_background & 0xFFFFFF);
+        ink += (p & 0xFFFFFF) == (text_normal & 0xFFFFFF);
     }
     EXPECT_GT(background, 0);
     EXPECT_GT(ink, 0) << "the text is drawn in the normal colour";
@@ -247,7 +247,7 @@ std::vector<bool> ink_rows_of(int slot, int width) {
         bool ink = false;
         for (int x = 0; x < std::min(width, picture.width); x++)
             ink = ink || (picture.pixels[size_t(y) * picture.width + x] & 0xFFFFFF) !=
-                             (TextBackground & 0xFFFFFF);
+                             (text_background & 0xFFFFFF);
         rows.push_back(ink);
     }
     return rows;
@@ -291,10 +291,10 @@ TEST_F(TextSpritesTest, EveryLanguageDrawsEveryTextWhole) {
         }
         for (int slot : {57, 58, 60}) {
             SCOPED_TRACE(slot);
-            std::vector<bool> rows = ink_rows_of(slot, ListWidth);
-            for (size_t top = 0; top < rows.size(); top += ListRowHeight) {
+            std::vector<bool> rows = ink_rows_of(slot, list_width);
+            for (size_t top = 0; top < rows.size(); top += list_row_height) {
                 EXPECT_FALSE(rows[top]) << "ink on the top row of the row at " << top;
-                EXPECT_FALSE(rows[top + ListRowHeight - 1]) << "ink on the bottom row at " << top;
+                EXPECT_FALSE(rows[top + list_row_height - 1]) << "ink on the bottom row at " << top;
             }
         }
         // Counted so that the test shows it met marks above letters at all.
@@ -311,15 +311,15 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
         const char *accented, *plain;
         int slot, width, height, font;
     } cases[] = {
-        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", "UJ JATEK", 37, 500, 80, FontMenu},
-        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", "KESZITOK", 41, 500, 80, FontMenu},
-        {"M\xC3\x89GSE", "MEGSE", 46, 300, 40, FontButton},
+        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", "UJ JATEK", 37, 500, 80, font_menu},
+        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", "KESZITOK", 41, 500, 80, font_menu},
+        {"M\xC3\x89GSE", "MEGSE", 46, 300, 40, font_button},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
         // The height of the accents in the font itself.
         double accent_top = 0, plain_top = 0, unused = 0;
-        ASSERT_TRUE(create_image(2, 1, 1, 32, TextBackground));
+        ASSERT_TRUE(create_image(2, 1, 1, 32, text_background));
         ASSERT_TRUE(begin_vector_drawing(image_vector_target(2, 1)));
         set_vector_font(font_handle(c.font));
         ASSERT_TRUE(vector_text_ink(c.accented, 0, accent_top, unused));
@@ -330,10 +330,10 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
         ASSERT_GE(accent_height, 4);
 
         map_element(text_map, "tKey") = c.plain;
-        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, TextNormal);
+        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, text_normal);
         std::vector<bool> plain = ink_rows_of(c.slot, sprite_width(c.slot));
         map_element(text_map, "tKey") = c.accented;
-        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, TextNormal);
+        make_text_sprite(c.slot, "tKey", c.width, c.height, c.font, text_normal);
         std::vector<bool> accented = ink_rows_of(c.slot, sprite_width(c.slot));
         ASSERT_EQ(accented.size(), size_t(c.height));
         EXPECT_FALSE(accented.front());
@@ -350,9 +350,9 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
 TEST_F(TextSpritesTest, LineTooTallForItsPictureIsDrawnSmaller) {
     const std::string tall = "\xC3\x85\xC3\x89gjp\xC3\x87Q";
     map_element(text_map, "tKey") = tall;
-    int full = make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal);
+    int full = make_text_sprite(37, "tKey", 500, 80, font_menu, text_normal);
     ASSERT_GT(full, 0);
-    int small = make_text_sprite(45, "tKey", 300, 40, FontMenu, TextNormal);
+    int small = make_text_sprite(45, "tKey", 300, 40, font_menu, text_normal);
     EXPECT_GT(small, 0);
     EXPECT_LT(small, full * 3 / 4) << "the line is measured at its smaller size";
     EXPECT_EQ(sprite_width(45), small);
@@ -362,7 +362,7 @@ TEST_F(TextSpritesTest, LineTooTallForItsPictureIsDrawnSmaller) {
     EXPECT_FALSE(rows.front());
     EXPECT_FALSE(rows.back());
     // The fonts themselves are left as they were.
-    EXPECT_EQ(make_text_sprite(37, "tKey", 500, 80, FontMenu, TextNormal), full);
+    EXPECT_EQ(make_text_sprite(37, "tKey", 500, 80, font_menu, text_normal), full);
 }
 
 } // namespace
