@@ -57,12 +57,19 @@ menu_shown() {
     [ "$pixel" = C1D46C ]
 }
 
-# Succeeds when the main menu stands; otherwise presses Space, which skips the splash and the
-# title (a press while the game still loads its pictures may go unseen).
-space_to_menu() {
-    menu_shown && return 0
-    x_tap space
-    return 1
+# Presses Space until the main menu stands (skipping the splash and the title; a press while
+# the game still loads its pictures may go unseen), looking every 0.1 s, for 60 s at most. One
+# xdotool call gives the window the focus and taps the key: the game counts a press let go
+# before its next frame.
+reach_menu() {
+    for _ in $(seq 600); do
+        menu_shown && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for the main menu"
+        bounded 5 "a Space on the game window" xdotool windowfocus --sync "$window" key space \
+            2>/dev/null || true
+        sleep 0.1
+    done
+    fail "timed out waiting for the main menu"
 }
 
 began=$(date +%s)
@@ -75,7 +82,7 @@ for start in $(seq 1 "$starts"); do
     window=$(x_wait_window 60 "^Quillora 1\.0" "$game_pid") || status=$?
     [ "$status" != 2 ] || fail "the game ended before its window showed"
     [ "$status" = 0 ] || fail "no game window within 60 s"
-    x_await "the main menu" space_to_menu
+    reach_menu
     awk -v n="$start" -v from="$launched" -v to="$(date +%s.%N)" \
         'BEGIN { printf "start %d: the main menu after %.1f s\n", n, to - from }'
     kill -TERM "$game_pid"
