@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,7 +104,7 @@ TEST(BriefLz, RejectsMalformedStreams) {
         size_t size;
     };
     auto truncated = [](StreamBuilder s, size_t cut) {
-        s.bytes.resize(s.bytes.size() - cut);
+        s.bytes.erase(s.bytes.end() - std::ptrdiff_t(std::min(cut, s.bytes.size())), s.bytes.end());
         return s.bytes;
     };
     StreamBuilder overflow;
