@@ -1,5 +1,9 @@
-# quillora_test(NAME SOURCES a.cpp b.cpp LIBS lib... [ENV VAR=value...] [LABELS label...])
-# One GoogleTest executable per module, registered with CTest as one test.
+# quillora_test(NAME SOURCES a.cpp b.cpp LIBS lib... [ENV VAR=value...] [LABELS label...]
+#               [SHARDS n] [COST seconds])
+# One GoogleTest executable per module, registered with CTest as one test, or with SHARDS as n
+# tests (NAME_1of2, ...), each running its share of the cases (GoogleTest's sharding), so that
+# a long module runs on both cores. COST, the seconds a test (or shard) takes, lets CTest start
+# the longest first until it has timings of its own.
 # In-process tests get SDL's offscreen video and dummy audio drivers so they run without a
 # display or a sound card; tests labelled x11 run with DISPLAY on an Xvfb of their own, so that
 # several can run at once.
@@ -7,17 +11,15 @@
 # for all tests: the code under test keeps the build's own optimisation, and the test code,
 # mostly assertions, compiles in about half the time.
 function(quillora_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     quillora_test_compile_setup()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     quillora_test_compile_options(${name})
     target_precompile_headers(${name} REUSE_FROM quillora_test_headers)
+    set(command $<TARGET_FILE:${name}>)
     if("x11" IN_LIST T_LABELS)
-        add_test(NAME ${name}
-                 COMMAND bash ${CMAKE_SOURCE_DIR}/tests/with_private_x.sh $<TARGET_FILE:${name}>)
-    else()
-        add_test(NAME ${name} COMMAND ${name})
+        set(command bash ${CMAKE_SOURCE_DIR}/tests/with_private_x.sh $<TARGET_FILE:${name}>)
     endif()
     set(env SDL_AUDIODRIVER=dummy
             QUILLORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
@@ -27,10 +29,29 @@ function(quillora_test name)
     if(NOT "x11" IN_LIST T_LABELS)
         list(APPEND env SDL_VIDEODRIVER=offscreen)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${T_ENV}")
-    if(T_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    set(tests ${name})
+    if(T_SHARDS)
+        set(tests "")
+        foreach(shard RANGE 1 ${T_SHARDS})
+            list(APPEND tests ${name}_${shard}of${T_SHARDS})
+        endforeach()
     endif()
+    set(shard 0)
+    foreach(test ${tests})
+        add_test(NAME ${test} COMMAND ${command})
+        set(test_env ${env} ${T_ENV})
+        if(T_SHARDS)
+            list(APPEND test_env GTEST_TOTAL_SHARDS=${T_SHARDS} GTEST_SHARD_INDEX=${shard})
+            math(EXPR shard "${shard} + 1")
+        endif()
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${test_env}")
+        if(T_LABELS)
+            set_tests_properties(${test} PROPERTIES LABELS "${T_LABELS}")
+        endif()
+        if(T_COST)
+            set_tests_properties(${test} PROPERTIES COST ${T_COST})
+        endif()
+    endforeach()
 endfunction()
 
 # The compile options every test executable shares with the precompiled headers: the headers
