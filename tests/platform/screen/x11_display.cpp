@@ -1,5 +1,7 @@
 #include "tests/platform/screen/x11_display.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +33,29 @@ pid_t spawn(const char* const argv[], int keep_fd = -1) {
         _exit(127);
     }
     return pid;
+}
+
+// The window manager announces itself on the root window before it handles windows, and a
+// window mapped in between was seen never to show. It is ready once a probe window asked to
+// map shows; the request is made again each second. False when none showed within seconds.
+bool manager_shows_windows(int seconds) {
+    Display* x = XOpenDisplay(nullptr);
+    if (!x) return false;
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 16, 16, 0, 0, 0);
+    bool shown = false;
+    for (int tick = 0; tick < seconds * 20 && !shown; ++tick) {
+        if (tick % 20 == 0) {
+            XUnmapWindow(x, probe);
+            XMapWindow(x, probe);
+            XSync(x, False);
+        }
+        XWindowAttributes attributes;
+        shown = XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XDestroyWindow(x, probe);
+    XCloseDisplay(x);
+    return shown;
 }
 
 void stop(pid_t pid) {
@@ -93,7 +118,7 @@ PrivateDisplay::PrivateDisplay(const std::vector<std::pair<int, int>>& screens,
             }
             if (run_command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                 std::string::npos) {
-                ok_ = true;
+                ok_ = manager_shows_windows(30);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
