@@ -3,6 +3,7 @@
 // every rule of the click holds), and the phrases that follow what happened in a frame.
 
 #include "game/flow/access_mode.h"
+#include "game/content/sprite_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int menu_entry_height = 80;
 constexpr int button_height = 40;
-constexpr int first_face_sprite = 5;
 constexpr int settings_items = 6;
 
 // One navigation request of a frame, from the keyboard or the controller.

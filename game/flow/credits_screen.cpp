@@ -1,6 +1,7 @@
 // The credits screen: heading, divider, the credits picture and a centred OK button.
 
 #include "game/flow/credits_screen.h"
+#include "game/content/sprite_slots.h"
 
 #include "game/content/languages.h"
 #include "game/content/text_sprites.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int divider_sprite = 34;
 constexpr int button_height = 40;
 
 } // namespace
@@ -30,10 +30,10 @@ void draw_credits_screen() {
     const int bx = dialog_left();
     const int by = dialog_top();
     dialog_frame();
-    draw_sprite(SpriteCredits, (w - sprite_width(SpriteCredits)) / 2, by + 140);
+    draw_sprite(credits_sprite, (w - sprite_width(credits_sprite)) / 2, by + 140);
     draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2, by + 216);
-    draw_sprite(SpriteCreditsBlock, bx + 74, by + 220);
-    draw_sprite(SpriteOk, (w - sprite_width(SpriteOk)) / 2, by + 540);
+    draw_sprite(credits_block_sprite, bx + 74, by + 220);
+    draw_sprite(ok_sprite, (w - sprite_width(ok_sprite)) / 2, by + 540);
 }
 
 void click_credits_screen(int px, int py) {

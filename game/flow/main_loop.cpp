@@ -2,6 +2,7 @@
 // inactive screen, drawing by game state, the full-screen pointer and clicks, the splash and
 // title timers, the card logic, the keys; the loop then checks whether to end.
 #include "game/flow/main_loop.h"
+#include "game/content/sprite_slots.h"
 
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
@@ -29,10 +30,6 @@ namespace {
 
 constexpr int MusicSound = 0;
 constexpr int GameWindow = 0;
-constexpr int BackgroundSprite = 0;
-constexpr int PointerSprite = 1;
-constexpr int TitleSprite = 35;
-constexpr int SplashSprite = 36;
 constexpr int SplashFrames = 100;
 constexpr int TitleFrames = 100;
 constexpr int InactivePause = 100;
@@ -165,15 +162,15 @@ void handle_window_events() {
 void draw_current_state() {
     switch (game_state) {
     case GameState::Splash:
-        draw_sprite(SplashSprite, 0, 0);
+        draw_sprite(splash_sprite, 0, 0);
         return;
     case GameState::Title:
-        draw_sprite(TitleSprite, 0, 0);
+        draw_sprite(title_sprite, 0, 0);
         return;
     default:
         break;
     }
-    draw_sprite(BackgroundSprite, 0, 0);
+    draw_sprite(background_sprite, 0, 0);
     draw_board();
     switch (game_state) {
     case GameState::MainMenu:
@@ -214,7 +211,7 @@ void handle_full_screen_pointer() {
     const int x = mouse_x();
     const int y = mouse_y();
     const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
-    if (on_board) draw_sprite_blended(PointerSprite, x, y);
+    if (on_board) draw_sprite_blended(pointer_sprite, x, y);
     if (mouse_button(mouse_left) || mouse_button(mouse_right)) hide_focus();
     if (!mouse_button(mouse_left)) {
         left_press_spent = false;
@@ -298,8 +295,8 @@ void handle_keys() {
 void release_unshown_pictures() {
     if (game_state != GameState::WellDone) keep_well_done_pictures(false);
     if (game_state == GameState::Splash || game_state == GameState::Title) return;
-    free_sprite(TitleSprite);
-    free_sprite(SplashSprite);
+    free_sprite(title_sprite);
+    free_sprite(splash_sprite);
 }
 
 } // namespace

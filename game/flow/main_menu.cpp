@@ -24,11 +24,11 @@ void draw_centred(int slot, int y) {
 void draw_main_menu() {
     dialog_frame();
     const int by = dialog_top();
-    draw_centred(SpriteStart, by + 150);
-    draw_centred(game_in_progress ? SpriteContinue : SpriteContinueInactive, by + 230);
-    draw_centred(SpriteSettings, by + 310);
-    draw_centred(SpriteCredits, by + 390);
-    draw_centred(SpriteQuit, by + 480);
+    draw_centred(start_sprite, by + 150);
+    draw_centred(game_in_progress ? continue_sprite : continue_inactive_sprite, by + 230);
+    draw_centred(settings_sprite, by + 310);
+    draw_centred(credits_sprite, by + 390);
+    draw_centred(quit_sprite, by + 480);
 }
 
 void click_main_menu(int px, int py) {

@@ -1,6 +1,7 @@
 // Content loading from a real data pack made with the pack writer: every slot filled in table
 // order with its log lines, the black bands of a fitted background, and pictures that cannot be
 // decoded.
+#include "game/content/sprite_slots.h"
 #include "game/content/assets.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +90,10 @@ TEST_F(AssetsTest, LoadsEverySlotInTableOrder) {
         EXPECT_EQ(sprite_width(s.sprite), s.w) << "sprite " << s.sprite;
         EXPECT_EQ(sprite_height(s.sprite), s.h) << "sprite " << s.sprite;
     }
-    EXPECT_EQ(image_width(51), 20);
-    EXPECT_EQ(image_width(53), 20);
-    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+    EXPECT_EQ(image_width(left_arrow_image), 20);
+    EXPECT_EQ(image_width(right_arrow_image), 20);
+    EXPECT_EQ(image_width(decoded_image) + image_width(fitted_image), 0)
+        << "the fitting images are released";
     EXPECT_EQ(sound_status(0), sound_stopped);
     EXPECT_TRUE(play_sound(0, 1)) << "sound 0 holds the music";
     release_sound();
@@ -105,7 +107,7 @@ TEST_F(AssetsTest, FittedBackgroundLeavesBlackBands) {
     write_data_pack(members);
     open_screen(300, 300);
     load_pictures();
-    ASSERT_TRUE(save_sprite_png(0, temp.path + "background.png"));
+    ASSERT_TRUE(save_sprite_png(background_sprite, temp.path + "background.png"));
     std::string bytes = read_file(temp.path + "background.png");
     Picture shot;
     ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), shot));
@@ -147,7 +149,8 @@ TEST_F(AssetsTest, ScreenSizedPicturesAreTakenPixelForPixel) {
             if ((shot.pixels[i] & 0xFFFFFF) != (pattern[i] & 0xFFFFFF)) ++differing;
         EXPECT_EQ(differing, 0u);
     }
-    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+    EXPECT_EQ(image_width(decoded_image) + image_width(fitted_image), 0)
+        << "the fitting images are released";
 }
 
 TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
@@ -157,9 +160,9 @@ TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
     write_data_pack(members);
     open_screen(320, 240);
     load_pictures();
-    EXPECT_EQ(sprite_width(3), 0);
-    EXPECT_EQ(image_width(51), 0);
-    EXPECT_EQ(sprite_width(36), 320) << "loading went on to the last picture";
+    EXPECT_EQ(sprite_width(card_back_sprite), 0);
+    EXPECT_EQ(image_width(left_arrow_image), 0);
+    EXPECT_EQ(sprite_width(splash_sprite), 320) << "loading went on to the last picture";
 }
 
 // The well-done pictures are freed between showings and decoded again from their packed bytes
@@ -170,26 +173,27 @@ TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
     write_data_pack(members);
     open_screen(320, 240);
     load_pictures();
-    ASSERT_TRUE(save_sprite_png(32, temp.path + "loaded.png"));
+    ASSERT_TRUE(save_sprite_png(well_done_sprite, temp.path + "loaded.png"));
 
     keep_well_done_pictures(false);
-    EXPECT_EQ(sprite_width(32) + sprite_width(33), 0) << "their pixels are freed";
+    EXPECT_EQ(sprite_width(well_done_sprite) + sprite_width(well_done_shadow_sprite), 0)
+        << "their pixels are freed";
     keep_well_done_pictures(true);
-    EXPECT_EQ(sprite_width(32), 24);
-    EXPECT_EQ(sprite_height(32), 12);
-    EXPECT_EQ(sprite_width(33), 20);
-    ASSERT_TRUE(save_sprite_png(32, temp.path + "again.png"));
+    EXPECT_EQ(sprite_width(well_done_sprite), 24);
+    EXPECT_EQ(sprite_height(well_done_sprite), 12);
+    EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
+    ASSERT_TRUE(save_sprite_png(well_done_sprite, temp.path + "again.png"));
     EXPECT_EQ(read_file(temp.path + "again.png"), read_file(temp.path + "loaded.png"))
         << "the same pixels, alpha kept";
 
     replace_member(members, "well done.png", std::vector<uint8_t>(100, 0x5A));
     write_data_pack(members);
     load_pictures();
-    EXPECT_EQ(sprite_width(32), 0);
+    EXPECT_EQ(sprite_width(well_done_sprite), 0);
     keep_well_done_pictures(false);
     keep_well_done_pictures(true);
-    EXPECT_EQ(sprite_width(32), 0) << "an undecodable picture stays empty";
-    EXPECT_EQ(sprite_width(33), 20);
+    EXPECT_EQ(sprite_width(well_done_sprite), 0) << "an undecodable picture stays empty";
+    EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // SDL events through the main loop's frames, on the real content at 1280 x 720. Without the mode
 // the same keys must leave every screen exactly as it was.
 
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 
 #include <SDL.h>
@@ -49,8 +50,6 @@
 #include "screens_fixture.h"
 
 namespace {
-
-constexpr int grab_slot = 4;
 
 SDL_Window* game_sdl_window() {
     for (uint32_t id = 1; id < 256; ++id)
@@ -191,11 +190,11 @@ class AccessMode : public ::testing::Test {
 
 // The whole frame drawn so far, as PNG bytes.
 std::string frame_bytes() {
-    if (!grab_screen_to_sprite(grab_slot, 0, 0, screen_width, screen_height)) return "";
+    if (!grab_screen_to_sprite(screenshot_sprite, 0, 0, screen_width, screen_height)) return "";
     const std::filesystem::path png = std::filesystem::temp_directory_path() /
                                       ("access-frame-" + std::to_string(getpid()) + ".png");
-    save_sprite_png(grab_slot, png.string());
-    free_sprite(grab_slot);
+    save_sprite_png(screenshot_sprite, png.string());
+    free_sprite(screenshot_sprite);
     std::ifstream in(png, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(png);
