@@ -4,9 +4,9 @@
 // when it is known; everything that writes to the log later finishes the save first, so the
 // lines keep their order.
 #include "game/config/screenshot.h"
-#include "game/content/sprite_slots.h"
 
 #include "game/config/diagnostic_log.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"

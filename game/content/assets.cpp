@@ -3,7 +3,6 @@
 // row's fixed size, handed over to its sound, image or sprite, and the block released at once,
 // so at most one block is held at a time.
 #include "game/content/assets.h"
-#include "game/content/sprite_slots.h"
 
 #include <future>
 #include <memory>
@@ -14,6 +13,8 @@
 #include "game/config/diagnostic_log.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/menu_notice.h"
 #include "game/flow/start_up.h"
 #include "game/program_state.h"
@@ -72,36 +73,6 @@ const PictureRow AfterCards[] = {
 bool splash_shown_early = false;
 
 using Block = std::unique_ptr<uint8_t[]>;
-
-// The well-done picture and its shadow show only on the well-done screen: between its showings
-// their pixels are freed and their packed bytes kept, a twentieth of the size, to be decoded
-// again when it shows next.
-struct ShownLater {
-    int slot;
-    std::vector<uint8_t> bytes; // empty when the picture did not decode at start-up
-};
-ShownLater shown_later[] = {{well_done_sprite, {}}, {well_done_shadow_sprite, {}}};
-
-ShownLater* shown_later_row(int slot) {
-    for (ShownLater& row : shown_later)
-        if (row.slot == slot) return &row;
-    return nullptr;
-}
-
-// Keeps the packed bytes of a picture shown later once it has decoded; a picture that did not
-// decode keeps nothing, so its slot stays empty as any other's.
-void keep_packed_bytes(int slot, const uint8_t* bytes, size_t size) {
-    ShownLater* row = shown_later_row(slot);
-    if (!row) return;
-    row->bytes.clear();
-    if (!sprite_width(slot)) return;
-    try {
-        row->bytes.assign(bytes, bytes + size);
-    } catch (const std::bad_alloc&) {
-        // Without room for the bytes the pixels stay, as they did before.
-        row->bytes.clear();
-    }
-}
 
 // The data pack being loaded, so that a failure in the player's own deck can name it.
 std::string pack_in_use;
@@ -237,7 +208,7 @@ bool load_picture(int pack, const PictureRow& row) {
         if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
             row.slot >= first_face_sprite && row.slot < first_face_sprite + face_sprite_count)
             return member_failed(row.member);
-        keep_packed_bytes(row.slot, block.get(), size);
+        keep_screen_picture_bytes(row.slot, block.get(), size);
         break;
     case BlackKey:
         load_sprite(row.slot, block.get(), size, sprite_mode_keyed);
@@ -352,18 +323,6 @@ void show_splash_first() {
 
 void load_pictures() {
     load_from_data_pack(load_pictures_from, "");
-}
-
-void keep_well_done_pictures(bool shown) {
-    for (ShownLater& row : shown_later) {
-        if (row.bytes.empty()) continue;
-        const bool held = sprite_width(row.slot) != 0;
-        if (shown && !held) {
-            load_sprite(row.slot, row.bytes.data(), row.bytes.size(), sprite_mode_alpha);
-        } else if (!shown && held) {
-            free_sprite(row.slot);
-        }
-    }
 }
 
 void asset_failure(const std::string& name) {

@@ -35,11 +35,6 @@ void start_splash_decoding();
 // still hidden game window at once, before the other pictures load; load_pictures then keeps it and
 // logs it in its turn. A logo that does not load is left to load_pictures, which reports it.
 void show_splash_first();
-// With shown true, decodes the well-done picture and its shadow (well_done_sprite and
-// well_done_shadow_sprite) again from their packed bytes when their pixels were freed; with shown
-// false, frees their pixels. A picture that did not decode at start-up stays empty; a decoding that
-// fails leaves it empty.
-void keep_well_done_pictures(bool shown);
 // Where fitted_image goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
 // screen, else the width of the black band left of it or above it.
 struct FitPlacement {

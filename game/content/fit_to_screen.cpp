@@ -2,9 +2,9 @@
 // an exact match is taken as it is, a picture of the same integer proportion is stretched, any
 // other is scaled by its hundreds of pixels and its middle cut out, leaving black bands where
 // the scaled picture does not reach the screen's edges.
-#include "game/content/sprite_slots.h"
 #include "game/content/assets.h"
 
+#include "game/content/sprite_slots.h"
 #include "platform/image/image.h"
 
 namespace {

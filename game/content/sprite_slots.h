@@ -4,7 +4,7 @@
 // Lifetimes:
 // - run: made once at start-up and kept until the end;
 // - display: made with the open display and made again after each re-open, which frees it;
-// - screen: held only while its screen shows (see screen_sprites.h); entering the screen
+// - screen: held only while its screen shows (screen_pictures.h); entering the screen
 //   loads it, leaving the screen frees it;
 // - moment: made for one task and freed when the task is done.
 #pragma once

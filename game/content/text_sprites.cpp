@@ -2,7 +2,6 @@
 // with the background colour, copied into its sprite slot and, for single lines, clipped to the
 // text's measured width. The layout table is filled from the clipped sizes as the sprites are made.
 #include "game/content/text_sprites.h"
-#include "game/content/sprite_slots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/menu_notice.h"
 #include "game/program_state.h"

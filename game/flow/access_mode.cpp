@@ -3,7 +3,6 @@
 // every rule of the click holds), and the phrases that follow what happened in a frame.
 
 #include "game/flow/access_mode.h"
-#include "game/content/sprite_slots.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "game/content/card_names.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/access_settings.h"
 #include "game/flow/credits_screen.h"

@@ -2,8 +2,8 @@
 // playing, the once-per-frame resolution of a turned pair and the well-done screen.
 
 #include "game/flow/board.h"
-#include "game/content/sprite_slots.h"
 
+#include "game/content/sprite_slots.h"
 #include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"

@@ -1,9 +1,9 @@
 // The credits screen: heading, divider, the credits picture and a centred OK button.
 
 #include "game/flow/credits_screen.h"
-#include "game/content/sprite_slots.h"
 
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"

@@ -2,8 +2,8 @@
 // areas, and the pause after a click in the full-screen display.
 
 #include "game/flow/dialog_frame.h"
-#include "game/content/sprite_slots.h"
 
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"

@@ -2,11 +2,11 @@
 // of two nested frames. The sprites are made again after a display re-open, which frees them.
 
 #include "game/flow/focus_ring.h"
-#include "game/content/sprite_slots.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 

@@ -2,10 +2,11 @@
 // inactive screen, drawing by game state, the full-screen pointer and clicks, the splash and
 // title timers, the card logic, the keys; the loop then checks whether to end.
 #include "game/flow/main_loop.h"
-#include "game/content/sprite_slots.h"
 
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/credits_screen.h"
@@ -188,7 +189,6 @@ void draw_current_state() {
         draw_credits_screen();
         break;
     case GameState::WellDone:
-        keep_well_done_pictures(true);
         draw_well_done();
         break;
     default:
@@ -288,17 +288,6 @@ void handle_keys() {
     if (key_released(key_space)) skip_intro();
 }
 
-// The splash and title pictures are never drawn again once their states are over; a re-opened
-// display loads them anew with every picture, and the next frame lets them go again. The
-// well-done pictures go when their screen is left and are decoded again when it shows. Done
-// right after the present, when no frame still to be composed draws them.
-void release_unshown_pictures() {
-    if (game_state != GameState::WellDone) keep_well_done_pictures(false);
-    if (game_state == GameState::Splash || game_state == GameState::Title) return;
-    free_sprite(title_sprite);
-    free_sprite(splash_sprite);
-}
-
 } // namespace
 
 void escape_current_state() {
@@ -334,8 +323,6 @@ void wait_while_still() {
         memory_returned = false;
         return;
     }
-    // What the still frame does not draw need not stay unpacked while it stands.
-    park_undrawn_sprites();
     // The wait ends by the nearest timer's need at the latest.
     const int need = next_frame_needed();
     const int wait =
@@ -360,7 +347,7 @@ void run_frame() {
         forget_released_press();
     }
     flip_buffers();
-    release_unshown_pictures();
+    show_screen_pictures(game_state);
 
     if (!is_screen_active()) {
         pause_playing_music();

@@ -2,8 +2,8 @@
 // placed by the paragraph's width.
 
 #include "game/flow/questions.h"
-#include "game/content/sprite_slots.h"
 
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/dialog_frame.h"

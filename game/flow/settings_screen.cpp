@@ -2,12 +2,12 @@
 // current settings; OK commits them in the order language, music, display.
 
 #include "game/flow/settings_screen.h"
-#include "game/content/sprite_slots.h"
 
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"

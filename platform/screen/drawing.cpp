@@ -40,7 +40,7 @@ int begin_drawing(intptr_t target) {
     if (target <= 0) return 0;
     if (screen_state().drawing_serial != 0) end_drawing();
     SpriteRecord* sprite = find_sprite_by_serial(static_cast<uint64_t>(target));
-    if (!sprite || !unpark_sprite(*sprite)) return 0;
+    if (!sprite) return 0;
     sprite_changing(*sprite);
     screen_state().drawing_serial = static_cast<uint64_t>(target);
     return 1;

@@ -31,7 +31,7 @@ void wait_for_writing() {
 int start_png_save(int slot, const std::string& path) {
     if (save.writing.valid() || save.result != -2) return 0;
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s) || s->texture_width <= 0 || s->texture_height <= 0) return 0;
+    if (!s || s->texture_width <= 0 || s->texture_height <= 0) return 0;
     const uint32_t* pixels = s->pixels.data();
     const int width = s->texture_width, height = s->texture_height;
     try {

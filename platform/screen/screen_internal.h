@@ -52,8 +52,6 @@ struct SpriteRecord {
     uint64_t serial = 0;          // names this sprite in drawing targets
     uint64_t stamp = 0;           // changes whenever the pixels change
     ScaledCopy scaled;
-    std::vector<uint8_t> parked; // the pixels packed while the sprite is parked, else empty
-    size_t parked_words = 0;     // how many pixels the packed bytes unpack to
 };
 
 // One sprite drawn onto the software compositor's frame, with everything that decides its
@@ -202,9 +200,6 @@ SpriteRecord* find_sprite_by_serial(uint64_t serial);
 // Takes note of new pixels: copies them into the texture or renews the stamp; false when the
 // renderer refuses them.
 bool upload_sprite(SpriteRecord& sprite);
-// Unpacks a parked sprite's pixels (see park_undrawn_sprites); call before reading them. False,
-// with the sprite still parked, when memory runs out.
-bool unpark_sprite(SpriteRecord& sprite);
 // Call before a sprite's pixels change or it is freed: a frame still to be composed from it is
 // composed first.
 void sprite_changing(const SpriteRecord& sprite);

@@ -79,7 +79,7 @@ int prepare_slot(int slot) {
 void draw(int slot, int x, int y, bool blended, int intensity) {
     ScreenRecord& screen = screen_state().screen;
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !screen.open || !unpark_sprite(*s)) return;
+    if (!s || !screen.open) return;
     int dw = s->display_width, dh = s->display_height;
     if (dw <= 0 || dh <= 0 || s->clip.w <= 0 || s->clip.h <= 0) return;
     if (x >= screen.width || y >= screen.height || x <= -dw || y <= -dh) return;
@@ -221,7 +221,7 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
 // Writes the sprite's texture pixels as an 8-bit RGBA PNG file.
 int save_sprite_png(int slot, const std::string& path) {
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s)) return 0;
+    if (!s) return 0;
     return write_png_file(path, s->texture_width, s->texture_height, s->pixels.data()) ? 1 : 0;
 }
 
@@ -231,7 +231,6 @@ int keep_sprite_at(int slot, int width, int height) {
     SpriteRecord* s = find_sprite(slot);
     if (!s || width <= 0 || height <= 0) return 0;
     if (s->texture_width == width && s->texture_height == height) return 1;
-    if (!unpark_sprite(*s)) return 0;
     if (width > s->texture_width || height > s->texture_height || s->clip.x != 0 ||
         s->clip.y != 0 || s->clip.w != s->texture_width || s->clip.h != s->texture_height)
         return 0;
@@ -303,7 +302,7 @@ void set_sprite_colour_key(int slot, uint32_t colour) {
         return;
     }
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s)) return;
+    if (!s) return;
     sprite_changing(*s);
     key_pixels(s->pixels, colour);
     upload_sprite(*s);

@@ -41,9 +41,6 @@ int sprite_width(int slot);                            // displayed width; 0 for
 int sprite_height(int slot);                           // displayed height; 0 for an empty slot
 void set_sprite_colour_key(int slot, uint32_t colour); // re-keys the sprite; -1 sets the default
 void set_sprite_filtering(int bilinear); // 0 point sampling, 1 bilinear, until the next opening
-// Packs the pixels of every sprite the frame on screen does not draw, to be unpacked exactly when
-// next drawn, drawn into or saved; for a screen that stands still. Nothing under an SDL renderer.
-void park_undrawn_sprites();
 
 // --- Drawing onto the screen -----------------------------------------------------------------
 

@@ -1,7 +1,6 @@
 // Content loading from a real data pack made with the pack writer: every slot filled in table
 // order with its log lines, the black bands of a fitted background, and pictures that cannot be
 // decoded.
-#include "game/content/sprite_slots.h"
 #include "game/content/assets.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,8 @@
 
 #include "game/config/diagnostic_log.h"
 #include "game/content/languages.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/screen/screen.h"
@@ -166,7 +167,7 @@ TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
 }
 
 // The well-done pictures are freed between showings and decoded again from their packed bytes
-// when the screen shows; one that did not decode at start-up stays empty.
+// when the screen is entered; one that did not decode at start-up stays empty.
 TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
     std::vector<PackMember> members = whole_pack();
     replace_member(members, "well done.png", png(24, 12, 0x80123456));
@@ -175,10 +176,10 @@ TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
     load_pictures();
     ASSERT_TRUE(save_sprite_png(well_done_sprite, temp.path + "loaded.png"));
 
-    keep_well_done_pictures(false);
+    show_screen_pictures(GameState::MainMenu);
     EXPECT_EQ(sprite_width(well_done_sprite) + sprite_width(well_done_shadow_sprite), 0)
         << "their pixels are freed";
-    keep_well_done_pictures(true);
+    show_screen_pictures(GameState::WellDone);
     EXPECT_EQ(sprite_width(well_done_sprite), 24);
     EXPECT_EQ(sprite_height(well_done_sprite), 12);
     EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
@@ -190,10 +191,35 @@ TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
     write_data_pack(members);
     load_pictures();
     EXPECT_EQ(sprite_width(well_done_sprite), 0);
-    keep_well_done_pictures(false);
-    keep_well_done_pictures(true);
+    show_screen_pictures(GameState::MainMenu);
+    show_screen_pictures(GameState::WellDone);
     EXPECT_EQ(sprite_width(well_done_sprite), 0) << "an undecodable picture stays empty";
     EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
+}
+
+// Each one-screen picture is held while its screen shows (the title also through the splash
+// that leads into it) and freed once it is left; the splash and title do not come back.
+TEST_F(AssetsTest, OneScreenPicturesLiveWhileTheirScreenShows) {
+    write_data_pack(whole_pack());
+    open_screen(320, 240);
+    load_pictures();
+    const struct {
+        GameState state;
+        bool splash, title, well_done;
+    } steps[] = {
+        {GameState::Splash, true, true, false},     {GameState::Title, false, true, false},
+        {GameState::MainMenu, false, false, false}, {GameState::WellDone, false, false, true},
+        {GameState::Playing, false, false, false},  {GameState::Splash, false, false, false},
+        {GameState::WellDone, false, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.state));
+        show_screen_pictures(step.state);
+        EXPECT_EQ(sprite_width(splash_sprite) != 0, step.splash);
+        EXPECT_EQ(sprite_width(title_sprite) != 0, step.title);
+        EXPECT_EQ(sprite_width(well_done_sprite) != 0, step.well_done);
+        EXPECT_EQ(sprite_width(well_done_shadow_sprite) != 0, step.well_done);
+    }
 }
 
 } // namespace

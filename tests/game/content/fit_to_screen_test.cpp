@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/content/sprite_slots.h"
 #include "game/content/assets.h"
+#include "game/content/sprite_slots.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
 #include "temp_folder.h"

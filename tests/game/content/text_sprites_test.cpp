@@ -1,7 +1,6 @@
 // Text sprites on a real offscreen 1280 x 720 screen with a 640 x 640 dialog box: the layout
 // table, the clipping of single lines to their measured width and its cap, the list sprites with
 // their one-row clips, the dark layer, and what a language change rebuilds.
-#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <limits>
 
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"

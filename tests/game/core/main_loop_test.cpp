@@ -1,7 +1,6 @@
 // The main loop, frame by frame, on real SDL with its offscreen video and dummy audio drivers:
 // timers, keys, window events, the inactive screen and the per-frame card logic. Input reaches
 // the game as real SDL events pushed into SDL's queue, where the platform's event pump reads it.
-#include "game/content/sprite_slots.h"
 #include "game/flow/main_loop.h"
 
 #include <SDL.h>
@@ -15,6 +14,7 @@
 
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/frame_needs.h"

@@ -2,7 +2,6 @@
 // SDL events through the main loop's frames, on the real content at 1280 x 720. Without the mode
 // the same keys must leave every screen exactly as it was.
 
-#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 
 #include <SDL.h>
@@ -30,6 +29,8 @@
 #include "game/content/card_names.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/access_settings.h"
 #include "game/flow/board.h"
@@ -38,12 +39,11 @@
 #include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/main_loop.h"
-#include "game/flow/spoken_feedback.h"
 #include "game/flow/settings_screen.h"
-#include "game/content/settings_rows.h"
+#include "game/flow/spoken_feedback.h"
+#include "game/program_state.h"
 #include "platform/speech/speech.h"
 #include "platform/sound/sound.h"
-#include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/content/sprite_slots.h"
 #include "game/config/diagnostic_log.h"
 #include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/settings_screen.h"

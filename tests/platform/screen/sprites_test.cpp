@@ -7,7 +7,6 @@
 #include "platform/image/picture.h"
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -386,72 +385,6 @@ TEST_F(SpriteTest, DrawingIntoASpriteClipsAndKeepsAlpha) {
     draw_box(0, 0, 4, 3, colour(255, 255, 255));
     end_drawing();
     EXPECT_EQ(find_sprite(1)->pixels[0], 0u);
-}
-
-// A sprite the still frame does not draw is parked and comes back pixel for pixel whatever
-// reads it next; its twin, drawn in the frame, stays unpacked and gives the expected result.
-struct ParkedUse {
-    const char* name;
-    std::function<std::vector<uint32_t>(int slot)> result;
-};
-
-TEST_F(SpriteTest, ParkedSpriteComesBackExactlyForEveryUse) {
-    if (screen_state().screen.renderer) GTEST_SKIP() << "only the software compositor parks";
-    TempFolder folder;
-    auto saved = [&](int slot) {
-        const std::string path = (folder.path() / "s.png").string();
-        Picture picture;
-        std::vector<uint8_t> bytes;
-        if (save_sprite_png(slot, path)) bytes = file_bytes(path);
-        if (!decode_picture(bytes.data(), bytes.size(), picture)) return std::vector<uint32_t>{};
-        return picture.pixels;
-    };
-    const ParkedUse uses[] = {
-        {"drawn blended",
-         [&](int slot) {
-             fill_screen(colour(9, 99, 199));
-             draw_sprite_blended(slot, 0, 0, 200);
-             return grab(0, 0, width, height);
-         }},
-        {"saved", [&](int slot) { return saved(slot); }},
-        {"drawn into",
-         [&](int slot) {
-             if (!begin_drawing(sprite_drawing_target(slot))) return std::vector<uint32_t>{};
-             draw_box(3, 3, 20, 10, colour(1, 2, 3));
-             end_drawing();
-             return saved(slot);
-         }},
-        {"re-keyed",
-         [&](int slot) {
-             set_sprite_colour_key(slot, colour(32, 0, 64));
-             return saved(slot);
-         }},
-        {"kept smaller",
-         [&](int slot) {
-             set_sprite_filtering(1);
-             keep_sprite_at(slot, 40, 24);
-             return saved(slot);
-         }},
-    };
-    // Blocks of one colour with their own alpha: packs to far less than its pixels.
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            pixels.push_back(colour(x / 8 * 32, (x + y) / 16 * 20, y / 8 * 32, 40 + y / 8 * 30));
-    for (const ParkedUse& use : uses) {
-        ASSERT_EQ(sprite_from_pixels(1, 64, 64, pixels), 1) << use.name;
-        ASSERT_EQ(sprite_from_pixels(2, 64, 64, pixels), 1) << use.name;
-        draw_sprite(2, 0, 0);
-        flip_buffers();
-        draw_sprite(2, 0, 0);
-        park_undrawn_sprites();
-        ASSERT_TRUE(find_sprite(1)->pixels.empty()) << use.name << ": the undrawn one is parked";
-        ASSERT_FALSE(find_sprite(2)->pixels.empty()) << use.name << ": the drawn one is not";
-        const std::vector<uint32_t> expected = use.result(2);
-        ASSERT_FALSE(expected.empty()) << use.name;
-        EXPECT_EQ(use.result(1), expected) << use.name;
-        flip_buffers();
-    }
 }
 
 } // namespace
