@@ -35,10 +35,6 @@ ScreenPicture* find_row(int slot) {
 
 } // namespace
 
-bool is_screen_picture(int slot) {
-    return find_row(slot) != nullptr;
-}
-
 void keep_screen_picture_bytes(int slot, const uint8_t* bytes, size_t size) {
     ScreenPicture* row = find_row(slot);
     if (!row || !row->comes_again) return;

@@ -10,13 +10,11 @@
 
 #include "game/program_state.h"
 
-// True when the sprite slot holds a picture that one screen alone shows.
-bool is_screen_picture(int slot);
 // Keeps the packed bytes a one-screen picture was just decoded from, when its screen can come
 // again; a picture that did not decode keeps nothing, so its slot stays empty as any other's.
 // Without the memory for them the pixels stay, as for a sprite of the open display.
 void keep_screen_picture_bytes(int slot, const uint8_t* bytes, size_t size);
-// Frees every one-screen picture that state does not show and decodes again, from its kept
-// bytes, every one it shows and lacks; a decoding that fails leaves the slot empty. Called
+// Frees every one-screen picture that state neither shows nor leads into, and decodes again, from
+// its kept bytes, every one it shows and lacks; a decoding that fails leaves the slot empty. Called
 // right after the present, when no frame still to be composed draws them.
 void show_screen_pictures(GameState state);

@@ -198,7 +198,8 @@ TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
 }
 
 // Each one-screen picture is held while its screen shows (the title also through the splash
-// that leads into it) and freed once it is left; the splash and title do not come back.
+// that leads into it) and freed once it is left; the splash and title do not come back. A
+// screen's picture read or drawn after it was left gives nothing.
 TEST_F(AssetsTest, OneScreenPicturesLiveWhileTheirScreenShows) {
     write_data_pack(whole_pack());
     open_screen(320, 240);
@@ -219,6 +220,13 @@ TEST_F(AssetsTest, OneScreenPicturesLiveWhileTheirScreenShows) {
         EXPECT_EQ(sprite_width(title_sprite) != 0, step.title);
         EXPECT_EQ(sprite_width(well_done_sprite) != 0, step.well_done);
         EXPECT_EQ(sprite_width(well_done_shadow_sprite) != 0, step.well_done);
+        // A picture of a screen left reads as nothing at all, never as freed memory.
+        int width = -1, height = -1;
+        const std::vector<uint32_t> pixels = sprite_pixels(well_done_sprite, &width, &height);
+        EXPECT_EQ(pixels.empty(), !step.well_done);
+        EXPECT_EQ(pixels.size(), size_t(width) * size_t(height));
+        draw_sprite_blended(well_done_sprite, 0, 0);
+        flip_buffers();
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(SpriteTest, SpriteAtMinusWidthDrawsNothingAndOneMoreShowsTheLastColumn) {
 TEST_F(SpriteTest, CreationKeysWithTheDefaultKeyUnlessModeEight) {
     auto alphas = [](int slot) {
         uint32_t all = 0, any = 0;
-        for (uint32_t p : find_sprite(slot)->pixels) {
+        for (uint32_t p : sprite_pixels(slot)) {
             all |= ~p & 0xFF000000u;
             any |= p & 0xFF000000u;
         }
@@ -253,20 +253,20 @@ TEST_F(SpriteTest, LoadingKeysAPngWithAlphaAndKeepsJpegOpaque) {
                                           colour(90, 90, 90, 0), colour(0, 0, 0, 255)};
     std::vector<uint8_t> png = png_bytes(2, 2, pixels);
     ASSERT_EQ(load_sprite(1, png.data(), png.size()), 1);
-    const std::vector<uint32_t>& keyed = find_sprite(1)->pixels;
+    const std::vector<uint32_t>& keyed = sprite_pixels(1);
     EXPECT_EQ(keyed[0] >> 24, 0u);
     EXPECT_EQ(keyed[1] >> 24, 255u);
     EXPECT_EQ(keyed[2] >> 24, 255u);
     EXPECT_EQ(keyed[3] >> 24, 0u);
     ASSERT_EQ(load_sprite(2, png.data(), png.size(), sprite_mode_alpha), 1);
-    EXPECT_EQ(find_sprite(2)->pixels, pixels);
+    EXPECT_EQ(sprite_pixels(2), pixels);
 
     std::vector<uint32_t> dark(64, colour(0, 0, 0));
     std::vector<uint8_t> jpeg = jpeg_bytes(8, 8, dark);
     ASSERT_EQ(load_sprite(3, jpeg.data(), jpeg.size(), sprite_mode_alpha), 1);
-    for (uint32_t p : find_sprite(3)->pixels) ASSERT_EQ(p >> 24, 255u);
+    for (uint32_t p : sprite_pixels(3)) ASSERT_EQ(p >> 24, 255u);
     ASSERT_EQ(load_sprite(3, jpeg.data(), jpeg.size()), 1);
-    for (uint32_t p : find_sprite(3)->pixels) ASSERT_EQ(p >> 24, 0u) << "black JPEG keyed away";
+    for (uint32_t p : sprite_pixels(3)) ASSERT_EQ(p >> 24, 0u) << "black JPEG keyed away";
 }
 
 TEST_F(SpriteTest, BadBytesLeaveTheSlotEmpty) {
@@ -336,7 +336,7 @@ TEST_F(SpriteTest, GrabFailsOutsideTheScreenAndKeepsTheSlot) {
     fill_screen(colour(7, 8, 9));
     ASSERT_EQ(grab_screen_to_sprite(4, 0, 0, width, height), 1);
     EXPECT_EQ(sprite_width(4), width);
-    EXPECT_EQ(find_sprite(4)->pixels.front(), colour(7, 8, 9));
+    EXPECT_EQ(sprite_pixels(4).front(), colour(7, 8, 9));
 }
 
 TEST_F(SpriteTest, SavedPngHoldsTheTexturePixelsWithAlpha) {
@@ -369,7 +369,7 @@ TEST_F(SpriteTest, DrawingIntoASpriteClipsAndKeepsAlpha) {
     draw_image(image_handle(7), 2, 2);       // covers (2,2)-(3,2)
     draw_image(image_handle(12345), 0, 0);   // no such image
     end_drawing();
-    const std::vector<uint32_t>& px = find_sprite(1)->pixels;
+    const std::vector<uint32_t>& px = sprite_pixels(1);
     EXPECT_EQ(px[0], colour(9, 8, 7, 0));
     EXPECT_EQ(px[1], colour(9, 8, 7, 0));
     EXPECT_EQ(px[2], 0u);
@@ -384,7 +384,59 @@ TEST_F(SpriteTest, DrawingIntoASpriteClipsAndKeepsAlpha) {
     EXPECT_EQ(begin_drawing(target), 0);
     draw_box(0, 0, 4, 3, colour(255, 255, 255));
     end_drawing();
-    EXPECT_EQ(find_sprite(1)->pixels[0], 0u);
+    EXPECT_EQ(sprite_pixels(1)[0], 0u);
+}
+
+// Whatever holds no pixels (a slot never made, one freed, a sprite that lost them) answers every
+// reader with nothing: an empty copy of zero size, no draw, no save, no drawing target.
+TEST_F(SpriteTest, ASpriteWithoutPixelsGivesAnEmptyAnswer) {
+    const struct {
+        const char* name;
+        void (*make)();
+    } cases[] = {
+        {"never made", [] {}},
+        {"freed",
+         [] {
+             create_sprite(1, 8, 8);
+             free_sprite(1);
+         }},
+        {"holding none",
+         [] {
+             create_sprite(1, 8, 8);
+             find_sprite(1)->pixels.assign({}, 8, 8);
+         }},
+        {"holding fewer than its size",
+         [] {
+             create_sprite(1, 8, 8);
+             find_sprite(1)->pixels.assign(std::vector<uint32_t>(10, 0xFFFFFFFFu), 8, 8);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_sprite(1);
+        fill_screen(colour(10, 20, 30));
+        flip_buffers();
+        c.make();
+        int width = -1, height = -1;
+        EXPECT_TRUE(sprite_pixels(1, &width, &height).empty());
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        // A draw recorded for it is composed without reading a pixel.
+        fill_screen(colour(10, 20, 30));
+        draw_sprite(1, 0, 0);
+        draw_sprite_blended(1, 0, 0, 128);
+        for (uint32_t p : grab(0, 0, 8, 8)) expect_rgb_near(p, colour(10, 20, 30), 0, c.name);
+        flip_buffers();
+        TempFolder folder;
+        EXPECT_EQ(save_sprite_png(1, (folder.path() / "none.png").string()), 0);
+        EXPECT_EQ(start_png_save(1, (folder.path() / "none.png").string()), 0);
+        EXPECT_EQ(keep_sprite_at(1, 4, 4), 0);
+        if (begin_drawing(sprite_drawing_target(1))) {
+            draw_box(0, 0, 8, 8, colour(1, 2, 3));
+            end_drawing();
+        }
+        EXPECT_TRUE(sprite_pixels(1).empty());
+    }
 }
 
 } // namespace
