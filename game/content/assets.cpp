@@ -208,7 +208,7 @@ bool load_picture(int pack, const PictureRow& row) {
         if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
             row.slot >= first_face_sprite && row.slot < first_face_sprite + face_sprite_count)
             return member_failed(row.member);
-        keep_screen_picture_bytes(row.slot, block.get(), size);
+        keep_picture_bytes(row.slot, block.get(), size);
         break;
     case BlackKey:
         load_sprite(row.slot, block.get(), size, sprite_mode_keyed);

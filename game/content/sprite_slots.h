@@ -6,6 +6,7 @@
 // - display: made with the open display and made again after each re-open, which frees it;
 // - screen: held only while its screen shows (screen_pictures.h); entering the screen
 //   loads it, leaving the screen frees it;
+// - shown: held while a card of the board shows it, decoded again when one turns to it;
 // - moment: made for one task and freed when the task is done.
 #pragma once
 
@@ -19,7 +20,7 @@ constexpr int pointer_sprite = 1;
 constexpr int card_shadow_sprite = 2;
 // back.png, kept at the card size once the board is laid out; display.
 constexpr int card_back_sprite = 3;
-// The 24 card faces card01.png to card24.png in slots 5 to 28, kept at the card size; display.
+// The 24 card faces card01.png to card24.png in slots 5 to 28, kept at the card size; shown.
 constexpr int first_face_sprite = 5;
 constexpr int face_sprite_count = 24;
 // menu.png at its own size: every dialog box and the layout relative to it; display.
@@ -60,7 +61,7 @@ constexpr int continue_inactive_sprite = 39;
 constexpr int settings_sprite = 40;
 constexpr int credits_sprite = 41;
 constexpr int quit_sprite = 42;
-// The credits and the settings labels, 530 x 320 paragraphs; display.
+// The credits and the settings labels, 530 x 320 paragraphs; screen: credits, settings.
 constexpr int credits_block_sprite = 43;
 constexpr int settings_block_sprite = 44;
 // Buttons, 300 x 40 clipped to the measured text; display.
@@ -68,7 +69,8 @@ constexpr int ok_sprite = 45;
 constexpr int cancel_sprite = 46;
 constexpr int yes_sprite = 47;
 constexpr int no_sprite = 48;
-// Questions, 540 x 80 paragraphs; display.
+// Questions, 540 x 80 paragraphs; screen: the quit question (whose size both questions take),
+// the new-game question.
 constexpr int quit_question_sprite = 49;
 constexpr int start_question_sprite = 50;
 // Lists, 280 pixels wide and 30 a row; display.

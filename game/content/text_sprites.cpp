@@ -294,7 +294,7 @@ void make_settings_block() {
     const int size = settings_control_size;
     set_entry(LayoutLanguageLeft, left_arrow_image, left_x, hit_top(RowLanguage), size);
     set_entry(LayoutLanguageRight, right_arrow_image, right_x, hit_top(RowLanguage), size);
-    set_entry(LayoutMusicBox, 55, left_x, hit_top(RowMusic), size);
+    set_entry(LayoutMusicBox, box_empty_sprite, left_x, hit_top(RowMusic), size);
     set_entry(LayoutDisplayLeft, left_arrow_image, left_x, hit_top(RowDisplay), size);
     set_entry(LayoutDisplayRight, right_arrow_image, right_x, hit_top(RowDisplay), size);
     set_entry(LayoutResolutionLeft, left_arrow_image, left_x, hit_top(RowResolution), size);
@@ -458,6 +458,25 @@ void build_text_sprites(bool with_lists) {
     make_list_sprite(resolution_list_sprite, resolution_list, text_colour(), row);
     make_list_sprite(resolution_list_inactive_sprite, resolution_list, inactive_text_colour(), row);
     make_dark_layer();
+}
+
+void remake_text_sprite(int slot) {
+    switch (slot) {
+    case credits_block_sprite:
+        make_credits_block();
+        break;
+    case settings_block_sprite:
+        make_settings_block();
+        break;
+    case quit_question_sprite:
+        make_paragraph_sprite(slot, "tQuestionsQUIT");
+        break;
+    case start_question_sprite:
+        make_paragraph_sprite(slot, "tQuestionsSTART");
+        break;
+    default:
+        break;
+    }
 }
 
 void clip_list_row(int slot, int row) {

@@ -2,7 +2,8 @@
 // sprite (named in sprite_slots.h), the dark layer, and layout_table, the positions and
 // widths from which the screens take their click areas.
 // Lifetime: fonts live for the whole run; the sprites and layout_table are remade whenever the
-// display is re-opened or the language changes.
+// display is re-opened or the language changes, and the texts one screen alone shows are held
+// only while it shows (screen_pictures.h).
 #pragma once
 
 #include <cstdint>
@@ -109,5 +110,9 @@ void button_ink_rows(int& top, int& bottom);
 // menu while one is posted; with_lists also makes the language and resolution lists and the dark
 // layer.
 void build_text_sprites(bool with_lists);
+// Renders again, as build_text_sprites does, a text sprite that one screen alone shows: the
+// credits, the settings labels (with their layout entries) or a question; nothing for any other
+// slot.
+void remake_text_sprite(int slot);
 // Clips list sprite slot to its row (0, 30 x row, 280, 30).
 void clip_list_row(int slot, int row);

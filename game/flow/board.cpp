@@ -3,6 +3,7 @@
 
 #include "game/flow/board.h"
 
+#include "game/content/screen_pictures.h"
 #include "game/content/sprite_slots.h"
 #include "game/flow/frame_needs.h"
 #include "game/program_state.h"
@@ -37,8 +38,11 @@ void place_cells() {
     }
 }
 
-// Draws one picture scaled to the card size.
+// Draws one picture scaled to the card size; a card face let go while no card showed it is
+// decoded again first.
 void draw_card_picture(int slot, int x, int y, int intensity) {
+    if (slot >= first_face_sprite && slot < first_face_sprite + face_sprite_count)
+        hold_card_face(slot);
     // A card is only ever drawn at the card size: the larger picture need not be kept.
     keep_sprite_at(slot, card_size, card_size);
     zoom_sprite(slot, card_size, card_size);
@@ -142,6 +146,17 @@ void draw_board() {
             }
         }
     }
+}
+
+void release_hidden_faces() {
+    bool shown[face_sprite_count] = {};
+    for (const BoardCell& cell : board) {
+        const int face = cell.card - first_face_sprite;
+        if ((cell.state == FaceUp || cell.state == Fading) && face >= 0 && face < face_sprite_count)
+            shown[face] = true;
+    }
+    for (int face = 0; face < face_sprite_count; ++face)
+        if (!shown[face]) release_card_face(first_face_sprite + face);
 }
 
 void pick_card_at(int mx, int my) {

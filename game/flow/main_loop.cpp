@@ -348,6 +348,7 @@ void run_frame() {
     }
     flip_buffers();
     show_screen_pictures(game_state);
+    release_hidden_faces();
 
     if (!is_screen_active()) {
         pause_playing_music();
