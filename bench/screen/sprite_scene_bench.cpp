@@ -29,10 +29,11 @@ enum Slot { Background = 0, Dark = 29, Box = 30, Shadow = 31, FirstCard = 5 };
 void paint(int slot, int width, int height, uint32_t rgb, bool ramp) {
     create_sprite(slot, width, height, sprite_mode_alpha);
     SpriteRecord* s = find_sprite(slot);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+    const PixelEdit pixels = s->pixels.edit();
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
             uint32_t alpha = ramp ? static_cast<uint32_t>(64 + (x * 191) / width) : 255u;
-            s->pixels[static_cast<size_t>(y) * width + x] =
+            pixels.data[static_cast<size_t>(y) * pixels.width + x] =
                 (rgb ^ ((x ^ y) & 0x1F)) | (alpha << 24);
         }
     upload_sprite(*s);

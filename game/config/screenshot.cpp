@@ -1,19 +1,18 @@
-// Screenshots: the frame drawn so far (not yet presented) is grabbed into sprite 4 within the
-// frame and saved as a PNG file named after the moment of the shot. Encoding takes far longer
+// Screenshots: the frame drawn so far (not yet presented) is grabbed into screenshot_sprite within
+// the frame and saved as a PNG file named after the moment of the shot. Encoding takes far longer
 // than a frame, so the file is written on a helper thread and the log hears about the result
 // when it is known; everything that writes to the log later finishes the save first, so the
 // lines keep their order.
 #include "game/config/screenshot.h"
 
 #include "game/config/diagnostic_log.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 #include "platform/util/dates.h"
 
 namespace {
-
-constexpr int ScreenshotSprite = 4;
 
 bool save_pending = false;
 
@@ -30,7 +29,7 @@ void log_saved(bool saved) {
 // The frame grabbed for a shot is not drawn anywhere: once its file is written, or could not
 // be, it is let go rather than held as a screen of memory until the next shot.
 void log_result(bool saved) {
-    free_sprite(ScreenshotSprite);
+    free_sprite(screenshot_sprite);
     log_saved(saved);
 }
 
@@ -41,10 +40,10 @@ void save_screenshot() {
     finish_screenshot(true);
     // Without a save folder the name would land in the working folder; such a shot fails.
     if (!save_dir.empty() &&
-        grab_screen_to_sprite(ScreenshotSprite, 0, 0, screen_width, screen_height)) {
+        grab_screen_to_sprite(screenshot_sprite, 0, 0, screen_width, screen_height)) {
         const std::string path = save_dir + "Quillora " +
                                  format_date("%dd-%mm-%yyyy %hh-%ii-%ss", current_date()) + ".png";
-        if (start_png_save(ScreenshotSprite, path)) {
+        if (start_png_save(screenshot_sprite, path)) {
             save_pending = true;
             return;
         }

@@ -1,8 +1,8 @@
 // Screenshots: the S key saves the frame drawn so far as a PNG file in save_dir.
 #pragma once
 
-// Grabs the drawing area into sprite 4 and starts saving it as "Quillora <date time>.png"; an
-// earlier save is finished first. The result goes to the log only, once the file is written.
+// Grabs the drawing area into screenshot_sprite and starts saving it as "Quillora <date time>.png";
+// an earlier save is finished first. The result goes to the log only, once the file is written.
 void save_screenshot();
 // Writes the log line of a finished save; with wait, waits for a save still being written first.
 void finish_screenshot(bool wait);

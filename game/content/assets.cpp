@@ -13,6 +13,8 @@
 #include "game/config/diagnostic_log.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/menu_notice.h"
 #include "game/flow/program_end.h"
 #include "game/program_state.h"
@@ -45,69 +47,32 @@ struct PictureRow {
 
 // Pictures in loading order; the 24 cards are loaded between shadow.png and menu.png.
 const PictureRow before_cards[] = {
-    {"background.png", 0, FullScreen},
-    {"back.png", 3, OwnAlpha},
-    {"shadow.png", 2, OwnAlpha},
+    {"background.png", background_sprite, FullScreen},
+    {"back.png", card_back_sprite, OwnAlpha},
+    {"shadow.png", card_shadow_sprite, OwnAlpha},
 };
 const PictureRow after_cards[] = {
-    {"menu.png", 30, OwnAlpha},
-    {"menushadow.png", 31, OwnAlpha},
-    {"well done shadow.png", 33, OwnAlpha},
-    {"well done.png", 32, OwnAlpha},
-    {"gradient.png", 34, BlackKey},
-    {"pointer.png", 1, OwnAlpha},
-    {"left.png", 51, HeldImage},
-    {"left off.png", 52, BlackKey},
-    {"right.png", 53, HeldImage},
-    {"right off.png", 54, BlackKey},
-    {"box.png", 55, BlackKey},
-    {"boxx.png", 56, BlackKey},
-    {"title.png", 35, FullScreen},
-    {"dgs.png", 36, FullScreen},
+    {"menu.png", dialog_box_sprite, OwnAlpha},
+    {"menushadow.png", dialog_shadow_sprite, OwnAlpha},
+    {"well done shadow.png", well_done_shadow_sprite, OwnAlpha},
+    {"well done.png", well_done_sprite, OwnAlpha},
+    {"gradient.png", divider_sprite, BlackKey},
+    {"pointer.png", pointer_sprite, OwnAlpha},
+    {"left.png", left_arrow_image, HeldImage},
+    {"left off.png", left_off_sprite, BlackKey},
+    {"right.png", right_arrow_image, HeldImage},
+    {"right off.png", right_off_sprite, BlackKey},
+    {"box.png", box_empty_sprite, BlackKey},
+    {"boxx.png", box_ticked_sprite, BlackKey},
+    {"title.png", title_sprite, FullScreen},
+    {"dgs.png", splash_sprite, FullScreen},
 };
-constexpr int SplashSlot = 36;
-constexpr int card_count = 24;
 
 // Set while the studio logo shown at once by show_splash_first waits for its turn in the
 // loading order.
 bool splash_shown_early = false;
-constexpr int FirstCardSprite = 5;
-
-// Images used while fitting a full-screen picture; both are released afterwards.
-constexpr int DecodedImage = 0;
-constexpr int FittedImage = 1;
 
 using Block = std::unique_ptr<uint8_t[]>;
-
-// The well-done picture and its shadow show only on the well-done screen: between its showings
-// their pixels are freed and their packed bytes kept, a twentieth of the size, to be decoded
-// again when it shows next.
-struct ShownLater {
-    int slot;
-    std::vector<uint8_t> bytes; // empty when the picture did not decode at start-up
-};
-ShownLater shown_later[] = {{32, {}}, {33, {}}};
-
-ShownLater* shown_later_row(int slot) {
-    for (ShownLater& row : shown_later)
-        if (row.slot == slot) return &row;
-    return nullptr;
-}
-
-// Keeps the packed bytes of a picture shown later once it has decoded; a picture that did not
-// decode keeps nothing, so its slot stays empty as any other's.
-void keep_packed_bytes(int slot, const uint8_t* bytes, size_t size) {
-    ShownLater* row = shown_later_row(slot);
-    if (!row) return;
-    row->bytes.clear();
-    if (!sprite_width(slot)) return;
-    try {
-        row->bytes.assign(bytes, bytes + size);
-    } catch (const std::bad_alloc&) {
-        // Without room for the bytes the pixels stay, as they did before.
-        row->bytes.clear();
-    }
-}
 
 // The data pack being loaded, so that a failure in the player's own deck can name it.
 std::string pack_in_use;
@@ -176,26 +141,26 @@ int64_t unpack_member(int pack, const std::string& member, int64_t size, Block& 
 // was not started.
 std::future<Picture> splash_decoding;
 
-// Draws the picture in image DecodedImage (when decoded), fitted, into the full-screen sprite;
+// Draws the picture in image decoded_image (when decoded), fitted, into the full-screen sprite;
 // false when it was not decoded or is too small to fit (nothing is left behind then).
 bool fit_decoded_picture(const PictureRow& row, bool decoded) {
     // A picture of exactly the screen's size would be fitted by copying it whole into the
     // fitted image; it is drawn as it is instead, which gives the same sprite without a second
     // screen-sized picture in memory.
-    const bool exact = decoded && image_width(DecodedImage) == screen_width &&
-                       image_height(DecodedImage) == screen_height &&
+    const bool exact = decoded && image_width(decoded_image) == screen_width &&
+                       image_height(decoded_image) == screen_height &&
                        screen_width >= full_screen_minimum_side &&
                        screen_height >= full_screen_minimum_side;
     // A picture that cannot be decoded or is too small to fit would leave the screen without
     // its background, title or logo: that is as fatal as a missing one.
     FitPlacement placement{0, 0};
     if (!decoded || (!exact && !fit_to_screen(screen_width, screen_height, placement))) {
-        free_image(DecodedImage);
-        free_image(FittedImage);
+        free_image(decoded_image);
+        free_image(fitted_image);
         return false;
     }
-    const int fitted = exact ? DecodedImage : FittedImage;
-    if (!exact) free_image(DecodedImage);
+    const int fitted = exact ? decoded_image : fitted_image;
+    if (!exact) free_image(decoded_image);
 
     // A sprite that cannot be made is not reported, like any other sprite: nothing is drawn.
     if (create_sprite(row.slot, screen_width, screen_height) &&
@@ -210,14 +175,14 @@ bool fit_decoded_picture(const PictureRow& row, bool decoded) {
 // Decodes a full-screen picture from its unpacked bytes and draws it, fitted, into its sprite;
 // false when it cannot be decoded or is too small to fit (nothing is left behind then).
 bool make_full_screen_sprite(const PictureRow& row, Block& block, int64_t bytes) {
-    bool decoded = load_image(DecodedImage, block.get(), static_cast<size_t>(bytes)) != 0;
+    bool decoded = load_image(decoded_image, block.get(), static_cast<size_t>(bytes)) != 0;
     block.reset();
     return fit_decoded_picture(row, decoded);
 }
 
 bool load_full_screen_picture(int pack, const PictureRow& row) {
     // The studio logo shown before the other pictures loaded is the one loaded here.
-    if (row.slot == SplashSlot && splash_shown_early) {
+    if (row.slot == splash_sprite && splash_shown_early) {
         splash_shown_early = false;
         log_loaded(row.member);
         return true;
@@ -241,9 +206,9 @@ bool load_picture(int pack, const PictureRow& row) {
     switch (row.kind) {
     case OwnAlpha:
         if (!load_sprite(row.slot, block.get(), size, sprite_mode_alpha) &&
-            row.slot >= FirstCardSprite && row.slot < FirstCardSprite + card_count)
+            row.slot >= first_face_sprite && row.slot < first_face_sprite + face_sprite_count)
             return member_failed(row.member);
-        keep_packed_bytes(row.slot, block.get(), size);
+        keep_picture_bytes(row.slot, block.get(), size);
         break;
     case BlackKey:
         load_sprite(row.slot, block.get(), size, sprite_mode_keyed);
@@ -282,9 +247,10 @@ bool load_pictures_from(int pack) {
     set_sprite_colour_key(-1, 0);
     for (const PictureRow& row : before_cards)
         if (!load_picture(pack, row)) return false;
-    for (int n = 1; n <= card_count; n++) {
+    for (int n = 1; n <= face_sprite_count; n++) {
         std::string member = card_member(n);
-        if (!load_picture(pack, {member.c_str(), FirstCardSprite + n - 1, OwnAlpha})) return false;
+        if (!load_picture(pack, {member.c_str(), first_face_sprite + n - 1, OwnAlpha}))
+            return false;
     }
     for (const PictureRow& row : after_cards)
         if (!load_picture(pack, row)) return false;
@@ -346,29 +312,17 @@ void show_splash_first() {
     // Whatever fails here fails again in its turn, where it is reported.
     if (!splash_decoding.valid()) return;
     Picture picture = splash_decoding.get();
-    const bool decoded = adopt_image(DecodedImage, std::move(picture)) != 0;
-    const PictureRow splash = {"dgs.png", SplashSlot, FullScreen};
+    const bool decoded = adopt_image(decoded_image, std::move(picture)) != 0;
+    const PictureRow splash = {"dgs.png", splash_sprite, FullScreen};
     if (!fit_decoded_picture(splash, decoded)) return;
     splash_shown_early = true;
     uncover_game_window();
-    draw_sprite(SplashSlot, 0, 0);
+    draw_sprite(splash_sprite, 0, 0);
     flip_buffers();
 }
 
 void load_pictures() {
     load_from_data_pack(load_pictures_from, "");
-}
-
-void keep_well_done_pictures(bool shown) {
-    for (ShownLater& row : shown_later) {
-        if (row.bytes.empty()) continue;
-        const bool held = sprite_width(row.slot) != 0;
-        if (shown && !held) {
-            load_sprite(row.slot, row.bytes.data(), row.bytes.size(), sprite_mode_alpha);
-        } else if (!shown && held) {
-            free_sprite(row.slot);
-        }
-    }
 }
 
 void asset_failure(const std::string& name) {

@@ -34,24 +34,21 @@ void load_pictures();
 // logo that cannot be unpacked, or a thread that does not start, leaves the logo to
 // load_pictures.
 void start_splash_decoding();
-// Takes the studio logo decoded by start_splash_decoding into sprite 36 and shows it in the still
-// hidden game window at once, before the other pictures load; load_pictures then keeps it and logs
-// it in its turn. A logo that does not load is left to load_pictures, which reports it.
+// Takes the studio logo decoded by start_splash_decoding into splash_sprite and shows it in the
+// still hidden game window at once, before the other pictures load; load_pictures then keeps it and
+// logs it in its turn. A logo that does not load is left to load_pictures, which reports it.
 void show_splash_first();
-// With shown true, decodes the well-done picture and its shadow (sprites 32 and 33) again from
-// their packed bytes when their pixels were freed; with shown false, frees their pixels. A
-// picture that did not decode at start-up stays empty; a decoding that fails leaves it empty.
-void keep_well_done_pictures(bool shown);
-// Where image 1 goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
+// Where fitted_image goes in the screen-sized picture after fit_to_screen: (0, 0) when it fills the
 // screen, else the width of the black band left of it or above it.
 struct FitPlacement {
     int x;
     int y;
 };
 
-// Fits the picture in image 0 to sw x sh into image 1 at placement (image 1 is exactly sw x sh
+// Fits the picture in decoded_image to sw x sh into fitted_image at placement (exactly sw x sh
 // unless the fitted picture is smaller than the screen on one side, which leaves black bands);
-// non-zero on success, 0 when image 0 is missing or under 100 pixels on a side or a step fails.
+// non-zero on success, 0 when decoded_image is missing or under 100 pixels on a side or a step
+// fails.
 int fit_to_screen(int sw, int sh, FitPlacement& placement);
 // Writes the FAILED log line for name, closes the display and ends with the tErrorASSET message;
 // never returns.

@@ -4,12 +4,10 @@
 // the scaled picture does not reach the screen's edges.
 #include "game/content/assets.h"
 
+#include "game/content/sprite_slots.h"
 #include "platform/image/image.h"
 
 namespace {
-
-constexpr int DecodedImage = 0;
-constexpr int FittedImage = 1;
 
 // A fitted picture larger than this is refused: a picture of extreme proportions would otherwise
 // ask for gigabytes while being stretched.
@@ -19,18 +17,18 @@ constexpr int64_t maximum_fitted_pixels = 64 * 1024 * 1024;
 
 int fit_to_screen(int sw, int sh, FitPlacement& placement) {
     placement = {0, 0};
-    free_image(FittedImage);
-    int pw = image_width(DecodedImage), ph = image_height(DecodedImage);
+    free_image(fitted_image);
+    int pw = image_width(decoded_image), ph = image_height(decoded_image);
     if (pw < full_screen_minimum_side || ph < full_screen_minimum_side || sw <= 0 || sh <= 0)
         return 0;
 
     // The picture exactly the screen's size is taken as it is.
-    if (pw == sw && ph == sh) return grab_image(DecodedImage, FittedImage, 0, 0, pw, ph) != 0;
+    if (pw == sw && ph == sh) return grab_image(decoded_image, fitted_image, 0, 0, pw, ph) != 0;
 
     // Same integer proportion: a plain stretch to the screen size.
     if (pw / ph == sw / sh) {
-        if (!resize_image(DecodedImage, sw, sh, 0)) return 0;
-        return grab_image(DecodedImage, FittedImage, 0, 0, sw, sh) != 0;
+        if (!resize_image(decoded_image, sw, sh, 0)) return 0;
+        return grab_image(decoded_image, fitted_image, 0, 0, sw, sh) != 0;
     }
 
     // Otherwise scale by whole hundreds of pixels and cut the middle out, in integer steps
@@ -49,11 +47,12 @@ int fit_to_screen(int sw, int sh, FitPlacement& placement) {
         y = (hw - sh) / 2;
     }
     if (width <= 0 || height <= 0 || width * height > maximum_fitted_pixels) return 0;
-    if (!resize_image(DecodedImage, int(width), int(height), 0)) return 0;
+    if (!resize_image(decoded_image, int(width), int(height), 0)) return 0;
 
     // A cut that reaches outside the resized picture leaves black there: the whole picture is
     // then placed at the band's offset inside the black screen-sized sprite.
-    if (x >= 0 && y >= 0) return grab_image(DecodedImage, FittedImage, int(x), int(y), sw, sh) != 0;
+    if (x >= 0 && y >= 0)
+        return grab_image(decoded_image, fitted_image, int(x), int(y), sw, sh) != 0;
     placement = {int(-x), int(-y)};
-    return grab_image(DecodedImage, FittedImage, 0, 0, int(width), int(height)) != 0;
+    return grab_image(decoded_image, fitted_image, 0, 0, int(width), int(height)) != 0;
 }

@@ -12,6 +12,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/credits_screen.h"
 #include "game/flow/dialog_frame.h"
 #include "game/flow/menu_notice.h"
@@ -27,12 +28,6 @@ bool high_contrast_texts = false;
 namespace {
 
 const char* const font_face = "Arial Black";
-
-// The image every text picture is drawn in before it becomes a sprite.
-constexpr int TextImage = 2;
-// The arrow images drawn into the settings labels.
-constexpr int LeftArrowImage = 51;
-constexpr int RightArrowImage = 53;
 
 // Size in points and style flags of fonts 0 to 3.
 struct FontSpec {
@@ -62,12 +57,12 @@ void set_entry(int entry, int sprite, int x, int y, int width) {
 
 // Makes the background-filled picture of the given size; false when it cannot be made.
 bool make_picture(int width, int height) {
-    return create_image(TextImage, width, height, 32, text_background) != 0;
+    return create_image(text_image, width, height, 32, text_background) != 0;
 }
 
 // Starts drawing text on the picture; false when drawing cannot start.
 bool begin_text(int font, uint32_t colour) {
-    if (!begin_vector_drawing(image_vector_target(TextImage, 1))) return false;
+    if (!begin_vector_drawing(image_vector_target(text_image, 1))) return false;
     set_vector_font(font_handle(font));
     set_vector_colour(colour);
     return true;
@@ -149,10 +144,10 @@ bool picture_to_sprite(int slot, int width, int height) {
     bool made = create_sprite(slot, width, height, sprite_mode_keyed) &&
                 begin_drawing(sprite_drawing_target(slot));
     if (made) {
-        draw_image(image_handle(TextImage), 0, 0);
+        draw_image(image_handle(text_image), 0, 0);
         end_drawing();
     }
-    free_image(TextImage);
+    free_image(text_image);
     return made;
 }
 
@@ -160,39 +155,39 @@ bool picture_to_sprite(int slot, int width, int height) {
 void fill_layout_entries(int slot, int width) {
     int sw = screen_width, top = dialog_top(), left = dialog_left();
     int centred = (sw - sprite_width(slot)) / 2;
-    int question = (sw - sprite_width(SpriteQuestionQuit)) / 2;
+    int question = (sw - sprite_width(quit_question_sprite)) / 2;
     switch (slot) {
-    case SpriteStart:
+    case start_sprite:
         set_entry(LayoutStart, slot, centred, top + menu_entry_tops[0], width);
         break;
-    case SpriteContinue:
+    case continue_sprite:
         set_entry(LayoutContinue, slot, centred, top + menu_entry_tops[1], width);
         break;
-    case SpriteSettings:
+    case settings_sprite:
         set_entry(LayoutSettings, slot, centred, top + menu_entry_tops[2], width);
         break;
-    case SpriteCredits:
+    case credits_sprite:
         set_entry(LayoutCredits, slot, centred, top + menu_entry_tops[3], width);
         break;
-    case SpriteQuit:
+    case quit_sprite:
         set_entry(LayoutQuit, slot, centred, top + menu_entry_tops[4], width);
         break;
-    case SpriteOk:
+    case ok_sprite:
         set_entry(LayoutCreditsOk, slot, centred, top + dialog_buttons_top, width);
         set_entry(LayoutSettingsOk, slot, left + dialog_button_inset, top + dialog_buttons_top,
                   width);
         break;
-    case SpriteYes:
+    case yes_sprite:
         set_entry(LayoutYes, slot, question + question_button_inset, top + question_buttons_top,
                   width);
         break;
-    case SpriteNo:
+    case no_sprite:
         set_entry(LayoutNo, slot,
-                  question + sprite_width(SpriteQuestionQuit) - sprite_width(slot) -
+                  question + sprite_width(quit_question_sprite) - sprite_width(slot) -
                       question_button_inset,
                   top + question_buttons_top, width);
         break;
-    case SpriteCancel:
+    case cancel_sprite:
         set_entry(LayoutCancel, slot,
                   left + dialog_width() - sprite_width(slot) - dialog_button_inset,
                   top + dialog_buttons_top, width);
@@ -222,14 +217,14 @@ void make_paragraph_sprite(int slot, const std::string& key) {
 // The notice over the menu: its text wrapped into its picture, each line centred; a long path
 // breaks between letters.
 void make_notice_sprite(const std::string& message) {
-    free_sprite(SpriteNotice);
+    free_sprite(notice_sprite);
     if (message.empty() || !make_picture(notice_width, notice_height)) return;
     if (begin_text(font_label, text_normal)) {
         move_vector_cursor(0, 2);
         draw_vector_paragraph(message, notice_width, notice_height - 2, paragraph_centre);
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteNotice, notice_width, notice_height);
+    picture_to_sprite(notice_sprite, notice_width, notice_height);
 }
 
 void make_credits_block() {
@@ -255,7 +250,7 @@ void make_credits_block() {
         }
         end_vector_drawing();
     }
-    picture_to_sprite(SpriteCreditsBlock, block_width, block_height);
+    picture_to_sprite(credits_block_sprite, block_width, block_height);
 }
 
 // The four settings labels with the left and right arrows of the language, display-mode and
@@ -276,14 +271,14 @@ void make_settings_block() {
         }
         end_vector_drawing();
     }
-    if (!picture_to_sprite(SpriteSettingsBlock, block_width, block_height)) return;
-    if (begin_drawing(sprite_drawing_target(SpriteSettingsBlock))) {
+    if (!picture_to_sprite(settings_block_sprite, block_width, block_height)) return;
+    if (begin_drawing(sprite_drawing_target(settings_block_sprite))) {
         for (int row : {RowLanguage, RowDisplay, RowResolution}) {
             const int y = settings_control_top(row) - settings_label_block_top;
-            draw_image(image_handle(LeftArrowImage), settings_left_control - settings_label_left,
+            draw_image(image_handle(left_arrow_image), settings_left_control - settings_label_left,
                        y);
-            draw_image(image_handle(RightArrowImage), settings_right_control - settings_label_left,
-                       y);
+            draw_image(image_handle(right_arrow_image),
+                       settings_right_control - settings_label_left, y);
         }
         end_drawing();
     }
@@ -293,13 +288,13 @@ void make_settings_block() {
         return dialog_top() + settings_control_top(row) - settings_hit_margin;
     };
     const int size = settings_control_size;
-    set_entry(LayoutLanguageLeft, LeftArrowImage, left_x, hit_top(RowLanguage), size);
-    set_entry(LayoutLanguageRight, RightArrowImage, right_x, hit_top(RowLanguage), size);
-    set_entry(LayoutMusicBox, 55, left_x, hit_top(RowMusic), size);
-    set_entry(LayoutDisplayLeft, LeftArrowImage, left_x, hit_top(RowDisplay), size);
-    set_entry(LayoutDisplayRight, RightArrowImage, right_x, hit_top(RowDisplay), size);
-    set_entry(LayoutResolutionLeft, LeftArrowImage, left_x, hit_top(RowResolution), size);
-    set_entry(LayoutResolutionRight, RightArrowImage, right_x, hit_top(RowResolution), size);
+    set_entry(LayoutLanguageLeft, left_arrow_image, left_x, hit_top(RowLanguage), size);
+    set_entry(LayoutLanguageRight, right_arrow_image, right_x, hit_top(RowLanguage), size);
+    set_entry(LayoutMusicBox, box_empty_sprite, left_x, hit_top(RowMusic), size);
+    set_entry(LayoutDisplayLeft, left_arrow_image, left_x, hit_top(RowDisplay), size);
+    set_entry(LayoutDisplayRight, right_arrow_image, right_x, hit_top(RowDisplay), size);
+    set_entry(LayoutResolutionLeft, left_arrow_image, left_x, hit_top(RowResolution), size);
+    set_entry(LayoutResolutionRight, right_arrow_image, right_x, hit_top(RowResolution), size);
 }
 
 // A list of 30-pixel rows, each text centred on x 140, clipped to the row of the current
@@ -324,13 +319,13 @@ void make_list_sprite(int slot, const std::vector<std::string>& rows, uint32_t c
 // with white so that every pixel is opaque. One colour everywhere, so it is a single pixel shown
 // at the screen's size rather than a screen of memory.
 void make_dark_layer() {
-    if (!create_sprite(SpriteDarkLayer, 1, 1, sprite_mode_alpha)) return;
-    if (begin_drawing(sprite_drawing_target(SpriteDarkLayer))) {
+    if (!create_sprite(dark_layer_sprite, 1, 1, sprite_mode_alpha)) return;
+    if (begin_drawing(sprite_drawing_target(dark_layer_sprite))) {
         draw_box(0, 0, 1, 1, 0x000000);
         end_drawing();
     }
-    set_sprite_colour_key(SpriteDarkLayer, 0xFFFFFF);
-    zoom_sprite(SpriteDarkLayer, screen_width, screen_height);
+    set_sprite_colour_key(dark_layer_sprite, 0xFFFFFF);
+    zoom_sprite(dark_layer_sprite, screen_width, screen_height);
 }
 
 } // namespace
@@ -433,34 +428,53 @@ void build_text_sprites(bool with_lists) {
         make_line_sprite(slot, key, button_width, button_height, font_button, text_colour(),
                          button);
     };
-    menu_line(SpriteStart, "tMenuSTART", text_colour());
-    menu_line(SpriteContinue, "tMenuCONTINUE", text_colour());
-    menu_line(SpriteContinueInactive, "tMenuCONTINUE", inactive_text_colour());
-    menu_line(SpriteSettings, "tMenuSETTINGS", text_colour());
-    menu_line(SpriteCredits, "tMenuCREDITS", text_colour());
-    menu_line(SpriteQuit, "tMenuQUIT", text_colour());
+    menu_line(start_sprite, "tMenuSTART", text_colour());
+    menu_line(continue_sprite, "tMenuCONTINUE", text_colour());
+    menu_line(continue_inactive_sprite, "tMenuCONTINUE", inactive_text_colour());
+    menu_line(settings_sprite, "tMenuSETTINGS", text_colour());
+    menu_line(credits_sprite, "tMenuCREDITS", text_colour());
+    menu_line(quit_sprite, "tMenuQUIT", text_colour());
     // The question frames YES and NO, so it comes before them.
-    make_paragraph_sprite(SpriteQuestionQuit, "tQuestionsQUIT");
-    make_paragraph_sprite(SpriteQuestionStart, "tQuestionsSTART");
-    button_line(SpriteOk, "tMenuOK");
-    button_line(SpriteYes, "tMenuYES");
-    button_line(SpriteNo, "tMenuNO");
+    make_paragraph_sprite(quit_question_sprite, "tQuestionsQUIT");
+    make_paragraph_sprite(start_question_sprite, "tQuestionsSTART");
+    button_line(ok_sprite, "tMenuOK");
+    button_line(yes_sprite, "tMenuYES");
+    button_line(no_sprite, "tMenuNO");
     make_credits_block();
     make_settings_block();
-    make_list_sprite(SpriteDisplayList,
+    make_list_sprite(display_list_sprite,
                      {text("tMenuFULLSCREEN"), text("tMenuWINDOWED"), text("tMenuBORDERLESS")},
                      text_colour(), static_cast<int>(current_display_mode));
-    button_line(SpriteCancel, "tMenuCANCEL");
+    button_line(cancel_sprite, "tMenuCANCEL");
     make_notice_sprite(menu_notice());
     if (!with_lists) return;
 
     std::vector<std::string> names;
     for (const LanguageEntry& entry : language_list) names.push_back(entry.name);
-    make_list_sprite(SpriteLanguageList, names, text_colour(), language_index(current_language));
+    make_list_sprite(language_list_sprite, names, text_colour(), language_index(current_language));
     int row = resolution_position(current_resolution);
-    make_list_sprite(SpriteResolutionList, resolution_list, text_colour(), row);
-    make_list_sprite(SpriteResolutionListInactive, resolution_list, inactive_text_colour(), row);
+    make_list_sprite(resolution_list_sprite, resolution_list, text_colour(), row);
+    make_list_sprite(resolution_list_inactive_sprite, resolution_list, inactive_text_colour(), row);
     make_dark_layer();
+}
+
+void remake_text_sprite(int slot) {
+    switch (slot) {
+    case credits_block_sprite:
+        make_credits_block();
+        break;
+    case settings_block_sprite:
+        make_settings_block();
+        break;
+    case quit_question_sprite:
+        make_paragraph_sprite(slot, "tQuestionsQUIT");
+        break;
+    case start_question_sprite:
+        make_paragraph_sprite(slot, "tQuestionsSTART");
+        break;
+    default:
+        break;
+    }
 }
 
 void clip_list_row(int slot, int row) {

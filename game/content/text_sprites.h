@@ -1,12 +1,15 @@
 // Text sprites and fonts: the four fonts, every user-interface text rendered once into its
-// sprite (37 to 50, 57 to 60), the dark layer (sprite 29), and layout_table, the positions and
+// sprite (named in sprite_slots.h), the dark layer, and layout_table, the positions and
 // widths from which the screens take their click areas.
 // Lifetime: fonts live for the whole run; the sprites and layout_table are remade whenever the
-// display is re-opened or the language changes.
+// display is re-opened or the language changes, and the texts one screen alone shows are held
+// only while it shows (screen_pictures.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "game/content/sprite_slots.h"
 
 // One placed text or control: the sprite it stands for, its top-left corner on the screen, and
 // its width in pixels.
@@ -72,28 +75,6 @@ inline uint32_t inactive_text_colour() {
 constexpr int list_width = 280;
 constexpr int list_row_height = 30;
 
-// The text sprites' slots.
-constexpr int SpriteDarkLayer = 29;
-constexpr int SpriteStart = 37;
-constexpr int SpriteContinue = 38;
-constexpr int SpriteContinueInactive = 39;
-constexpr int SpriteSettings = 40;
-constexpr int SpriteCredits = 41;
-constexpr int SpriteQuit = 42;
-constexpr int SpriteCreditsBlock = 43;
-constexpr int SpriteSettingsBlock = 44;
-constexpr int SpriteOk = 45;
-constexpr int SpriteCancel = 46;
-constexpr int SpriteYes = 47;
-constexpr int SpriteNo = 48;
-constexpr int SpriteQuestionQuit = 49;
-constexpr int SpriteQuestionStart = 50;
-constexpr int SpriteLanguageList = 57;
-constexpr int SpriteResolutionList = 58;
-constexpr int SpriteResolutionListInactive = 59;
-constexpr int SpriteDisplayList = 60;
-constexpr int SpriteNotice = 61;
-
 // The notice shown over the main menu: a paragraph of this size in the label font, 80 pixels
 // below the dialog box's top, clear of its ornament, and above the OK button.
 constexpr int notice_width = 540;
@@ -129,5 +110,9 @@ void button_ink_rows(int& top, int& bottom);
 // menu while one is posted; with_lists also makes the language and resolution lists and the dark
 // layer.
 void build_text_sprites(bool with_lists);
+// Renders again, as build_text_sprites does, a text sprite that one screen alone shows: the
+// credits, the settings labels (with their layout entries) or a question; nothing for any other
+// slot.
+void remake_text_sprite(int slot);
 // Clips list sprite slot to its row (0, 30 x row, 280, 30).
 void clip_list_row(int slot, int row);

@@ -6,18 +6,13 @@
 
 #include "game/content/card_names.h"
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/access_parts.h"
 #include "game/flow/access_settings.h"
 #include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/spoken_feedback.h"
-
-namespace {
-
-constexpr int first_face_sprite = 5;
-
-} // namespace
 
 bool on_board(const BoardCell& cell) {
     return cell.state == FaceDown || cell.state == FaceUp;

@@ -3,20 +3,14 @@
 
 #include "game/flow/board.h"
 
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/frame_needs.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 #include "platform/util/containers.h"
 
 namespace {
-
-// Sprite slots of the board's pictures.
-constexpr int shadow_sprite = 2;
-constexpr int back_sprite = 3;
-constexpr int first_face_sprite = 5;
-constexpr int dark_layer_sprite = 29;
-constexpr int well_done_sprite = 32;
-constexpr int well_done_shadow_sprite = 33;
 
 constexpr int card_gap = 10;
 constexpr int shadow_offset = 3;
@@ -44,8 +38,11 @@ void place_cells() {
     }
 }
 
-// Draws one picture scaled to the card size.
+// Draws one picture scaled to the card size; a card face let go while no card showed it is
+// decoded again first.
 void draw_card_picture(int slot, int x, int y, int intensity) {
+    if (slot >= first_face_sprite && slot < first_face_sprite + face_sprite_count)
+        hold_card_face(slot);
     // A card is only ever drawn at the card size: the larger picture need not be kept.
     keep_sprite_at(slot, card_size, card_size);
     zoom_sprite(slot, card_size, card_size);
@@ -91,8 +88,8 @@ void fill_board() {
 }
 
 void keep_cards_at_board_size() {
-    keep_sprite_at(shadow_sprite, card_size, card_size);
-    keep_sprite_at(back_sprite, card_size, card_size);
+    keep_sprite_at(card_shadow_sprite, card_size, card_size);
+    keep_sprite_at(card_back_sprite, card_size, card_size);
     for (int slot = first_face_sprite; slot < first_face_sprite + board_cell_count / 2; ++slot)
         keep_sprite_at(slot, card_size, card_size);
 }
@@ -132,15 +129,15 @@ void draw_board() {
             const int sy = cell.y + shadow_offset;
             switch (cell.state) {
             case FaceDown:
-                draw_card_picture(shadow_sprite, sx, sy, shadow_intensity);
-                draw_card_picture(back_sprite, cell.x, cell.y, full_intensity);
+                draw_card_picture(card_shadow_sprite, sx, sy, shadow_intensity);
+                draw_card_picture(card_back_sprite, cell.x, cell.y, full_intensity);
                 break;
             case FaceUp:
-                draw_card_picture(shadow_sprite, sx, sy, shadow_intensity);
+                draw_card_picture(card_shadow_sprite, sx, sy, shadow_intensity);
                 draw_card_picture(cell.card, cell.x, cell.y, full_intensity);
                 break;
             case Fading:
-                draw_card_picture(shadow_sprite, sx, sy, fade_level / 2);
+                draw_card_picture(card_shadow_sprite, sx, sy, fade_level / 2);
                 draw_card_picture(cell.card, cell.x, cell.y, fade_level);
                 if (fade_level != 0) fade_level -= fade_step;
                 break;
@@ -149,6 +146,17 @@ void draw_board() {
             }
         }
     }
+}
+
+void release_hidden_faces() {
+    bool shown[face_sprite_count] = {};
+    for (const BoardCell& cell : board) {
+        const int face = cell.card - first_face_sprite;
+        if ((cell.state == FaceUp || cell.state == Fading) && face >= 0 && face < face_sprite_count)
+            shown[face] = true;
+    }
+    for (int face = 0; face < face_sprite_count; ++face)
+        if (!shown[face]) release_card_face(first_face_sprite + face);
 }
 
 void pick_card_at(int mx, int my) {

@@ -60,6 +60,9 @@ void keep_cards_at_board_size();
 void deal_board();
 // Draws shadows and cards, lowering the fade level after each fading card; skips missing sprites.
 void draw_board();
+// Lets go of the pixels of every card face no card shows (it is decoded again when a card turns
+// to it); called right after the present, when no frame still to be composed draws them.
+void release_hidden_faces();
 // Turns the face-down card strictly under the pointer while fewer than two are up; else nothing.
 void pick_card_at(int mx, int my);
 // Resolves a turned pair: a found pair fades away, a wrong one turns back on the 81st frame.

@@ -4,16 +4,11 @@
 
 #include "game/content/dialog_layout.h"
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
-
-namespace {
-
-constexpr int divider_sprite = 34;
-
-} // namespace
 
 const std::vector<std::string>& credits_lines() {
     static std::vector<std::string> lines;
@@ -30,11 +25,11 @@ void draw_credits_screen() {
     const int bx = dialog_left();
     const int by = dialog_top();
     dialog_frame();
-    draw_sprite(SpriteCredits, (w - sprite_width(SpriteCredits)) / 2, by + dialog_heading_top);
+    draw_sprite(credits_sprite, (w - sprite_width(credits_sprite)) / 2, by + dialog_heading_top);
     draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2,
                         by + dialog_divider_top);
-    draw_sprite(SpriteCreditsBlock, bx + dialog_block_left, by + dialog_block_top);
-    draw_sprite(SpriteOk, (w - sprite_width(SpriteOk)) / 2, by + dialog_buttons_top);
+    draw_sprite(credits_block_sprite, bx + dialog_block_left, by + dialog_block_top);
+    draw_sprite(ok_sprite, (w - sprite_width(ok_sprite)) / 2, by + dialog_buttons_top);
 }
 
 void click_credits_screen(int px, int py) {

@@ -3,6 +3,7 @@
 
 #include "game/flow/dialog_frame.h"
 
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr int box_sprite = 30;
-constexpr int box_shadow_sprite = 31;
-constexpr int dark_layer_sprite = 29;
 constexpr int dark_intensity = 128;
 constexpr int shadow_offset = 3;
 constexpr int click_pause_ms = 100;
@@ -20,15 +18,15 @@ constexpr int click_pause_ms = 100;
 } // namespace
 
 int dialog_left() {
-    return (screen_width - sprite_width(box_sprite)) / 2;
+    return (screen_width - sprite_width(dialog_box_sprite)) / 2;
 }
 
 int dialog_top() {
-    return (screen_height - sprite_height(box_sprite)) / 2;
+    return (screen_height - sprite_height(dialog_box_sprite)) / 2;
 }
 
 int dialog_width() {
-    return sprite_width(box_sprite);
+    return sprite_width(dialog_box_sprite);
 }
 
 void dialog_frame() {
@@ -36,8 +34,9 @@ void dialog_frame() {
     const int by = dialog_top();
     draw_sprite_blended(dark_layer_sprite, 0, 0, dark_intensity);
     // The shadow is placed by the box's corner, whatever the shadow's own size.
-    draw_sprite_blended(box_shadow_sprite, bx + shadow_offset, by + shadow_offset, dark_intensity);
-    draw_sprite_blended(box_sprite, bx, by, 255);
+    draw_sprite_blended(dialog_shadow_sprite, bx + shadow_offset, by + shadow_offset,
+                        dark_intensity);
+    draw_sprite_blended(dialog_box_sprite, bx, by, 255);
 }
 
 bool layout_entry_hit(int entry, int px, int py, int height) {

@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/screen/sprites.h"
 
 namespace {
 
-// Slots above the game's pictures and texts.
-constexpr int bright_sprite = 61;
-constexpr int dark_sprite = 62;
-constexpr int white_sprite = 63;
 constexpr uint32_t bright_colour = 0xFF00E6FFu; // (255, 230, 0)
 constexpr uint32_t dark_colour = 0xFF000000u;
 constexpr uint32_t white_colour = 0xFFFFFFFFu;
@@ -66,11 +63,11 @@ int focus_ring_band() {
 namespace {
 
 void draw_ring(int x, int y, int width, int height, int band) {
-    const int inner = high_contrast ? dark_sprite : bright_sprite;
-    const int outer = high_contrast ? white_sprite : dark_sprite;
-    if (!make_colour_sprite(bright_sprite, bright_colour) ||
-        !make_colour_sprite(dark_sprite, dark_colour) ||
-        (high_contrast && !make_colour_sprite(white_sprite, white_colour)))
+    const int inner = high_contrast ? focus_dark_sprite : focus_bright_sprite;
+    const int outer = high_contrast ? focus_white_sprite : focus_dark_sprite;
+    if (!make_colour_sprite(focus_bright_sprite, bright_colour) ||
+        !make_colour_sprite(focus_dark_sprite, dark_colour) ||
+        (high_contrast && !make_colour_sprite(focus_white_sprite, white_colour)))
         return;
     draw_frame(inner, x, y, width, height, band);
     draw_frame(outer, x - band, y - band, width + 2 * band, height + 2 * band, band);

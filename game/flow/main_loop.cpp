@@ -5,6 +5,8 @@
 
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/back_action.h"
 #include "game/flow/board.h"
@@ -29,10 +31,6 @@
 namespace {
 
 constexpr int game_window = 0;
-constexpr int BackgroundSprite = 0;
-constexpr int PointerSprite = 1;
-constexpr int TitleSprite = 35;
-constexpr int SplashSprite = 36;
 constexpr int splash_frames = 100;
 constexpr int title_frames = 100;
 constexpr int inactive_pause = 100;
@@ -166,15 +164,15 @@ void handle_window_events() {
 void draw_current_state() {
     switch (game_state) {
     case GameState::Splash:
-        draw_sprite(SplashSprite, 0, 0);
+        draw_sprite(splash_sprite, 0, 0);
         return;
     case GameState::Title:
-        draw_sprite(TitleSprite, 0, 0);
+        draw_sprite(title_sprite, 0, 0);
         return;
     default:
         break;
     }
-    draw_sprite(BackgroundSprite, 0, 0);
+    draw_sprite(background_sprite, 0, 0);
     draw_board();
     switch (game_state) {
     case GameState::MainMenu:
@@ -192,7 +190,6 @@ void draw_current_state() {
         draw_credits_screen();
         break;
     case GameState::WellDone:
-        keep_well_done_pictures(true);
         draw_well_done();
         break;
     default:
@@ -215,7 +212,7 @@ void handle_full_screen_pointer() {
     const int x = mouse_x();
     const int y = mouse_y();
     const bool on_board = game_state != GameState::Splash && game_state != GameState::Title;
-    if (on_board) draw_sprite_blended(PointerSprite, x, y);
+    if (on_board) draw_sprite_blended(pointer_sprite, x, y);
     if (mouse_button(mouse_left) || mouse_button(mouse_right)) hide_focus();
     if (!mouse_button(mouse_left)) {
         left_press_spent = false;
@@ -282,17 +279,6 @@ void handle_keys() {
     if (key_released(key_space)) skip_intro();
 }
 
-// The splash and title pictures are never drawn again once their states are over; a re-opened
-// display loads them anew with every picture, and the next frame lets them go again. The
-// well-done pictures go when their screen is left and are decoded again when it shows. Done
-// right after the present, when no frame still to be composed draws them.
-void release_unshown_pictures() {
-    if (game_state != GameState::WellDone) keep_well_done_pictures(false);
-    if (game_state == GameState::Splash || game_state == GameState::Title) return;
-    free_sprite(TitleSprite);
-    free_sprite(SplashSprite);
-}
-
 } // namespace
 
 bool screen_is_still() {
@@ -306,8 +292,6 @@ void wait_while_still() {
         memory_returned = false;
         return;
     }
-    // What the still frame does not draw need not stay unpacked while it stands.
-    park_undrawn_sprites();
     // The wait ends by the nearest timer's need at the latest.
     const int need = next_frame_needed();
     const int wait =
@@ -332,7 +316,8 @@ void run_frame() {
         forget_released_press();
     }
     flip_buffers();
-    release_unshown_pictures();
+    show_screen_pictures(game_state);
+    release_hidden_faces();
 
     if (!is_screen_active()) {
         pause_playing_music();

@@ -4,6 +4,7 @@
 #include "game/flow/main_menu.h"
 
 #include "game/content/dialog_layout.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/dialog_frame.h"
@@ -23,12 +24,12 @@ void draw_centred(int slot, int y) {
 void draw_main_menu() {
     dialog_frame();
     const int by = dialog_top();
-    draw_centred(SpriteStart, by + menu_entry_tops[0]);
-    draw_centred(game_in_progress ? SpriteContinue : SpriteContinueInactive,
+    draw_centred(start_sprite, by + menu_entry_tops[0]);
+    draw_centred(game_in_progress ? continue_sprite : continue_inactive_sprite,
                  by + menu_entry_tops[1]);
-    draw_centred(SpriteSettings, by + menu_entry_tops[2]);
-    draw_centred(SpriteCredits, by + menu_entry_tops[3]);
-    draw_centred(SpriteQuit, by + menu_entry_tops[4]);
+    draw_centred(settings_sprite, by + menu_entry_tops[2]);
+    draw_centred(credits_sprite, by + menu_entry_tops[3]);
+    draw_centred(quit_sprite, by + menu_entry_tops[4]);
 }
 
 void click_main_menu(int px, int py) {

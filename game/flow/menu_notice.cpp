@@ -3,6 +3,7 @@
 #include "game/flow/menu_notice.h"
 
 #include "game/content/dialog_layout.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/flow/spoken_feedback.h"
@@ -35,8 +36,8 @@ void draw_menu_notice() {
     if (!menu_notice_showing()) return;
     dialog_frame();
     const int by = dialog_top();
-    draw_sprite(SpriteNotice, (screen_width - sprite_width(SpriteNotice)) / 2, by + notice_top);
-    draw_sprite(SpriteOk, (screen_width - sprite_width(SpriteOk)) / 2, by + dialog_buttons_top);
+    draw_sprite(notice_sprite, (screen_width - sprite_width(notice_sprite)) / 2, by + notice_top);
+    draw_sprite(ok_sprite, (screen_width - sprite_width(ok_sprite)) / 2, by + dialog_buttons_top);
 }
 
 void announce_menu_notice() {
@@ -47,5 +48,5 @@ void announce_menu_notice() {
 
 void dismiss_menu_notice() {
     notice.clear();
-    free_sprite(SpriteNotice);
+    free_sprite(notice_sprite);
 }

@@ -8,6 +8,7 @@
 #include "game/content/display.h"
 #include "game/content/languages.h"
 #include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/dialog_frame.h"
 #include "game/program_state.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-constexpr int divider_sprite = 34;
-constexpr int left_off_sprite = 52;
-constexpr int right_off_sprite = 54;
-constexpr int box_empty_sprite = 55;
-constexpr int box_ticked_sprite = 56;
 constexpr int last_display_mode = 2;
 
 int language_count() {
@@ -38,10 +34,10 @@ int pending_mode() {
 } // namespace
 
 void show_selector_rows() {
-    clip_list_row(SpriteLanguageList, language_row);
-    clip_list_row(SpriteDisplayList, pending_mode());
-    clip_list_row(SpriteResolutionList, resolution_row);
-    clip_list_row(SpriteResolutionListInactive, resolution_row);
+    clip_list_row(language_list_sprite, language_row);
+    clip_list_row(display_list_sprite, pending_mode());
+    clip_list_row(resolution_list_sprite, resolution_row);
+    clip_list_row(resolution_list_inactive_sprite, resolution_row);
 }
 
 namespace {
@@ -74,14 +70,14 @@ void step_language(int step) {
     if (row < 0 || row >= language_count()) return;
     language_row = row;
     pending_language = language_list[row].code;
-    clip_list_row(SpriteLanguageList, row);
+    clip_list_row(language_list_sprite, row);
 }
 
 void step_display_mode(int step) {
     const int mode = pending_mode() + step;
     if (mode < 0 || mode > last_display_mode) return;
     pending_display_mode = static_cast<DisplayMode>(mode);
-    clip_list_row(SpriteDisplayList, mode);
+    clip_list_row(display_list_sprite, mode);
 }
 
 void step_resolution(int step) {
@@ -90,8 +86,8 @@ void step_resolution(int step) {
     if (row < 0 || row >= resolution_count()) return;
     resolution_row = row;
     pending_resolution = resolution_list[row];
-    clip_list_row(SpriteResolutionList, row);
-    clip_list_row(SpriteResolutionListInactive, row);
+    clip_list_row(resolution_list_sprite, row);
+    clip_list_row(resolution_list_inactive_sprite, row);
 }
 
 // Returns true when the point lies inside one of the 20-pixel arrow or box areas.
@@ -114,31 +110,31 @@ void draw_settings() {
     const int bx = dialog_left();
     const int by = dialog_top();
     dialog_frame();
-    draw_sprite(SpriteSettings, (w - sprite_width(SpriteSettings)) / 2, by + dialog_heading_top);
+    draw_sprite(settings_sprite, (w - sprite_width(settings_sprite)) / 2, by + dialog_heading_top);
     draw_sprite_blended(divider_sprite, (w - sprite_width(divider_sprite)) / 2,
                         by + dialog_divider_top);
-    draw_sprite(SpriteSettingsBlock, bx + settings_label_left, by + settings_label_block_top);
-    draw_sprite(SpriteOk, bx + dialog_button_inset, by + dialog_buttons_top);
-    draw_sprite(SpriteCancel,
-                bx + dialog_width() - sprite_width(SpriteCancel) - dialog_button_inset,
+    draw_sprite(settings_block_sprite, bx + settings_label_left, by + settings_label_block_top);
+    draw_sprite(ok_sprite, bx + dialog_button_inset, by + dialog_buttons_top);
+    draw_sprite(cancel_sprite,
+                bx + dialog_width() - sprite_width(cancel_sprite) - dialog_button_inset,
                 by + dialog_buttons_top);
 
-    draw_selector(SpriteLanguageList, RowLanguage, bx, by);
+    draw_selector(language_list_sprite, RowLanguage, bx, by);
     draw_off_arrows(RowLanguage, language_row, language_count(), bx, by);
 
     draw_sprite(pending_music != 0 ? box_ticked_sprite : box_empty_sprite,
                 bx + settings_left_control, by + settings_control_top(RowMusic));
 
-    draw_selector(SpriteDisplayList, RowDisplay, bx, by);
+    draw_selector(display_list_sprite, RowDisplay, bx, by);
     draw_off_arrows(RowDisplay, pending_mode(), last_display_mode + 1, bx, by);
 
     // The resolution only counts for the windowed display; otherwise it is shown greyed out
     // with both arrows covered.
     if (pending_display_mode == DisplayMode::Windowed) {
-        draw_selector(SpriteResolutionList, RowResolution, bx, by);
+        draw_selector(resolution_list_sprite, RowResolution, bx, by);
         draw_off_arrows(RowResolution, resolution_row, resolution_count(), bx, by);
     } else {
-        draw_selector(SpriteResolutionListInactive, RowResolution, bx, by);
+        draw_selector(resolution_list_inactive_sprite, RowResolution, bx, by);
         draw_off_arrows(RowResolution, 0, 0, bx, by);
     }
 }

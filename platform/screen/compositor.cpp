@@ -69,7 +69,8 @@ size_t mark_changes(SoftwareFrame& f, int width, int height) {
 // Scaled pixels of the command's sprite: the kept copy, remade when the sprite, clip, size or
 // sampling differ. nullptr when the copy would be larger than the screen, which draw_command
 // then scales row by row for the visible part only.
-const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
+const uint32_t* scaled_pixels(const DrawCommand& c, const PixelView& pixels,
+                              long long screen_pixels) {
     ScaledCopy& copy = c.sprite->scaled;
     const bool by_alpha = c.intensity != opaque_copy;
     if (copy.stamp == c.stamp && same_rect(copy.clip, c.clip) && copy.width == c.place.w &&
@@ -77,9 +78,8 @@ const uint32_t* scaled_pixels(const DrawCommand& c, long long screen_pixels) {
         return copy.pixels.data();
     if (static_cast<long long>(c.place.w) * c.place.h > screen_pixels) return nullptr;
     copy.pixels.resize(static_cast<size_t>(c.place.w) * c.place.h);
-    scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w, c.place.h,
-                  c.bilinear, SDL_Rect{0, 0, c.place.w, c.place.h}, copy.pixels.data(), c.place.w,
-                  by_alpha);
+    scale_picture(pixels.data, pixels.width, c.clip, c.place.w, c.place.h, c.bilinear,
+                  SDL_Rect{0, 0, c.place.w, c.place.h}, copy.pixels.data(), c.place.w, by_alpha);
     copy.stamp = c.stamp;
     copy.clip = c.clip;
     copy.width = c.place.w;
@@ -108,7 +108,9 @@ bool covers(const SDL_Rect& outer, const SDL_Rect& inner) {
 void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& area,
                   bool over_base = false) {
     SDL_Rect d;
-    if (!overlap(c.place, area, d)) return;
+    // A sprite without pixels draws nothing.
+    const PixelView pixels = c.sprite->pixels.view();
+    if (pixels.empty() || !overlap(c.place, area, d)) return;
     const SoftwareFrame& f = screen.software;
     auto canvas_row = [&](int y) { return f.canvas + static_cast<size_t>(y) * f.stride + d.x; };
     auto under_row = [&](int y) {
@@ -122,15 +124,14 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
     if (c.clip.w == 1 && c.clip.h == 1) {
         // One pixel stretched over an area (a layer of one colour) needs no scaled copy: every
         // row is that pixel, whatever the sampling.
-        uniform.assign(
-            static_cast<size_t>(d.w),
-            c.sprite->pixels[static_cast<size_t>(c.clip.y) * c.sprite->texture_width + c.clip.x]);
+        uniform.assign(static_cast<size_t>(d.w),
+                       pixels.data[static_cast<size_t>(c.clip.y) * pixels.width + c.clip.x]);
         src = uniform.data();
     } else if (c.place.w == c.clip.w && c.place.h == c.clip.h) {
-        stride = static_cast<size_t>(c.sprite->texture_width);
-        src = c.sprite->pixels.data() + (c.clip.y + dy) * stride + c.clip.x + dx;
+        stride = static_cast<size_t>(pixels.width);
+        src = pixels.data + (c.clip.y + dy) * stride + c.clip.x + dx;
     } else if (const uint32_t* scaled =
-                   scaled_pixels(c, static_cast<long long>(screen.width) * screen.height)) {
+                   scaled_pixels(c, pixels, static_cast<long long>(screen.width) * screen.height)) {
         stride = static_cast<size_t>(c.place.w);
         src = scaled + dy * stride + dx;
     }
@@ -142,9 +143,8 @@ void draw_command(ScreenRecord& screen, const DrawCommand& c, const SDL_Rect& ar
     }
     std::vector<uint32_t> line(d.w);
     for (int row = 0; row < d.h; ++row) {
-        scale_picture(c.sprite->pixels.data(), c.sprite->texture_width, c.clip, c.place.w,
-                      c.place.h, c.bilinear, SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w,
-                      c.intensity != opaque_copy);
+        scale_picture(pixels.data, pixels.width, c.clip, c.place.w, c.place.h, c.bilinear,
+                      SDL_Rect{dx, dy + row, d.w, 1}, line.data(), d.w, c.intensity != opaque_copy);
         put_row(canvas_row(d.y + row), under_row(d.y + row), line.data(), d.w, c.intensity,
                 f.swapped);
     }

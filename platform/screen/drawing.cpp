@@ -40,7 +40,7 @@ int begin_drawing(intptr_t target) {
     if (target <= 0) return 0;
     if (screen_state().drawing_serial != 0) end_drawing();
     SpriteRecord* sprite = find_sprite_by_serial(static_cast<uint64_t>(target));
-    if (!sprite || !unpark_sprite(*sprite)) return 0;
+    if (!sprite) return 0;
     sprite_changing(*sprite);
     screen_state().drawing_serial = static_cast<uint64_t>(target);
     return 1;
@@ -53,13 +53,14 @@ void draw_image(intptr_t image, int x, int y) {
     if (!target || !picture || picture->width <= 0 || picture->height <= 0 ||
         picture->pixels.size() < static_cast<size_t>(picture->width) * picture->height)
         return;
+    const PixelEdit pixels = target->pixels.edit();
     SDL_Rect area;
-    if (!clip_to_target(*target, x, y, picture->width, picture->height, area)) return;
+    if (pixels.empty() || !clip_to_target(*target, x, y, picture->width, picture->height, area))
+        return;
     for (int row = area.y; row < area.y + area.h; ++row) {
         const uint32_t* src =
             picture->pixels.data() + static_cast<size_t>(row - y) * picture->width + (area.x - x);
-        uint32_t* dst =
-            target->pixels.data() + static_cast<size_t>(row) * target->texture_width + area.x;
+        uint32_t* dst = pixels.data + static_cast<size_t>(row) * pixels.width + area.x;
         for (int i = 0; i < area.w; ++i) dst[i] = (dst[i] & ~rgb_mask) | (src[i] & rgb_mask);
     }
 }
@@ -68,12 +69,12 @@ void draw_image(intptr_t image, int x, int y) {
 void draw_box(int x, int y, int width, int height, uint32_t colour) {
     SpriteRecord* target = target_sprite();
     if (!target || width <= 0 || height <= 0) return;
+    const PixelEdit pixels = target->pixels.edit();
     SDL_Rect area;
-    if (!clip_to_target(*target, x, y, width, height, area)) return;
+    if (pixels.empty() || !clip_to_target(*target, x, y, width, height, area)) return;
     colour &= rgb_mask;
     for (int row = area.y; row < area.y + area.h; ++row) {
-        uint32_t* dst =
-            target->pixels.data() + static_cast<size_t>(row) * target->texture_width + area.x;
+        uint32_t* dst = pixels.data + static_cast<size_t>(row) * pixels.width + area.x;
         for (int i = 0; i < area.w; ++i) dst[i] = (dst[i] & ~rgb_mask) | colour;
     }
 }

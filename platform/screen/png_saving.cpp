@@ -31,9 +31,10 @@ void wait_for_writing() {
 int start_png_save(int slot, const std::string& path) {
     if (save.writing.valid() || save.result != -2) return 0;
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s) || s->texture_width <= 0 || s->texture_height <= 0) return 0;
-    const uint32_t* pixels = s->pixels.data();
-    const int width = s->texture_width, height = s->texture_height;
+    const PixelView view = s ? s->pixels.view() : PixelView{};
+    if (view.empty()) return 0;
+    const uint32_t* pixels = view.data;
+    const int width = view.width, height = view.height;
     try {
         save.writing = std::async(std::launch::async,
                                   [=] { return write_png_file(path, width, height, pixels); });

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One top-level window of the window service; lives from open_window to close_window.
@@ -40,6 +41,50 @@ struct ScaledCopy {
     std::vector<uint32_t> pixels;
 };
 
+// A view of a sprite's pixels: row-major, width words a row. Zero size and no pixels when the
+// sprite holds none, so a reader loops over nothing rather than read what is not there.
+template <class Word> struct PixelSpan {
+    Word* data = nullptr;
+    int width = 0, height = 0;
+    bool empty() const { return data == nullptr; }
+    size_t count() const { return static_cast<size_t>(width) * height; }
+};
+using PixelView = PixelSpan<const uint32_t>;
+using PixelEdit = PixelSpan<uint32_t>;
+
+// The pixels of a sprite in main memory, reached only through view() and edit(), which hand
+// out every pixel of the size or none.
+class SpritePixels {
+  public:
+    // Takes the pixels of a picture of that size; holds none when their count differs.
+    void assign(std::vector<uint32_t> words, int width, int height) {
+        if (width <= 0 || height <= 0 || words.size() != static_cast<size_t>(width) * height) {
+            std::vector<uint32_t>().swap(words_);
+            width_ = height_ = 0;
+            return;
+        }
+        words_ = std::move(words);
+        width_ = width;
+        height_ = height;
+    }
+    // The pixels to read; zero size when none are held.
+    PixelView view() const {
+        if (words_.empty()) return {};
+        return {words_.data(), width_, height_};
+    }
+    // The pixels to change in place; zero size when none are held.
+    PixelEdit edit() {
+        if (words_.empty()) return {};
+        return {words_.data(), width_, height_};
+    }
+    // Bytes the pixels take.
+    size_t bytes() const { return words_.size() * sizeof(uint32_t); }
+
+  private:
+    std::vector<uint32_t> words_;
+    int width_ = 0, height_ = 0;
+};
+
 // One sprite: its pixels in main memory, which keying, 2D drawing, saving and the software
 // compositor work on, plus a texture when an SDL renderer draws the screen. Lives until
 // replaced, freed or the screen closes.
@@ -48,12 +93,10 @@ struct SpriteRecord {
     int texture_width = 0, texture_height = 0;
     SDL_Rect clip{0, 0, 0, 0};
     int display_width = 0, display_height = 0;
-    std::vector<uint32_t> pixels; // colour words, row-major, top row first
-    uint64_t serial = 0;          // names this sprite in drawing targets
-    uint64_t stamp = 0;           // changes whenever the pixels change
+    SpritePixels pixels; // colour words, row-major, top row first
+    uint64_t serial = 0; // names this sprite in drawing targets
+    uint64_t stamp = 0;  // changes whenever the pixels change
     ScaledCopy scaled;
-    std::vector<uint8_t> parked; // the pixels packed while the sprite is parked, else empty
-    size_t parked_words = 0;     // how many pixels the packed bytes unpack to
 };
 
 // One sprite drawn onto the software compositor's frame, with everything that decides its
@@ -202,9 +245,6 @@ SpriteRecord* find_sprite_by_serial(uint64_t serial);
 // Takes note of new pixels: copies them into the texture or renews the stamp; false when the
 // renderer refuses them.
 bool upload_sprite(SpriteRecord& sprite);
-// Unpacks a parked sprite's pixels (see park_undrawn_sprites); call before reading them. False,
-// with the sprite still parked, when memory runs out.
-bool unpark_sprite(SpriteRecord& sprite);
 // Call before a sprite's pixels change or it is freed: a frame still to be composed from it is
 // composed first.
 void sprite_changing(const SpriteRecord& sprite);

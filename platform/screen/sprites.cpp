@@ -31,9 +31,10 @@ bool valid_size(int width, int height) {
 }
 
 // Alpha 0 where the colour equals the key exactly, 255 elsewhere; replaces any alpha there was.
-void key_pixels(std::vector<uint32_t>& pixels, uint32_t key) {
+void key_pixels(uint32_t* pixels, size_t count, uint32_t key) {
     key &= rgb_mask;
-    for (uint32_t& p : pixels) p = (p & rgb_mask) == key ? (p & rgb_mask) : (p | alpha_mask);
+    for (uint32_t* p = pixels; p != pixels + count; ++p)
+        *p = (*p & rgb_mask) == key ? (*p & rgb_mask) : (*p | alpha_mask);
 }
 
 // Puts the sprite under the number (made by the caller before freeing the old one so that a
@@ -53,7 +54,7 @@ int store_sprite(int requested, int number, int width, int height, std::vector<u
     sprite->clip = SDL_Rect{0, 0, width, height};
     sprite->display_width = width;
     sprite->display_height = height;
-    sprite->pixels = std::move(pixels);
+    sprite->pixels.assign(std::move(pixels), width, height);
     sprite->serial = s.next_sprite_serial++;
     if (!upload_sprite(*sprite)) {
         if (sprite->texture) SDL_DestroyTexture(sprite->texture);
@@ -79,7 +80,8 @@ int prepare_slot(int slot) {
 void draw(int slot, int x, int y, bool blended, int intensity) {
     ScreenRecord& screen = screen_state().screen;
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !screen.open || !unpark_sprite(*s)) return;
+    // A sprite without pixels draws nothing on either path, whatever its texture holds.
+    if (!s || !screen.open || s->pixels.view().empty()) return;
     int dw = s->display_width, dh = s->display_height;
     if (dw <= 0 || dh <= 0 || s->clip.w <= 0 || s->clip.h <= 0) return;
     if (x >= screen.width || y >= screen.height || x <= -dw || y <= -dh) return;
@@ -109,13 +111,15 @@ bool upload_sprite(SpriteRecord& sprite) {
     if (!sprite.texture) return true;
     // The texture keeps the renderer's native word order (alpha, red, green, blue), which the
     // software renderer blits fastest; the pixels in memory keep red in the low byte.
+    const PixelView pixels = sprite.pixels.view();
+    if (pixels.empty()) return false;
     std::vector<uint32_t> words;
     try {
-        words.resize(sprite.pixels.size());
+        words.resize(pixels.count());
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::transform(sprite.pixels.begin(), sprite.pixels.end(), words.begin(), [](uint32_t p) {
+    std::transform(pixels.data, pixels.data + pixels.count(), words.begin(), [](uint32_t p) {
         return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     });
     return SDL_UpdateTexture(sprite.texture, nullptr, words.data(), sprite.texture_width * 4) == 0;
@@ -154,7 +158,7 @@ void free_sprite(int slot) {
     if (!s) return;
     sprite_changing(*s);
     if (s->texture) SDL_DestroyTexture(s->texture);
-    const bool large = s->pixels.size() * sizeof(uint32_t) >= large_picture_bytes;
+    const bool large = s->pixels.bytes() >= large_picture_bytes;
     table().erase(slot);
     // A large picture freed amid the heap would stay resident until the heap's top is freed.
     if (large) malloc_trim(0);
@@ -170,7 +174,8 @@ int create_sprite(int slot, int width, int height, int mode) {
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    if (!(mode & sprite_mode_alpha)) key_pixels(pixels, screen_state().default_key);
+    if (!(mode & sprite_mode_alpha))
+        key_pixels(pixels.data(), pixels.size(), screen_state().default_key);
     return store_sprite(slot, number, width, height, std::move(pixels));
 }
 
@@ -183,7 +188,8 @@ int load_sprite(int slot, const void* bytes, size_t size, int mode) {
     if (!valid_size(picture.width, picture.height) ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
         return 0;
-    if (!(mode & sprite_mode_alpha)) key_pixels(picture.pixels, screen_state().default_key);
+    if (!(mode & sprite_mode_alpha))
+        key_pixels(picture.pixels.data(), picture.pixels.size(), screen_state().default_key);
     return store_sprite(slot, number, picture.width, picture.height, std::move(picture.pixels));
 }
 
@@ -221,8 +227,9 @@ int grab_screen_to_sprite(int slot, int x, int y, int width, int height) {
 // Writes the sprite's texture pixels as an 8-bit RGBA PNG file.
 int save_sprite_png(int slot, const std::string& path) {
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s)) return 0;
-    return write_png_file(path, s->texture_width, s->texture_height, s->pixels.data()) ? 1 : 0;
+    const PixelView pixels = s ? s->pixels.view() : PixelView{};
+    if (pixels.empty()) return 0;
+    return write_png_file(path, pixels.width, pixels.height, pixels.data) ? 1 : 0;
 }
 
 // Replaces the pixels by the picture scaled down as a blended draw at that size scales it, so the
@@ -231,9 +238,10 @@ int keep_sprite_at(int slot, int width, int height) {
     SpriteRecord* s = find_sprite(slot);
     if (!s || width <= 0 || height <= 0) return 0;
     if (s->texture_width == width && s->texture_height == height) return 1;
-    if (!unpark_sprite(*s)) return 0;
-    if (width > s->texture_width || height > s->texture_height || s->clip.x != 0 ||
-        s->clip.y != 0 || s->clip.w != s->texture_width || s->clip.h != s->texture_height)
+    const PixelView pixels = s->pixels.view();
+    if (pixels.empty() || width > s->texture_width || height > s->texture_height ||
+        s->clip.x != 0 || s->clip.y != 0 || s->clip.w != s->texture_width ||
+        s->clip.h != s->texture_height)
         return 0;
     std::vector<uint32_t> scaled;
     try {
@@ -242,7 +250,7 @@ int keep_sprite_at(int slot, int width, int height) {
         return 0;
     }
     ScreenRecord& screen = screen_state().screen;
-    scale_picture(s->pixels.data(), s->texture_width, s->clip, width, height, screen.bilinear,
+    scale_picture(pixels.data, pixels.width, s->clip, width, height, screen.bilinear,
                   SDL_Rect{0, 0, width, height}, scaled.data(), width, true);
     SDL_Texture* texture = nullptr;
     if (s->texture) {
@@ -258,7 +266,7 @@ int keep_sprite_at(int slot, int width, int height) {
     s->clip = SDL_Rect{0, 0, width, height};
     s->display_width = width;
     s->display_height = height;
-    s->pixels = std::move(scaled);
+    s->pixels.assign(std::move(scaled), width, height);
     s->scaled = ScaledCopy{};
     return upload_sprite(*s) ? 1 : 0;
 }
@@ -286,6 +294,14 @@ void zoom_sprite(int slot, int width, int height) {
     s->display_height = height == -1 ? s->texture_height : std::max(height, 0);
 }
 
+std::vector<uint32_t> sprite_pixels(int slot, int* width, int* height) {
+    const SpriteRecord* s = find_sprite(slot);
+    const PixelView pixels = s ? s->pixels.view() : PixelView{};
+    if (width) *width = pixels.width;
+    if (height) *height = pixels.height;
+    return std::vector<uint32_t>(pixels.data, pixels.data + pixels.count());
+}
+
 int sprite_width(int slot) {
     SpriteRecord* s = find_sprite(slot);
     return s ? s->display_width : 0;
@@ -303,9 +319,10 @@ void set_sprite_colour_key(int slot, uint32_t colour) {
         return;
     }
     SpriteRecord* s = find_sprite(slot);
-    if (!s || !unpark_sprite(*s)) return;
+    if (!s) return;
     sprite_changing(*s);
-    key_pixels(s->pixels, colour);
+    const PixelEdit pixels = s->pixels.edit();
+    key_pixels(pixels.data, pixels.count(), colour);
     upload_sprite(*s);
 }
 

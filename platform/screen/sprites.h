@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Creation modes (a bit set).
 inline constexpr int sprite_mode_keyed = 0;      // alpha derived from the default colour key
@@ -37,13 +38,13 @@ void zoom_sprite(int slot, int width, int height);   // displayed size; -1 = the
 int keep_sprite_at(int slot, int width, int height); // 1 once only that size is kept; 0 unchanged
 // Scales the picture down for good (only an unclipped sprite, never up): drawn at that size it
 // shows the same pixels as before, with only the drawn size in memory.
+std::vector<uint32_t> sprite_pixels(int slot, int* width = nullptr, int* height = nullptr);
+// A copy of the sprite's pixels at its texture size, row-major, width words a row (colour words
+// as below); empty, with width and height 0, for an empty slot.
 int sprite_width(int slot);                            // displayed width; 0 for an empty slot
 int sprite_height(int slot);                           // displayed height; 0 for an empty slot
 void set_sprite_colour_key(int slot, uint32_t colour); // re-keys the sprite; -1 sets the default
 void set_sprite_filtering(int bilinear); // 0 point sampling, 1 bilinear, until the next opening
-// Packs the pixels of every sprite the frame on screen does not draw, to be unpacked exactly when
-// next drawn, drawn into or saved; for a screen that stands still. Nothing under an SDL renderer.
-void park_undrawn_sprites();
 
 // --- Drawing onto the screen -----------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 
 #include "game/config/diagnostic_log.h"
 #include "game/content/languages.h"
+#include "game/content/screen_pictures.h"
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/screen/screen.h"
@@ -89,9 +91,10 @@ TEST_F(AssetsTest, LoadsEverySlotInTableOrder) {
         EXPECT_EQ(sprite_width(s.sprite), s.w) << "sprite " << s.sprite;
         EXPECT_EQ(sprite_height(s.sprite), s.h) << "sprite " << s.sprite;
     }
-    EXPECT_EQ(image_width(51), 20);
-    EXPECT_EQ(image_width(53), 20);
-    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+    EXPECT_EQ(image_width(left_arrow_image), 20);
+    EXPECT_EQ(image_width(right_arrow_image), 20);
+    EXPECT_EQ(image_width(decoded_image) + image_width(fitted_image), 0)
+        << "the fitting images are released";
     EXPECT_EQ(sound_status(0), sound_stopped);
     EXPECT_TRUE(play_sound(0, 1)) << "sound 0 holds the music";
     release_sound();
@@ -105,7 +108,7 @@ TEST_F(AssetsTest, FittedBackgroundLeavesBlackBands) {
     write_data_pack(members);
     open_screen(300, 300);
     load_pictures();
-    ASSERT_TRUE(save_sprite_png(0, temp.path + "background.png"));
+    ASSERT_TRUE(save_sprite_png(background_sprite, temp.path + "background.png"));
     std::string bytes = read_file(temp.path + "background.png");
     Picture shot;
     ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), shot));
@@ -147,7 +150,8 @@ TEST_F(AssetsTest, ScreenSizedPicturesAreTakenPixelForPixel) {
             if ((shot.pixels[i] & 0xFFFFFF) != (pattern[i] & 0xFFFFFF)) ++differing;
         EXPECT_EQ(differing, 0u);
     }
-    EXPECT_EQ(image_width(0) + image_width(1), 0) << "the fitting images are released";
+    EXPECT_EQ(image_width(decoded_image) + image_width(fitted_image), 0)
+        << "the fitting images are released";
 }
 
 TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
@@ -157,39 +161,73 @@ TEST_F(AssetsTest, UndecodableSpritePictureLeavesItsSlotEmpty) {
     write_data_pack(members);
     open_screen(320, 240);
     load_pictures();
-    EXPECT_EQ(sprite_width(3), 0);
-    EXPECT_EQ(image_width(51), 0);
-    EXPECT_EQ(sprite_width(36), 320) << "loading went on to the last picture";
+    EXPECT_EQ(sprite_width(card_back_sprite), 0);
+    EXPECT_EQ(image_width(left_arrow_image), 0);
+    EXPECT_EQ(sprite_width(splash_sprite), 320) << "loading went on to the last picture";
 }
 
 // The well-done pictures are freed between showings and decoded again from their packed bytes
-// when the screen shows; one that did not decode at start-up stays empty.
+// when the screen is entered; one that did not decode at start-up stays empty.
 TEST_F(AssetsTest, WellDonePicturesComeBackAsLoaded) {
     std::vector<PackMember> members = whole_pack();
     replace_member(members, "well done.png", png(24, 12, 0x80123456));
     write_data_pack(members);
     open_screen(320, 240);
     load_pictures();
-    ASSERT_TRUE(save_sprite_png(32, temp.path + "loaded.png"));
+    ASSERT_TRUE(save_sprite_png(well_done_sprite, temp.path + "loaded.png"));
 
-    keep_well_done_pictures(false);
-    EXPECT_EQ(sprite_width(32) + sprite_width(33), 0) << "their pixels are freed";
-    keep_well_done_pictures(true);
-    EXPECT_EQ(sprite_width(32), 24);
-    EXPECT_EQ(sprite_height(32), 12);
-    EXPECT_EQ(sprite_width(33), 20);
-    ASSERT_TRUE(save_sprite_png(32, temp.path + "again.png"));
+    show_screen_pictures(GameState::MainMenu);
+    EXPECT_EQ(sprite_width(well_done_sprite) + sprite_width(well_done_shadow_sprite), 0)
+        << "their pixels are freed";
+    show_screen_pictures(GameState::WellDone);
+    EXPECT_EQ(sprite_width(well_done_sprite), 24);
+    EXPECT_EQ(sprite_height(well_done_sprite), 12);
+    EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
+    ASSERT_TRUE(save_sprite_png(well_done_sprite, temp.path + "again.png"));
     EXPECT_EQ(read_file(temp.path + "again.png"), read_file(temp.path + "loaded.png"))
         << "the same pixels, alpha kept";
 
     replace_member(members, "well done.png", std::vector<uint8_t>(100, 0x5A));
     write_data_pack(members);
     load_pictures();
-    EXPECT_EQ(sprite_width(32), 0);
-    keep_well_done_pictures(false);
-    keep_well_done_pictures(true);
-    EXPECT_EQ(sprite_width(32), 0) << "an undecodable picture stays empty";
-    EXPECT_EQ(sprite_width(33), 20);
+    EXPECT_EQ(sprite_width(well_done_sprite), 0);
+    show_screen_pictures(GameState::MainMenu);
+    show_screen_pictures(GameState::WellDone);
+    EXPECT_EQ(sprite_width(well_done_sprite), 0) << "an undecodable picture stays empty";
+    EXPECT_EQ(sprite_width(well_done_shadow_sprite), 20);
+}
+
+// Each one-screen picture is held while its screen shows (the title also through the splash
+// that leads into it) and freed once it is left; the splash and title do not come back. A
+// screen's picture read or drawn after it was left gives nothing.
+TEST_F(AssetsTest, OneScreenPicturesLiveWhileTheirScreenShows) {
+    write_data_pack(whole_pack());
+    open_screen(320, 240);
+    load_pictures();
+    const struct {
+        GameState state;
+        bool splash, title, well_done;
+    } steps[] = {
+        {GameState::Splash, true, true, false},     {GameState::Title, false, true, false},
+        {GameState::MainMenu, false, false, false}, {GameState::WellDone, false, false, true},
+        {GameState::Playing, false, false, false},  {GameState::Splash, false, false, false},
+        {GameState::WellDone, false, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(int(step.state));
+        show_screen_pictures(step.state);
+        EXPECT_EQ(sprite_width(splash_sprite) != 0, step.splash);
+        EXPECT_EQ(sprite_width(title_sprite) != 0, step.title);
+        EXPECT_EQ(sprite_width(well_done_sprite) != 0, step.well_done);
+        EXPECT_EQ(sprite_width(well_done_shadow_sprite) != 0, step.well_done);
+        // A picture of a screen left reads as nothing at all, never as freed memory.
+        int width = -1, height = -1;
+        const std::vector<uint32_t> pixels = sprite_pixels(well_done_sprite, &width, &height);
+        EXPECT_EQ(pixels.empty(), !step.well_done);
+        EXPECT_EQ(pixels.size(), size_t(width) * size_t(height));
+        draw_sprite_blended(well_done_sprite, 0, 0);
+        flip_buffers();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/content/assets.h"
+#include "game/content/sprite_slots.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
 #include "temp_folder.h"
@@ -32,15 +33,15 @@ TEST(FitToScreen, SizesAndPlacesThePicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " on " +
                      std::to_string(c.sw) + "x" + std::to_string(c.sh));
-        ASSERT_TRUE(create_image(0, c.pw, c.ph, 32, 0xFF336699));
+        ASSERT_TRUE(create_image(decoded_image, c.pw, c.ph, 32, 0xFF336699));
         FitPlacement placement{-1, -1};
         ASSERT_TRUE(fit_to_screen(c.sw, c.sh, placement));
-        EXPECT_EQ(image_width(1), c.fitted_w);
-        EXPECT_EQ(image_height(1), c.fitted_h);
+        EXPECT_EQ(image_width(fitted_image), c.fitted_w);
+        EXPECT_EQ(image_height(fitted_image), c.fitted_h);
         EXPECT_EQ(placement.x, c.x);
         EXPECT_EQ(placement.y, c.y);
-        free_image(0);
-        free_image(1);
+        free_image(decoded_image);
+        free_image(fitted_image);
     }
 }
 
@@ -53,31 +54,31 @@ TEST(FitToScreen, CutsTheMiddleOutOfAWideResizedPicture) {
     TempFolder temp;
     ASSERT_TRUE(write_png_file(temp.path + "wide.png", 1000, 100, pixels.data()));
     std::string png = read_file(temp.path + "wide.png");
-    ASSERT_TRUE(load_image(0, png.data(), png.size()));
+    ASSERT_TRUE(load_image(decoded_image, png.data(), png.size()));
 
     FitPlacement placement{-1, -1};
     ASSERT_TRUE(fit_to_screen(1280, 720, placement));
     EXPECT_EQ(placement.x, 0);
     EXPECT_EQ(placement.y, 0);
-    const Picture* fitted = image_from_handle(image_handle(1));
+    const Picture* fitted = image_from_handle(image_handle(fitted_image));
     ASSERT_NE(fitted, nullptr);
     ASSERT_EQ(fitted->width, 1280);
     ASSERT_EQ(fitted->height, 720);
     EXPECT_EQ(fitted->pixels[360 * 1280 + 600] & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(fitted->pixels[360 * 1280 + 680] & 0xFFFFFF, 0xFF0000u);
-    free_image(0);
-    free_image(1);
+    free_image(decoded_image);
+    free_image(fitted_image);
 }
 
 TEST(FitToScreen, RefusesPicturesTooSmallToFit) {
     const std::pair<int, int> sizes[] = {{99, 1080}, {1920, 99}, {1, 1}};
     for (const auto& [w, h] : sizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ASSERT_TRUE(create_image(0, w, h, 32, 0xFF000000));
+        ASSERT_TRUE(create_image(decoded_image, w, h, 32, 0xFF000000));
         FitPlacement placement{};
         EXPECT_EQ(fit_to_screen(1280, 720, placement), 0);
-        EXPECT_EQ(image_width(1), 0);
-        free_image(0);
+        EXPECT_EQ(image_width(fitted_image), 0);
+        free_image(decoded_image);
     }
     FitPlacement placement{};
     EXPECT_EQ(fit_to_screen(1280, 720, placement), 0) << "no picture in image 0";

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/program_state.h"
 #include "platform/image/image.h"
 #include "platform/image/picture.h"
@@ -48,9 +49,9 @@ class TextSpritesTest : public ::testing::Test {
         screen_height = 720;
         ASSERT_TRUE(open_window(0, 0, 0, 1280, 720, "Quillora test", window_flags_windowed));
         ASSERT_TRUE(open_window_screen(window_handle(0), 0, 0, 1280, 720, 0, 0, 0, flip_vsync));
-        ASSERT_TRUE(create_sprite(30, 640, 640, sprite_mode_alpha));
-        ASSERT_TRUE(create_image(51, 16, 16, 32, 0xFF0000FF));
-        ASSERT_TRUE(create_image(53, 16, 16, 32, 0xFFFF0000));
+        ASSERT_TRUE(create_sprite(dialog_box_sprite, 640, 640, sprite_mode_alpha));
+        ASSERT_TRUE(create_image(left_arrow_image, 16, 16, 32, 0xFF0000FF));
+        ASSERT_TRUE(create_image(right_arrow_image, 16, 16, 32, 0xFFFF0000));
 
         clear_map(text_map);
         const std::pair<const char*, const char*> texts[] = {
@@ -86,8 +87,8 @@ class TextSpritesTest : public ::testing::Test {
         close_screen();
         close_window(0);
         release_sprites();
-        free_image(51);
-        free_image(53);
+        free_image(left_arrow_image);
+        free_image(right_arrow_image);
     }
 };
 
@@ -121,9 +122,9 @@ TEST_F(TextSpritesTest, FillsTheLayoutTableFromTheBoxAndTheMeasuredTexts) {
         EXPECT_EQ(sprite_height(m.sprite), m.sprite == 45 ? 40 : 80);
     }
 
-    EXPECT_EQ(sprite_width(49), 540) << "questions are not clipped";
-    int yes = sprite_width(47), no = sprite_width(48), ok = sprite_width(45),
-        cancel = sprite_width(46);
+    EXPECT_EQ(sprite_width(quit_question_sprite), 540) << "questions are not clipped";
+    int yes = sprite_width(yes_sprite), no = sprite_width(no_sprite), ok = sprite_width(ok_sprite),
+        cancel = sprite_width(cancel_sprite);
     EXPECT_EQ((std::vector<int>{layout_table[LayoutYes].x, layout_table[LayoutYes].y,
                                 layout_table[LayoutYes].width}),
               (std::vector<int>{390, 340, yes}));
@@ -143,10 +144,10 @@ TEST_F(TextSpritesTest, LongTextIsCutAtThePictureAndEmptyTextHasNoWidth) {
     map_element(text_map, "tMenuQUIT") = "A MENU ENTRY FAR TOO LONG FOR ITS PICTURE";
     map_element(text_map, "tMenuCREDITS") = "";
     build_text_sprites(false);
-    EXPECT_EQ(sprite_width(42), 500);
+    EXPECT_EQ(sprite_width(quit_sprite), 500);
     EXPECT_EQ(layout_table[LayoutQuit].width, 500);
     EXPECT_EQ(layout_table[LayoutQuit].x, 390);
-    EXPECT_EQ(sprite_width(41), 0);
+    EXPECT_EQ(sprite_width(credits_sprite), 0);
     EXPECT_EQ(layout_table[LayoutCredits].width, 0);
     EXPECT_EQ(layout_table[LayoutCredits].x, 640);
 }
@@ -164,21 +165,21 @@ TEST_F(TextSpritesTest, ListsShowOneRowOfTheCurrentChoice) {
         clip_list_row(l.sprite, l.rows);
         EXPECT_EQ(sprite_height(l.sprite), 0);
     }
-    EXPECT_EQ(sprite_width(43), 530);
-    EXPECT_EQ(sprite_height(44), 320);
+    EXPECT_EQ(sprite_width(credits_block_sprite), 530);
+    EXPECT_EQ(sprite_height(settings_block_sprite), 320);
 
     // Without languages the language list is empty and shows nothing.
     language_list.clear();
     build_text_sprites(true);
-    EXPECT_EQ(sprite_width(57), 0);
+    EXPECT_EQ(sprite_width(language_list_sprite), 0);
 }
 
 TEST_F(TextSpritesTest, DarkLayerIsOpaqueBlackOverTheWholeScreen) {
     build_text_sprites(true);
-    ASSERT_EQ(sprite_width(29), 1280);
-    ASSERT_EQ(sprite_height(29), 720);
+    ASSERT_EQ(sprite_width(dark_layer_sprite), 1280);
+    ASSERT_EQ(sprite_height(dark_layer_sprite), 720);
     TempFolder temp;
-    ASSERT_TRUE(save_sprite_png(29, temp.path + "dark.png"));
+    ASSERT_TRUE(save_sprite_png(dark_layer_sprite, temp.path + "dark.png"));
     std::string bytes = read_file(temp.path + "dark.png");
     Picture dark;
     ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), dark));
@@ -189,7 +190,7 @@ TEST_F(TextSpritesTest, DarkLayerIsOpaqueBlackOverTheWholeScreen) {
 TEST_F(TextSpritesTest, TextPictureShowsTheTextOnTheBackgroundColour) {
     build_text_sprites(false);
     TempFolder temp;
-    ASSERT_TRUE(save_sprite_png(37, temp.path + "start.png"));
+    ASSERT_TRUE(save_sprite_png(start_sprite, temp.path + "start.png"));
     std::string bytes = read_file(temp.path + "start.png");
     Picture start;
     ASSERT_TRUE(decode_picture(bytes.data(), bytes.size(), start));
@@ -204,14 +205,19 @@ TEST_F(TextSpritesTest, TextPictureShowsTheTextOnTheBackgroundColour) {
 
 TEST_F(TextSpritesTest, LanguageChangeRebuildsOnlyTheLanguageDependentSprites) {
     build_text_sprites(true);
-    for (int slot : {29, 57, 58, 59, 60}) free_sprite(slot);
+    for (int slot : {dark_layer_sprite, language_list_sprite, resolution_list_sprite,
+                     resolution_list_inactive_sprite, display_list_sprite})
+        free_sprite(slot);
     int start = layout_table[LayoutStart].width;
     map_element(text_map, "tMenuSTART") = std::string(1, 'S');
     build_text_sprites(false);
     EXPECT_LT(layout_table[LayoutStart].width, start);
-    EXPECT_EQ(sprite_width(37), layout_table[LayoutStart].width);
-    EXPECT_EQ(sprite_width(60), 280) << "the display-mode list holds language texts";
-    for (int slot : {29, 57, 58, 59}) EXPECT_EQ(sprite_width(slot), 0) << "sprite " << slot;
+    EXPECT_EQ(sprite_width(start_sprite), layout_table[LayoutStart].width);
+    EXPECT_EQ(sprite_width(display_list_sprite), 280)
+        << "the display-mode list holds language texts";
+    for (int slot : {dark_layer_sprite, language_list_sprite, resolution_list_sprite,
+                     resolution_list_inactive_sprite})
+        EXPECT_EQ(sprite_width(slot), 0) << "sprite " << slot;
 }
 
 // The ink keeps two rows clear of each edge: the edge row itself and one for anti-aliasing.
@@ -281,7 +287,9 @@ TEST_F(TextSpritesTest, EveryLanguageDrawsEveryTextWhole) {
         ASSERT_TRUE(load_language(pack, language.code));
         current_language = language.code;
         build_text_sprites(true);
-        for (int slot : {37, 38, 39, 40, 41, 42, 45, 46, 47, 48, 49, 50}) {
+        for (int slot : {start_sprite, continue_sprite, continue_inactive_sprite, settings_sprite,
+                         credits_sprite, quit_sprite, ok_sprite, cancel_sprite, yes_sprite,
+                         no_sprite, quit_question_sprite, start_question_sprite}) {
             SCOPED_TRACE(slot);
             std::vector<bool> rows = ink_rows_of(slot, sprite_width(slot));
             ASSERT_FALSE(rows.empty());
@@ -289,7 +297,7 @@ TEST_F(TextSpritesTest, EveryLanguageDrawsEveryTextWhole) {
             EXPECT_FALSE(rows.front()) << "ink on the top row";
             EXPECT_FALSE(rows.back()) << "ink on the bottom row";
         }
-        for (int slot : {57, 58, 60}) {
+        for (int slot : {language_list_sprite, resolution_list_sprite, display_list_sprite}) {
             SCOPED_TRACE(slot);
             std::vector<bool> rows = ink_rows_of(slot, list_width);
             for (size_t top = 0; top < rows.size(); top += list_row_height) {
@@ -311,21 +319,21 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
         const char *accented, *plain;
         int slot, width, height, font;
     } cases[] = {
-        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", "UJ JATEK", 37, 500, 80, font_menu},
-        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", "KESZITOK", 41, 500, 80, font_menu},
-        {"M\xC3\x89GSE", "MEGSE", 46, 300, 40, font_button},
+        {"\xC3\x9AJ J\xC3\x81T\xC3\x89K", "UJ JATEK", start_sprite, 500, 80, font_menu},
+        {"K\xC3\x89SZ\xC3\x8DT\xC5\x90K", "KESZITOK", credits_sprite, 500, 80, font_menu},
+        {"M\xC3\x89GSE", "MEGSE", cancel_sprite, 300, 40, font_button},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
         // The height of the accents in the font itself.
         double accent_top = 0, plain_top = 0, unused = 0;
-        ASSERT_TRUE(create_image(2, 1, 1, 32, text_background));
-        ASSERT_TRUE(begin_vector_drawing(image_vector_target(2, 1)));
+        ASSERT_TRUE(create_image(text_image, 1, 1, 32, text_background));
+        ASSERT_TRUE(begin_vector_drawing(image_vector_target(text_image, 1)));
         set_vector_font(font_handle(c.font));
         ASSERT_TRUE(vector_text_ink(c.accented, 0, accent_top, unused));
         ASSERT_TRUE(vector_text_ink(c.plain, 0, plain_top, unused));
         end_vector_drawing();
-        free_image(2);
+        free_image(text_image);
         int accent_height = int(std::lround(plain_top - accent_top));
         ASSERT_GE(accent_height, 4);
 
@@ -350,19 +358,19 @@ TEST_F(TextSpritesTest, HungarianCapitalsKeepTheirAccents) {
 TEST_F(TextSpritesTest, LineTooTallForItsPictureIsDrawnSmaller) {
     const std::string tall = "\xC3\x85\xC3\x89gjp\xC3\x87Q";
     map_element(text_map, "tKey") = tall;
-    int full = make_text_sprite(37, "tKey", 500, 80, font_menu, text_normal);
+    int full = make_text_sprite(start_sprite, "tKey", 500, 80, font_menu, text_normal);
     ASSERT_GT(full, 0);
-    int small = make_text_sprite(45, "tKey", 300, 40, font_menu, text_normal);
+    int small = make_text_sprite(ok_sprite, "tKey", 300, 40, font_menu, text_normal);
     EXPECT_GT(small, 0);
     EXPECT_LT(small, full * 3 / 4) << "the line is measured at its smaller size";
-    EXPECT_EQ(sprite_width(45), small);
-    std::vector<bool> rows = ink_rows_of(45, sprite_width(45));
+    EXPECT_EQ(sprite_width(ok_sprite), small);
+    std::vector<bool> rows = ink_rows_of(ok_sprite, sprite_width(ok_sprite));
     ASSERT_EQ(rows.size(), 40u);
     EXPECT_NE(first_ink(rows), -1);
     EXPECT_FALSE(rows.front());
     EXPECT_FALSE(rows.back());
     // The fonts themselves are left as they were.
-    EXPECT_EQ(make_text_sprite(37, "tKey", 500, 80, font_menu, text_normal), full);
+    EXPECT_EQ(make_text_sprite(start_sprite, "tKey", 500, 80, font_menu, text_normal), full);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "game/config/screenshot.h"
 #include "game/content/display.h"
+#include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
 #include "game/flow/board.h"
 #include "game/flow/frame_needs.h"
@@ -94,9 +95,9 @@ class MainLoop : public ::testing::Test {
         fill_board();
         ASSERT_TRUE(open_display());
         show_game_window();
-        fill_sprite(0, 320, 240, 0x000000FFu);
-        fill_sprite(35, 320, 240, 0x0000FF00u);
-        fill_sprite(36, 320, 240, 0x00FF0000u);
+        fill_sprite(background_sprite, 320, 240, 0x000000FFu);
+        fill_sprite(title_sprite, 320, 240, 0x0000FF00u);
+        fill_sprite(splash_sprite, 320, 240, 0x00FF0000u);
         window = game_sdl_window();
         ASSERT_NE(window, nullptr);
         window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -527,7 +528,7 @@ TEST_F(MainLoop, ScreenIsNotStillWhileSomethingCountsOrMoves) {
     game_state = GameState::MainMenu;
     frames(3);
     ASSERT_TRUE(screen_is_still());
-    fill_sprite(0, 320, 240, 0x00FFFFFFu);
+    fill_sprite(background_sprite, 320, 240, 0x00FFFFFFu);
     run_frame();
     EXPECT_FALSE(screen_is_still()) << "a changed background drawn but not yet shown";
     run_frame();
@@ -618,7 +619,7 @@ TEST_F(MainLoop, RegisteredTimersEndStillWaits) {
 TEST_F(MainLoop, FullScreenPointerMotionWakesAStillScreenAndThePointerFollows) {
     close_display();
     open(DisplayMode::Fullscreen);
-    fill_sprite(1, 8, 8, 0xFF00FFFFu);
+    fill_sprite(pointer_sprite, 8, 8, 0xFF00FFFFu);
     game_state = GameState::MainMenu;
     frames(3);
     ASSERT_TRUE(screen_is_still());

@@ -29,6 +29,8 @@
 #include "game/content/card_names.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/settings_rows.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/access_settings.h"
 #include "game/flow/board.h"
@@ -37,20 +39,17 @@
 #include "game/flow/edge_sound.h"
 #include "game/flow/focus_ring.h"
 #include "game/flow/main_loop.h"
-#include "game/flow/spoken_feedback.h"
 #include "game/flow/settings_screen.h"
-#include "game/content/settings_rows.h"
+#include "game/flow/spoken_feedback.h"
+#include "game/program_state.h"
 #include "platform/speech/speech.h"
 #include "platform/sound/sound.h"
-#include "game/program_state.h"
 #include "platform/input/input.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/sprites.h"
 #include "screens_fixture.h"
 
 namespace {
-
-constexpr int grab_slot = 4;
 
 SDL_Window* game_sdl_window() {
     for (uint32_t id = 1; id < 256; ++id)
@@ -191,11 +190,11 @@ class AccessMode : public ::testing::Test {
 
 // The whole frame drawn so far, as PNG bytes.
 std::string frame_bytes() {
-    if (!grab_screen_to_sprite(grab_slot, 0, 0, screen_width, screen_height)) return "";
+    if (!grab_screen_to_sprite(screenshot_sprite, 0, 0, screen_width, screen_height)) return "";
     const std::filesystem::path png = std::filesystem::temp_directory_path() /
                                       ("access-frame-" + std::to_string(getpid()) + ".png");
-    save_sprite_png(grab_slot, png.string());
-    free_sprite(grab_slot);
+    save_sprite_png(screenshot_sprite, png.string());
+    free_sprite(screenshot_sprite);
     std::ifstream in(png, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(png);

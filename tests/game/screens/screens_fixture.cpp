@@ -11,6 +11,7 @@
 #include "game/content/assets.h"
 #include "game/content/display.h"
 #include "game/content/languages.h"
+#include "game/content/sprite_slots.h"
 #include "game/content/text_sprites.h"
 #include "game/flow/board.h"
 #include "game/flow/settings_screen.h"
@@ -23,7 +24,6 @@ namespace {
 
 std::filesystem::path temp_folder;
 std::filesystem::path log_path;
-constexpr int grab_slot = 4;
 
 } // namespace
 
@@ -124,10 +124,10 @@ void reset_screens_state() {
 }
 
 std::vector<unsigned> frame_area(int x, int y, int width, int height) {
-    if (!grab_screen_to_sprite(grab_slot, x, y, width, height)) return {};
+    if (!grab_screen_to_sprite(screenshot_sprite, x, y, width, height)) return {};
     const std::filesystem::path png = temp_folder / "pixel.png";
-    save_sprite_png(grab_slot, png.string());
-    free_sprite(grab_slot);
+    save_sprite_png(screenshot_sprite, png.string());
+    free_sprite(screenshot_sprite);
     std::ifstream in(png, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Picture picture;

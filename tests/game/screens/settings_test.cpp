@@ -207,7 +207,7 @@ TEST_F(Settings, ClickSequencesAndTheirReopens) {
         const int expected_width =
             c.mode == DisplayMode::Windowed ? parse_resolution(c.resolution).first : screen_width;
         EXPECT_EQ(screen_width, expected_width);
-        EXPECT_GT(sprite_width(SpriteStart), 0) << "texts are there after the change";
+        EXPECT_GT(sprite_width(start_sprite), 0) << "texts are there after the change";
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(Settings, LanguageChangeRendersTheTextsInTheNewLanguage) {
     EXPECT_EQ(current_language, other);
     EXPECT_EQ(text("tMenuSTART"), other_start);
     // The START entry was measured again for the new text.
-    EXPECT_EQ(layout_table[LayoutStart].width, sprite_width(SpriteStart));
-    EXPECT_EQ(layout_table[LayoutStart].x, (screen_width - sprite_width(SpriteStart)) / 2);
+    EXPECT_EQ(layout_table[LayoutStart].width, sprite_width(start_sprite));
+    EXPECT_EQ(layout_table[LayoutStart].x, (screen_width - sprite_width(start_sprite)) / 2);
 }
 
 TEST_F(Settings, EscapeLikeCancelAndReopeningShowsTheCurrentValues) {

@@ -127,7 +127,7 @@ SDL_Window* WindowScreenTest::window() const {
 std::vector<uint32_t> WindowScreenTest::grab(int x, int y, int w, int h) {
     constexpr int grab_slot = 999;
     if (!grab_screen_to_sprite(grab_slot, x, y, w, h)) return {};
-    std::vector<uint32_t> pixels = find_sprite(grab_slot)->pixels;
+    std::vector<uint32_t> pixels = sprite_pixels(grab_slot);
     free_sprite(grab_slot);
     return pixels;
 }

@@ -7,7 +7,6 @@
 #include "platform/image/picture.h"
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -230,7 +229,7 @@ TEST_F(SpriteTest, SpriteAtMinusWidthDrawsNothingAndOneMoreShowsTheLastColumn) {
 TEST_F(SpriteTest, CreationKeysWithTheDefaultKeyUnlessModeEight) {
     auto alphas = [](int slot) {
         uint32_t all = 0, any = 0;
-        for (uint32_t p : find_sprite(slot)->pixels) {
+        for (uint32_t p : sprite_pixels(slot)) {
             all |= ~p & 0xFF000000u;
             any |= p & 0xFF000000u;
         }
@@ -254,20 +253,20 @@ TEST_F(SpriteTest, LoadingKeysAPngWithAlphaAndKeepsJpegOpaque) {
                                           colour(90, 90, 90, 0), colour(0, 0, 0, 255)};
     std::vector<uint8_t> png = png_bytes(2, 2, pixels);
     ASSERT_EQ(load_sprite(1, png.data(), png.size()), 1);
-    const std::vector<uint32_t>& keyed = find_sprite(1)->pixels;
+    const std::vector<uint32_t>& keyed = sprite_pixels(1);
     EXPECT_EQ(keyed[0] >> 24, 0u);
     EXPECT_EQ(keyed[1] >> 24, 255u);
     EXPECT_EQ(keyed[2] >> 24, 255u);
     EXPECT_EQ(keyed[3] >> 24, 0u);
     ASSERT_EQ(load_sprite(2, png.data(), png.size(), sprite_mode_alpha), 1);
-    EXPECT_EQ(find_sprite(2)->pixels, pixels);
+    EXPECT_EQ(sprite_pixels(2), pixels);
 
     std::vector<uint32_t> dark(64, colour(0, 0, 0));
     std::vector<uint8_t> jpeg = jpeg_bytes(8, 8, dark);
     ASSERT_EQ(load_sprite(3, jpeg.data(), jpeg.size(), sprite_mode_alpha), 1);
-    for (uint32_t p : find_sprite(3)->pixels) ASSERT_EQ(p >> 24, 255u);
+    for (uint32_t p : sprite_pixels(3)) ASSERT_EQ(p >> 24, 255u);
     ASSERT_EQ(load_sprite(3, jpeg.data(), jpeg.size()), 1);
-    for (uint32_t p : find_sprite(3)->pixels) ASSERT_EQ(p >> 24, 0u) << "black JPEG keyed away";
+    for (uint32_t p : sprite_pixels(3)) ASSERT_EQ(p >> 24, 0u) << "black JPEG keyed away";
 }
 
 TEST_F(SpriteTest, BadBytesLeaveTheSlotEmpty) {
@@ -337,7 +336,7 @@ TEST_F(SpriteTest, GrabFailsOutsideTheScreenAndKeepsTheSlot) {
     fill_screen(colour(7, 8, 9));
     ASSERT_EQ(grab_screen_to_sprite(4, 0, 0, width, height), 1);
     EXPECT_EQ(sprite_width(4), width);
-    EXPECT_EQ(find_sprite(4)->pixels.front(), colour(7, 8, 9));
+    EXPECT_EQ(sprite_pixels(4).front(), colour(7, 8, 9));
 }
 
 TEST_F(SpriteTest, SavedPngHoldsTheTexturePixelsWithAlpha) {
@@ -370,7 +369,7 @@ TEST_F(SpriteTest, DrawingIntoASpriteClipsAndKeepsAlpha) {
     draw_image(image_handle(7), 2, 2);       // covers (2,2)-(3,2)
     draw_image(image_handle(12345), 0, 0);   // no such image
     end_drawing();
-    const std::vector<uint32_t>& px = find_sprite(1)->pixels;
+    const std::vector<uint32_t>& px = sprite_pixels(1);
     EXPECT_EQ(px[0], colour(9, 8, 7, 0));
     EXPECT_EQ(px[1], colour(9, 8, 7, 0));
     EXPECT_EQ(px[2], 0u);
@@ -385,72 +384,58 @@ TEST_F(SpriteTest, DrawingIntoASpriteClipsAndKeepsAlpha) {
     EXPECT_EQ(begin_drawing(target), 0);
     draw_box(0, 0, 4, 3, colour(255, 255, 255));
     end_drawing();
-    EXPECT_EQ(find_sprite(1)->pixels[0], 0u);
+    EXPECT_EQ(sprite_pixels(1)[0], 0u);
 }
 
-// A sprite the still frame does not draw is parked and comes back pixel for pixel whatever
-// reads it next; its twin, drawn in the frame, stays unpacked and gives the expected result.
-struct ParkedUse {
-    const char* name;
-    std::function<std::vector<uint32_t>(int slot)> result;
-};
-
-TEST_F(SpriteTest, ParkedSpriteComesBackExactlyForEveryUse) {
-    if (screen_state().screen.renderer) GTEST_SKIP() << "only the software compositor parks";
-    TempFolder folder;
-    auto saved = [&](int slot) {
-        const std::string path = (folder.path() / "s.png").string();
-        Picture picture;
-        std::vector<uint8_t> bytes;
-        if (save_sprite_png(slot, path)) bytes = file_bytes(path);
-        if (!decode_picture(bytes.data(), bytes.size(), picture)) return std::vector<uint32_t>{};
-        return picture.pixels;
-    };
-    const ParkedUse uses[] = {
-        {"drawn blended",
-         [&](int slot) {
-             fill_screen(colour(9, 99, 199));
-             draw_sprite_blended(slot, 0, 0, 200);
-             return grab(0, 0, width, height);
+// Whatever holds no pixels (a slot never made, one freed, a sprite that lost them) answers every
+// reader with nothing: an empty copy of zero size, no draw, no save, no drawing target.
+TEST_F(SpriteTest, ASpriteWithoutPixelsGivesAnEmptyAnswer) {
+    const struct {
+        const char* name;
+        void (*make)();
+    } cases[] = {
+        {"never made", [] {}},
+        {"freed",
+         [] {
+             create_sprite(1, 8, 8);
+             free_sprite(1);
          }},
-        {"saved", [&](int slot) { return saved(slot); }},
-        {"drawn into",
-         [&](int slot) {
-             if (!begin_drawing(sprite_drawing_target(slot))) return std::vector<uint32_t>{};
-             draw_box(3, 3, 20, 10, colour(1, 2, 3));
-             end_drawing();
-             return saved(slot);
+        {"holding none",
+         [] {
+             create_sprite(1, 8, 8);
+             find_sprite(1)->pixels.assign({}, 8, 8);
          }},
-        {"re-keyed",
-         [&](int slot) {
-             set_sprite_colour_key(slot, colour(32, 0, 64));
-             return saved(slot);
-         }},
-        {"kept smaller",
-         [&](int slot) {
-             set_sprite_filtering(1);
-             keep_sprite_at(slot, 40, 24);
-             return saved(slot);
+        {"holding fewer than its size",
+         [] {
+             create_sprite(1, 8, 8);
+             find_sprite(1)->pixels.assign(std::vector<uint32_t>(10, 0xFFFFFFFFu), 8, 8);
          }},
     };
-    // Blocks of one colour with their own alpha: packs to far less than its pixels.
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            pixels.push_back(colour(x / 8 * 32, (x + y) / 16 * 20, y / 8 * 32, 40 + y / 8 * 30));
-    for (const ParkedUse& use : uses) {
-        ASSERT_EQ(sprite_from_pixels(1, 64, 64, pixels), 1) << use.name;
-        ASSERT_EQ(sprite_from_pixels(2, 64, 64, pixels), 1) << use.name;
-        draw_sprite(2, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        free_sprite(1);
+        fill_screen(colour(10, 20, 30));
         flip_buffers();
-        draw_sprite(2, 0, 0);
-        park_undrawn_sprites();
-        ASSERT_TRUE(find_sprite(1)->pixels.empty()) << use.name << ": the undrawn one is parked";
-        ASSERT_FALSE(find_sprite(2)->pixels.empty()) << use.name << ": the drawn one is not";
-        const std::vector<uint32_t> expected = use.result(2);
-        ASSERT_FALSE(expected.empty()) << use.name;
-        EXPECT_EQ(use.result(1), expected) << use.name;
+        c.make();
+        int width = -1, height = -1;
+        EXPECT_TRUE(sprite_pixels(1, &width, &height).empty());
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+        // A draw recorded for it is composed without reading a pixel.
+        fill_screen(colour(10, 20, 30));
+        draw_sprite(1, 0, 0);
+        draw_sprite_blended(1, 0, 0, 128);
+        for (uint32_t p : grab(0, 0, 8, 8)) expect_rgb_near(p, colour(10, 20, 30), 0, c.name);
         flip_buffers();
+        TempFolder folder;
+        EXPECT_EQ(save_sprite_png(1, (folder.path() / "none.png").string()), 0);
+        EXPECT_EQ(start_png_save(1, (folder.path() / "none.png").string()), 0);
+        EXPECT_EQ(keep_sprite_at(1, 4, 4), 0);
+        if (begin_drawing(sprite_drawing_target(1))) {
+            draw_box(0, 0, 8, 8, colour(1, 2, 3));
+            end_drawing();
+        }
+        EXPECT_TRUE(sprite_pixels(1).empty());
     }
 }
 
