@@ -49,12 +49,12 @@ export XDG_DATA_HOME="$work/home/data" SDL_AUDIODRIVER=dummy
 (cd "$game" && exec ./Quillora /KEYS) > "$work/game.log" 2>&1 &
 game_pid=$!
 
-# Quick taps: the game counts each press, also one let go before its next frame.
+# Quick taps: the game counts each press, also one let go before its next frame. What follows
+# waits for what the keys show.
 keys() {
     bounded 5 "the focus on the game window" xdotool windowfocus --sync "$window" 2> /dev/null ||
         true
     bounded 20 "keys $*" xdotool key --delay 40 "$@"
-    sleep 0.2
 }
 
 window=""
