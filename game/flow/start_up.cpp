@@ -92,8 +92,9 @@ bool make_folder_tree(const std::string& path) {
 
 void prepare_game() {
     // Steps 1 and 2: empty containers, initial values, the board's first fill. A stop signal
-    // from here on ends the game at its first frame, as a close request does.
-    catch_stop_signals();
+    // from here on ends the game at its first frame, as a close request does, and wakes a
+    // still screen's wait for it.
+    catch_stop_signals(wake_event_wait);
     on_display_lost(end_without_display);
     clear_map(text_map);
     clear_languages();

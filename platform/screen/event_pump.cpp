@@ -307,6 +307,14 @@ int wait_for_event(int milliseconds) {
     return 1;
 }
 
+// An event of no meaning of its own, which any wait takes in and the pump passes over. SDL's
+// queue is safe from any thread and a push wakes a thread asleep in SDL's wait.
+void wake_event_wait() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 // The window of the event last returned by poll_window_event.
 int event_window() {
     return screen_state().last_event_window;

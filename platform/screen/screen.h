@@ -117,6 +117,7 @@ int wait_for_event(int milliseconds); // 1 once an input or window event is pend
 // A window event still queued for the windowed screen counts as pending; so does any SDL event,
 // which the wait takes in as the pump does.
 // Also handles keyboard and mouse input for the input service, so nothing is lost between them.
+void wake_event_wait(); // ends a wait_for_event now or the next one at once; safe from any thread
 
 // --- Pointer shapes and message boxes --------------------------------------------------------
 
