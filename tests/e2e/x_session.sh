@@ -163,17 +163,26 @@ x_screen_pixel() {
     fi
 }
 
+# x_screen_sum X Y W H: prints a 16-digit sum of the colours of a rectangle of the X screen now,
+# equal for equal pictures.
+x_screen_sum() {
+    if [ -n "${QUILLORA_X_GRAB:-}" ]; then
+        bounded 20 "a look at the screen" "$QUILLORA_X_GRAB" --rgb "$1" "$2" "$3" "$4" |
+            md5sum | cut -c1-16
+    else
+        bounded 20 "a look at the screen" import -window root -crop "$3x$4+$1+$2" +repage \
+            -depth 8 rgb:- | md5sum | cut -c1-16
+    fi
+}
+
 # x_pixel NAME X Y: prints the colour (as RRGGBB) of the pixel at X, Y of screenshot NAME.
 x_pixel() {
     convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info:
 }
 
-# x_dialog_at X Y: takes the screenshot "probe" and succeeds when its pixel at X, Y has the
-# inside colour of the game's dialog boxes and menu, which the board never has.
-x_dialog_at() {
-    x_shot probe
-    [ "$(x_pixel probe "$1" "$2")" = C1D46C ]
-}
+# x_dialog_at X Y: succeeds when the X screen's pixel at X, Y has the inside colour of the game's
+# dialog boxes and menu, which the board never has.
+x_dialog_at() { [ "$(x_screen_pixel "$1" "$2")" = C1D46C ]; }
 
 # x_no_dialog_at X Y: the opposite of x_dialog_at.
 x_no_dialog_at() { ! x_dialog_at "$@"; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real program with the keyboard alone under a private Xvfb server: started with
 # /KEYS, from the splash through the menu to a whole board cleared (the cards told apart by
-# screenshots, the focus walked there with arrow keys and found again by its ring), the
+# looks at the screen, the focus walked there with arrow keys and found again by its ring), the
 # well-done screen, the credits, the settings (another language, OK) and the quit question, asked
 # by Escape in the main menu and by QUIT.
 # No pointer event is ever sent. The preferences afterwards hold the language chosen by keys.
@@ -78,11 +78,14 @@ face_of() { # SHOT COLUMN ROW
     convert "$work/$1.png" -crop "60x60+$(($(card_x "$2") + 25))+$(($(card_y "$3") + 25))" \
         +repage -depth 8 rgb:- | md5sum | cut -c1-16
 }
+# The same sum for the card's picture on the screen now.
+screen_face() { # COLUMN ROW
+    x_screen_sum $(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60
+}
 
 declare -a gone=() known=()
 for i in $(seq 0 47); do gone[i]=0; known[i]=""; done
-x_shot start
-back=$(face_of start 0 0)
+back=$(screen_face 0 0)
 
 # The game's step rule: the nearest card ahead in the same line, else the nearest line.
 step() { # COLUMN ROW DIRECTION(up|down|left|right) -> prints "COLUMN ROW"
@@ -135,11 +138,11 @@ route() { # FROM-C FROM-R TO-C TO-R -> key names
 focus_c=0
 focus_r=0
 # The ring's bright inner band lies just left of the focused card.
-ring_at() { [ "$(x_pixel "$1" $(($(card_x "$2") - 1)) $(($(card_y "$3") + 55)))" = FFE600 ]; }
+ring_at() { [ "$(x_screen_pixel $(($(card_x "$1") - 1)) $(($(card_y "$2") + 55)))" = FFE600 ]; }
 
 # Walks the focus to a card, turns it with Enter and keeps its face in $face.
 face=""
-turn() { # COLUMN ROW NAME
+turn() { # COLUMN ROW
     local path
     path=$(route "$focus_c" "$focus_r" "$1" "$2") || fail "no key route from $focus_c,$focus_r to $1,$2"
     # shellcheck disable=SC2086
@@ -150,11 +153,10 @@ turn() { # COLUMN ROW NAME
     local tries=0
     face=""
     while :; do
-        x_shot "$3"
-        face=$(face_of "$3" "$1" "$2")
-        [ "$face" != "$back" ] && ring_at "$3" "$1" "$2" && break
+        face=$(screen_face "$1" "$2")
+        [ "$face" != "$back" ] && ring_at "$1" "$2" && break
         tries=$((tries + 1))
-        [ $tries -lt 40 ] || { cp "$work/$3.png" "$work/probe.png"; fail "card $1,$2 did not turn under the focus"; }
+        [ $tries -lt 40 ] || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
         sleep 0.1
     done
 }
@@ -195,21 +197,21 @@ partner_of() { # INDEX FACE
 wait_turned_back() {
     local tries
     for tries in $(seq 60); do
-        x_shot probe
-        [ "$(face_of probe "$1" "$2")" = "$back" ] && return 0
+        [ "$(screen_face "$1" "$2")" = "$back" ] && return 0
         sleep 0.1
     done
+    x_shot probe
     fail "the wrong pair did not turn back"
 }
 wait_gone() {
     local tries
     for tries in $(seq 60); do
-        x_shot probe
         local f
-        f=$(face_of probe "$1" "$2")
+        f=$(screen_face "$1" "$2")
         [ "$f" != "$back" ] && [ "$f" != "$3" ] && return 0
         sleep 0.1
     done
+    x_shot probe
     fail "the pair at $1,$2 did not leave the board"
 }
 
@@ -223,24 +225,23 @@ while [ $pairs -lt 24 ]; do
         if j=$(partner_of "$i" "${known[i]}"); then a=$i; b=$j; break; fi
     done
     [ -n "$a" ] || a=$(first_left) || fail "no card left to turn with $pairs pairs found"
-    turn $((a / 6)) $((a % 6)) turn_a
+    turn $((a / 6)) $((a % 6))
     face_a=$face
     known[a]=$face_a
     if [ $took_board_shot = 0 ] && [ -n "$shot_dir" ]; then
-        mkdir -p "$shot_dir"
-        cp "$work/turn_a.png" "$shot_dir/keyboard_board_focus.png"
+        x_shot board_focus
+        keep_shots board_focus
         took_board_shot=1
     fi
     [ -n "$b" ] || b=$(partner_of "$a" "$face_a") || b=$(first_left) || fail "no second card"
-    turn $((b / 6)) $((b % 6)) turn_b
+    turn $((b / 6)) $((b % 6))
     face_b=$face
     known[b]=$face_b
     # A found pair starts fading at once (so its second face may be caught dimmed); a wrong
     # pair stays up for more than a second and then shows its backs.
     verdict=""
     for _ in $(seq 100); do
-        x_shot probe
-        now=$(face_of probe $((a / 6)) $((a % 6)))
+        now=$(screen_face $((a / 6)) $((a % 6)))
         if [ "$now" = "$back" ]; then verdict=wrong; break; fi
         if [ "$now" != "$face_a" ]; then verdict=pair; break; fi
         sleep 0.1

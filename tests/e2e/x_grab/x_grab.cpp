@@ -2,6 +2,7 @@
 // second where ImageMagick's import takes four tenths.
 //   quillora_x_grab FILE.png          the whole root window as a lightly compressed PNG
 //   quillora_x_grab --pixel X Y       prints the colour of one pixel of the root as RRGGBB
+//   quillora_x_grab --rgb X Y W H     writes a rectangle of the root to stdout as RGB bytes
 // Exits 0 when done, 1 on any failure (no display, a place off the screen, a file not
 // written), 2 on a wrong command line, each with a message on stderr.
 #include <X11/Xlib.h>
@@ -104,10 +105,15 @@ bool read_number(const char* text, int& value) {
 
 int main(int argc, char** argv) {
     const bool pixel = argc == 4 && std::strcmp(argv[1], "--pixel") == 0;
-    int px = 0, py = 0;
-    if (!(argc == 2 && argv[1][0] != '-') &&
-        !(pixel && read_number(argv[2], px) && read_number(argv[3], py))) {
-        std::fprintf(stderr, "usage: quillora_x_grab FILE.png | quillora_x_grab --pixel X Y\n");
+    const bool region = argc == 6 && std::strcmp(argv[1], "--rgb") == 0;
+    int x = 0, y = 0, width = 1, height = 1;
+    const bool places_read =
+        (pixel || region) && read_number(argv[2], x) && read_number(argv[3], y);
+    if (!(argc == 2 && argv[1][0] != '-') && !(pixel && places_read) &&
+        !(region && places_read && read_number(argv[4], width) && read_number(argv[5], height) &&
+          width > 0 && height > 0)) {
+        std::fprintf(stderr, "usage: quillora_x_grab FILE.png | quillora_x_grab --pixel X Y | "
+                             "quillora_x_grab --rgb X Y W H\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -117,9 +123,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(note_x_error);
-    const int width = pixel ? 1 : DisplayWidth(display, DefaultScreen(display));
-    const int height = pixel ? 1 : DisplayHeight(display, DefaultScreen(display));
-    const std::vector<unsigned char> rgb = grab(display, px, py, width, height);
+    if (!pixel && !region) {
+        width = DisplayWidth(display, DefaultScreen(display));
+        height = DisplayHeight(display, DefaultScreen(display));
+    }
+    const std::vector<unsigned char> rgb = grab(display, x, y, width, height);
     XCloseDisplay(display);
     if (rgb.empty()) {
         std::fprintf(stderr, "quillora_x_grab: the screen could not be read there\n");
@@ -128,6 +136,12 @@ int main(int argc, char** argv) {
     if (pixel) {
         std::printf("%02X%02X%02X\n", rgb[0], rgb[1], rgb[2]);
         return 0;
+    }
+    if (region) {
+        const bool written = std::fwrite(rgb.data(), 1, rgb.size(), stdout) == rgb.size();
+        if (std::fflush(stdout) == 0 && written) return 0;
+        std::fprintf(stderr, "quillora_x_grab: could not write the rectangle out\n");
+        return 1;
     }
     if (!write_png(argv[1], rgb, width, height)) {
         std::fprintf(stderr, "quillora_x_grab: could not write %s\n", argv[1]);
