@@ -1,25 +1,32 @@
 # quillora_test(NAME SOURCES a.cpp b.cpp LIBS lib... [ENV VAR=value...] [LABELS label...]
 #               [SHARDS n] [COST seconds])
-# One GoogleTest executable per module, registered with CTest as one test, or with SHARDS as n
+# quillora_test(NAME RUNS EXECUTABLE [ENV ...] [LABELS ...] [SHARDS n] [COST seconds])
+# One GoogleTest executable per module (or, with RUNS, another test's executable run again in
+# another environment), registered with CTest as one test, or with SHARDS as n
 # tests (NAME_1of2, ...), each running its share of the cases (GoogleTest's sharding), so that
 # a long module runs on both cores. COST, the seconds a test (or shard) takes, lets CTest start
 # the longest first until it has timings of its own.
 # In-process tests get SDL's offscreen video and dummy audio drivers so they run without a
 # display or a sound card; tests labelled x11 run with DISPLAY on an Xvfb of their own, so that
 # several can run at once.
-# Test code compiles at -O1 with GoogleTest and the common standard headers precompiled once
-# for all tests: the code under test keeps the build's own optimisation, and the test code,
-# mostly assertions, compiles in about half the time.
+# Test code compiles at -O1 (-O0 under the sanitizers) with GoogleTest and the common standard
+# headers precompiled once for all tests: the code under test keeps the build's own
+# optimisation, and the test code, mostly assertions, compiles in about half the time.
 function(quillora_test name)
-    cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-    quillora_test_compile_setup()
-    add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-    quillora_test_compile_options(${name})
-    target_precompile_headers(${name} REUSE_FROM quillora_test_headers)
-    set(command $<TARGET_FILE:${name}>)
+    cmake_parse_arguments(T "" "SHARDS;COST;RUNS" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    set(executable ${name})
+    if(T_RUNS)
+        set(executable ${T_RUNS})
+    else()
+        quillora_test_compile_setup()
+        add_executable(${name} ${T_SOURCES})
+        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+        quillora_test_compile_options(${name})
+        target_precompile_headers(${name} REUSE_FROM quillora_test_headers)
+    endif()
+    set(command $<TARGET_FILE:${executable}>)
     if("x11" IN_LIST T_LABELS)
-        set(command bash ${CMAKE_SOURCE_DIR}/tests/with_private_x.sh $<TARGET_FILE:${name}>)
+        set(command bash ${CMAKE_SOURCE_DIR}/tests/with_private_x.sh $<TARGET_FILE:${executable}>)
     endif()
     set(env SDL_AUDIODRIVER=dummy
             QUILLORA_SOURCE_DIR=${CMAKE_SOURCE_DIR}
@@ -55,10 +62,28 @@ function(quillora_test name)
 endfunction()
 
 # The compile options every test executable shares with the precompiled headers: the headers
-# are used only where the definitions match, and SDL's users define _REENTRANT.
+# are used only where the definitions match, and SDL's users define _REENTRANT. Under the
+# sanitizers the test code is not optimised at all: it is checked the same (more closely, if
+# anything) and compiles in about 40 % less time, while the code under test keeps the build's
+# optimisation.
 function(quillora_test_compile_options target)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
-    target_compile_options(${target} PRIVATE -O1)
+    if(QUILLORA_SANITIZE)
+        target_compile_options(${target} PRIVATE -O0)
+    else()
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
+endfunction()
+
+# quillora_test_library(NAME SOURCES a.cpp... LIBS lib...): code shared by several test
+# executables (a fixture), compiled once as they are.
+function(quillora_test_library name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    quillora_test_compile_setup()
+    add_library(${name} STATIC ${T_SOURCES})
+    target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest)
+    quillora_test_compile_options(${name})
+    target_precompile_headers(${name} REUSE_FROM quillora_test_headers)
 endfunction()
 
 # Makes, once, the target whose precompiled headers every test executable reuses.
