@@ -53,7 +53,7 @@ in_background() {
   (
     from=$(date +%s)
     status=0
-    renice -n 10 -p "$BASHPID" >/dev/null
+    renice --priority 10 -p "$BASHPID" >/dev/null
     "$@" >"$log" 2>&1 || status=$?
     echo $(($(date +%s) - from)) >"$log.seconds"
     exit "$status"
@@ -67,6 +67,10 @@ in_background() {
 finish_background() {
   local name=$1 log=$2 pid=${background[-1]}
   echo "== $name: waiting for it to end =="
+  # Nothing in the foreground competes with it any more: it gets back the normal priority, so
+  # that other work on the machine cannot starve it while everything waits on it. Raising a
+  # priority needs the privilege to (root has it); without it the phase keeps its lower one.
+  renice --priority 0 -g "$pid" >/dev/null 2>&1 || true
   if ! wait "$pid"; then
     tail -n 80 "$log"
     echo "test.sh: $name failed (whole output above in part)" >&2

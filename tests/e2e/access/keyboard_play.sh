@@ -140,6 +140,20 @@ focus_r=0
 # The ring's bright inner band lies just left of the focused card.
 ring_at() { [ "$(x_screen_pixel $(($(card_x "$1") - 1)) $(($(card_y "$2") + 55)))" = FFE600 ]; }
 
+# How long, in seconds, the game may take to show what a key asked for, loaded and sanitized.
+patience=60
+
+# Waits until the focus ring shows at a card.
+wait_ring() { # COLUMN ROW
+    local until=$((SECONDS + patience))
+    while [ $SECONDS -lt $until ]; do
+        ring_at "$1" "$2" && return 0
+        sleep 0.1
+    done
+    x_shot probe
+    fail "the focus did not move to card $1,$2 after its pair left"
+}
+
 # Walks the focus to a card, turns it with Enter and keeps its face in $face.
 face=""
 turn() { # COLUMN ROW
@@ -150,13 +164,12 @@ turn() { # COLUMN ROW
     focus_c=$1
     focus_r=$2
     keys Return
-    local tries=0
+    local until=$((SECONDS + patience))
     face=""
     while :; do
         face=$(screen_face "$1" "$2")
         [ "$face" != "$back" ] && ring_at "$1" "$2" && break
-        tries=$((tries + 1))
-        [ $tries -lt 40 ] || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
+        [ $SECONDS -lt $until ] || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
         sleep 0.1
     done
 }
@@ -195,8 +208,8 @@ partner_of() { # INDEX FACE
     return 1
 }
 wait_turned_back() {
-    local tries
-    for tries in $(seq 60); do
+    local until=$((SECONDS + patience))
+    while [ $SECONDS -lt $until ]; do
         [ "$(screen_face "$1" "$2")" = "$back" ] && return 0
         sleep 0.1
     done
@@ -204,9 +217,8 @@ wait_turned_back() {
     fail "the wrong pair did not turn back"
 }
 wait_gone() {
-    local tries
-    for tries in $(seq 60); do
-        local f
+    local until=$((SECONDS + patience)) f
+    while [ $SECONDS -lt $until ]; do
         f=$(screen_face "$1" "$2")
         [ "$f" != "$back" ] && [ "$f" != "$3" ] && return 0
         sleep 0.1
@@ -240,7 +252,8 @@ while [ $pairs -lt 24 ]; do
     # A found pair starts fading at once (so its second face may be caught dimmed); a wrong
     # pair stays up for more than a second and then shows its backs.
     verdict=""
-    for _ in $(seq 100); do
+    until=$((SECONDS + patience))
+    while [ $SECONDS -lt $until ]; do
         now=$(screen_face $((a / 6)) $((a % 6)))
         if [ "$now" = "$back" ]; then verdict=wrong; break; fi
         if [ "$now" != "$face_a" ]; then verdict=pair; break; fi
@@ -255,6 +268,9 @@ while [ $pairs -lt 24 ]; do
         gone[a]=1
         gone[b]=1
         nearest_left
+        # The focus moves only once the pair has faded away; a key before would move it from
+        # the fading card.
+        wait_ring "$focus_c" "$focus_r"
     else
         wait_turned_back $((b / 6)) $((b % 6))
     fi
