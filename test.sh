@@ -115,6 +115,7 @@ sanitizer_build() {
 
 fuzz_build() {
   CC=clang-14 CXX=clang++-14 configure build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUILLORA_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
     -DQUILLORA_TESTS=OFF -DQUILLORA_BENCH=OFF -DQUILLORA_CONTENT=OFF &&
     cmake --build build-fuzz -j"$jobs" --target fuzz_all
 }

@@ -9,9 +9,9 @@
 # In-process tests get SDL's offscreen video and dummy audio drivers so they run without a
 # display or a sound card; tests labelled x11 run with DISPLAY on an Xvfb of their own, so that
 # several can run at once.
-# Test code compiles at -O1 (-O0 under the sanitizers) with GoogleTest and the common standard
-# headers precompiled once for all tests: the code under test keeps the build's own
-# optimisation, and the test code, mostly assertions, compiles in about half the time.
+# Test code compiles unoptimised with GoogleTest and the common standard headers precompiled
+# once for all tests: the code under test keeps the build's own optimisation, and the test
+# code, mostly assertions, compiles in well under half the time.
 function(quillora_test name)
     cmake_parse_arguments(T "" "SHARDS;COST;RUNS" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     set(executable ${name})
@@ -62,17 +62,14 @@ function(quillora_test name)
 endfunction()
 
 # The compile options every test executable shares with the precompiled headers: the headers
-# are used only where the definitions match, and SDL's users define _REENTRANT. Under the
-# sanitizers the test code is not optimised at all: it is checked the same (more closely, if
-# anything) and compiles in about 40 % less time, while the code under test keeps the build's
-# optimisation.
+# are used only where the definitions match, and SDL's users define _REENTRANT. The test code
+# is not optimised: it is checked the same (under the sanitizers more closely, if anything)
+# and compiles in about 40 % less time, while the code under test keeps the build's
+# optimisation. Test code is never shipped, so it goes without the fortified functions, which
+# need optimisation.
 function(quillora_test_compile_options target)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
-    if(QUILLORA_SANITIZE)
-        target_compile_options(${target} PRIVATE -O0)
-    else()
-        target_compile_options(${target} PRIVATE -O1)
-    endif()
+    target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
 endfunction()
 
 # quillora_test_library(NAME SOURCES a.cpp... LIBS lib...): code shared by several test
