@@ -23,12 +23,14 @@ bounded() {
 # display number into a FIFO once it takes connections. Returns 1 when it did not within
 # SECONDS (10). Without -noreset (only when "resets" is given) the server resets whenever its
 # last client leaves, as each xdotool call does, and refuses connections during that reset.
+# Key autorepeat is off: a tap whose release a busy machine delays past the server's repeat delay
+# (660 ms) would otherwise reach the program as several presses.
 x_start() {
     local number="" noreset=-noreset
     [ "${3:-}" != resets ] || noreset=""
     mkfifo "$work/display"
     # shellcheck disable=SC2086
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp $noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -r $noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     read -r -t "${2:-10}" number <"$work/display" || true
     [ -n "$number" ] || return 1
@@ -167,12 +169,29 @@ x_screen_pixel() {
 # equal for equal pictures.
 x_screen_sum() {
     if [ -n "${QUILLORA_X_GRAB:-}" ]; then
-        bounded 20 "a look at the screen" "$QUILLORA_X_GRAB" --rgb "$1" "$2" "$3" "$4" |
-            md5sum | cut -c1-16
+        bounded 20 "a look at the screen" "$QUILLORA_X_GRAB" --sum "$1" "$2" "$3" "$4"
     else
         bounded 20 "a look at the screen" import -window root -crop "$3x$4+$1+$2" +repage \
             -depth 8 rgb:- | md5sum | cut -c1-16
     fi
+}
+
+# x_await_change X Y W H SUM SECONDS: waits until the sum of a rectangle of the X screen is no
+# longer SUM (as x_screen_sum gives it) and prints the new sum; returns 1 when it still was after
+# SECONDS. The quick grabber stays connected and looks every hundredth of a second, so a picture
+# the program shows only for a moment is seen even on a busy machine.
+x_await_change() {
+    if [ -n "${QUILLORA_X_GRAB:-}" ]; then
+        bounded $(($6 + 10)) "a change on the screen" "$QUILLORA_X_GRAB" --await-change "$@"
+        return
+    fi
+    local until=$((SECONDS + $6)) now
+    while :; do
+        now=$(x_screen_sum "$1" "$2" "$3" "$4")
+        [ "$now" = "$5" ] || { echo "$now"; return 0; }
+        [ $SECONDS -lt "$until" ] || return 1
+        sleep 0.1
+    done
 }
 
 # x_pixel NAME X Y: prints the colour (as RRGGBB) of the pixel at X, Y of screenshot NAME.

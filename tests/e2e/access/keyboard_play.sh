@@ -143,35 +143,41 @@ ring_at() { [ "$(x_screen_pixel $(($(card_x "$1") - 1)) $(($(card_y "$2") + 55))
 # How long, in seconds, the game may take to show what a key asked for, loaded and sanitized.
 patience=60
 
-# Waits until the focus ring shows at a card.
-wait_ring() { # COLUMN ROW
+# Where the focus ring shows now, as "COLUMN,ROW" for each card that has it.
+rings_now() {
+    local c r found=""
+    for c in 0 1 2 3 4 5 6 7; do
+        for r in 0 1 2 3 4 5; do ring_at "$c" "$r" && found="$found $c,$r"; done
+    done
+    echo "${found:- none}"
+}
+
+# Waits until the focus ring shows at a card; WHY says what moved it there.
+wait_ring() { # COLUMN ROW WHY
     local until=$((SECONDS + patience))
     while [ $SECONDS -lt $until ]; do
         ring_at "$1" "$2" && return 0
         sleep 0.1
     done
     x_shot probe
-    fail "the focus did not move to card $1,$2 after its pair left"
+    fail "the focus did not move to card $1,$2 $3 (the ring shows at:$(rings_now))"
 }
 
-# Walks the focus to a card, turns it with Enter and keeps its face in $face.
+# Walks the focus to a card, turns it with Enter and keeps its face in $face. The ring is checked
+# before Enter, as it stays put until the next key; the face is watched without a break, as a
+# second card may show for little more than a second before it turns back or fades.
 face=""
 turn() { # COLUMN ROW
     local path
     path=$(route "$focus_c" "$focus_r" "$1" "$2") || fail "no key route from $focus_c,$focus_r to $1,$2"
     # shellcheck disable=SC2086
     [ -z "$path" ] || keys $path
+    wait_ring "$1" "$2" "by the keys $path from $focus_c,$focus_r"
     focus_c=$1
     focus_r=$2
     keys Return
-    local until=$((SECONDS + patience))
-    face=""
-    while :; do
-        face=$(screen_face "$1" "$2")
-        [ "$face" != "$back" ] && ring_at "$1" "$2" && break
-        [ $SECONDS -lt $until ] || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
-        sleep 0.1
-    done
+    face=$(x_await_change $(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60 "$back" \
+        "$patience") || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
 }
 
 # The game moves the focus off a vanished pair to the nearest card left: the least straight
@@ -270,7 +276,7 @@ while [ $pairs -lt 24 ]; do
         nearest_left
         # The focus moves only once the pair has faded away; a key before would move it from
         # the fading card.
-        wait_ring "$focus_c" "$focus_r"
+        wait_ring "$focus_c" "$focus_r" "after its pair left"
     else
         wait_turned_back $((b / 6)) $((b % 6))
     fi

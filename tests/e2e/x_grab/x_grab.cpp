@@ -2,16 +2,26 @@
 // second where ImageMagick's import takes four tenths.
 //   quillora_x_grab FILE.png          the whole root window as a lightly compressed PNG
 //   quillora_x_grab --pixel X Y       prints the colour of one pixel of the root as RRGGBB
-//   quillora_x_grab --rgb X Y W H     writes a rectangle of the root to stdout as RGB bytes
+//   quillora_x_grab --sum X Y W H     prints a 16-digit sum of a rectangle, equal for equal
+//                                     pictures
+//   quillora_x_grab --await-change X Y W H SUM SECONDS
+//                                     looks at the rectangle every hundredth of a second until
+//                                     its sum is no longer SUM and prints the new sum; connected
+//                                     throughout, so it sees a picture shown only for a moment
+//                                     even when the machine is too busy to start a program then
 // Exits 0 when done, 1 on any failure (no display, a place off the screen, a file not
-// written), 2 on a wrong command line, each with a message on stderr.
+// written, no change within SECONDS), 2 on a wrong command line, each with a message on
+// stderr.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -101,19 +111,58 @@ bool read_number(const char* text, int& value) {
     return true;
 }
 
+// FNV-1a over the bytes, as 16 hexadecimal digits.
+std::string sum_of(const std::vector<unsigned char>& rgb) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : rgb) hash = (hash ^ byte) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Polls the rectangle until its sum differs from old and prints the new one; 1 when the
+// screen could not be read or nothing changed within the given seconds.
+int await_change(Display* display, int x, int y, int width, int height, const std::string& old,
+                 int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const std::vector<unsigned char> rgb = grab(display, x, y, width, height);
+        if (rgb.empty()) {
+            std::fprintf(stderr, "quillora_x_grab: the screen could not be read there\n");
+            return 1;
+        }
+        const std::string now = sum_of(rgb);
+        if (now != old) {
+            std::printf("%s\n", now.c_str());
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            std::fprintf(stderr, "quillora_x_grab: the rectangle still showed %s after %d s\n",
+                         old.c_str(), seconds);
+            return 1;
+        }
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool pixel = argc == 4 && std::strcmp(argv[1], "--pixel") == 0;
-    const bool region = argc == 6 && std::strcmp(argv[1], "--rgb") == 0;
-    int x = 0, y = 0, width = 1, height = 1;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool pixel = argc == 4 && mode == "--pixel";
+    const bool region = argc == 6 && mode == "--sum";
+    const bool await = argc == 8 && mode == "--await-change";
+    int x = 0, y = 0, width = 1, height = 1, seconds = 0;
     const bool places_read =
-        (pixel || region) && read_number(argv[2], x) && read_number(argv[3], y);
-    if (!(argc == 2 && argv[1][0] != '-') && !(pixel && places_read) &&
-        !(region && places_read && read_number(argv[4], width) && read_number(argv[5], height) &&
-          width > 0 && height > 0)) {
+        (pixel || region || await) && read_number(argv[2], x) && read_number(argv[3], y);
+    const bool size_read = (region || await) && places_read && read_number(argv[4], width) &&
+                           read_number(argv[5], height) && width > 0 && height > 0;
+    if (!(argc == 2 && argv[1][0] != '-') && !(pixel && places_read) && !(region && size_read) &&
+        !(await && size_read && read_number(argv[7], seconds))) {
         std::fprintf(stderr, "usage: quillora_x_grab FILE.png | quillora_x_grab --pixel X Y | "
-                             "quillora_x_grab --rgb X Y W H\n");
+                             "quillora_x_grab --sum X Y W H | "
+                             "quillora_x_grab --await-change X Y W H SUM SECONDS\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -123,6 +172,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(note_x_error);
+    if (await) {
+        const int status = await_change(display, x, y, width, height, argv[6], seconds);
+        XCloseDisplay(display);
+        return status;
+    }
     if (!pixel && !region) {
         width = DisplayWidth(display, DefaultScreen(display));
         height = DisplayHeight(display, DefaultScreen(display));
@@ -138,10 +192,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (region) {
-        const bool written = std::fwrite(rgb.data(), 1, rgb.size(), stdout) == rgb.size();
-        if (std::fflush(stdout) == 0 && written) return 0;
-        std::fprintf(stderr, "quillora_x_grab: could not write the rectangle out\n");
-        return 1;
+        std::printf("%s\n", sum_of(rgb).c_str());
+        return 0;
     }
     if (!write_png(argv[1], rgb, width, height)) {
         std::fprintf(stderr, "quillora_x_grab: could not write %s\n", argv[1]);
