@@ -4,9 +4,7 @@
 
 #include <array>
 
-#include "game/content/assets.h"
 #include "game/content/languages.h"
-#include "game/program_state.h"
 #include "platform/pack/card_names_member.h"
 #include "platform/pack/pack.h"
 
@@ -35,9 +33,9 @@ bool read_card_names(const std::string& text) {
     return true;
 }
 
-bool load_card_names() {
+bool load_card_names(const std::string& pack_path) {
     have_names = false;
-    const int pack = open_pack(-1, data_pack_path(), pack_compressed);
+    const int pack = open_pack(-1, pack_path, pack_compressed);
     if (!pack) return false;
     std::string bytes;
     const int64_t size = unpack_to_bytes(pack, card_names_member, bytes, member_limit);

@@ -6,9 +6,9 @@
 
 #include <string>
 
-// Reads the names from the data pack in use (data_pack_path); false (and no names) when the member
-// is missing or malformed. Writes no log line.
-bool load_card_names();
+// Reads the names from the data pack at pack_path (the one in use: data_pack_path); false (and no
+// names) when the member is missing or malformed. Writes no log line.
+bool load_card_names(const std::string& pack_path);
 // Parses the text of cardnames.txt into the 24 names with the platform's reader; false (and no
 // names) when it is not 24 lines of 1 to 64 bytes without control characters.
 bool read_card_names(const std::string& text);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/content/assets.h"
 #include "game/content/card_names.h"
 #include "game/content/languages.h"
 #include "game/flow/access_parts.h"
@@ -93,7 +94,7 @@ void apply_speech_settings() {
 void enter_access_mode(bool with_speech) {
     if (!access_mode) {
         access_mode = true;
-        load_card_names();
+        load_card_names(data_pack_path());
         seen.state = game_state;
         seen.picks = picks;
         seen.cards_left = cards_left;
