@@ -3,7 +3,7 @@
 # of a private Xvfb that resets between clients, the music on, Space pressed once its window shows until the main menu
 # stands (the splash and the title skipped). Every start must reach the main menu; the game is
 # then ended by a stop signal and must end with status 0.
-# A busy background process keeps a core loaded throughout.
+# A busy background process keeps the machine loaded throughout.
 # Usage: repeated_starts_e2e_test.sh [STARTS]: the number of starts (100 unless given);
 # QUILLORA_STARTS in the environment takes precedence.
 set -euo pipefail
@@ -46,11 +46,10 @@ rm -f "$game/Quillora.prefs" "$game"/Log\ *.log "$game"/Quillora\ *.png
 printf '\xef\xbb\xbf\r\n[Settings]\r\nLanguage = en_GB\r\nMusic = 1\r\nGameScreen = 2\r\nScreenMode = 1280x720\r\n' \
     >"$game/Quillora.prefs"
 
-# The load: a shell that never stops computing, at the lower priority test.sh gives the builds
-# it runs in the background: alone it keeps a core busy throughout; within a full run, where
-# those builds already load the machine, it takes its share from them rather than a whole core
-# from the tests beside it.
-nice -n 10 bash -c 'while :; do :; done' &
+# The load: a shell that never stops computing, at the lowest priority, so that it takes what
+# the machine leaves idle: alone it keeps a core busy throughout; within a full run, whose
+# builds already load the machine, it slows neither them nor the tests beside it.
+nice -n 19 bash -c 'while :; do :; done' &
 busy_pid=$!
 
 # Succeeds when the pixel at 960, 820 of the screen has the inside colour of the main menu.
