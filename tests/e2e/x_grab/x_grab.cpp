@@ -151,14 +151,14 @@ int await_change(Display* display, int x, int y, int width, int height, const st
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool pixel = argc == 4 && mode == "--pixel";
-    const bool region = argc == 6 && mode == "--sum";
+    const bool summed = argc == 6 && mode == "--sum";
     const bool await = argc == 8 && mode == "--await-change";
     int x = 0, y = 0, width = 1, height = 1, seconds = 0;
     const bool places_read =
-        (pixel || region || await) && read_number(argv[2], x) && read_number(argv[3], y);
-    const bool size_read = (region || await) && places_read && read_number(argv[4], width) &&
+        (pixel || summed || await) && read_number(argv[2], x) && read_number(argv[3], y);
+    const bool size_read = (summed || await) && places_read && read_number(argv[4], width) &&
                            read_number(argv[5], height) && width > 0 && height > 0;
-    if (!(argc == 2 && argv[1][0] != '-') && !(pixel && places_read) && !(region && size_read) &&
+    if (!(argc == 2 && argv[1][0] != '-') && !(pixel && places_read) && !(summed && size_read) &&
         !(await && size_read && read_number(argv[7], seconds))) {
         std::fprintf(stderr, "usage: quillora_x_grab FILE.png | quillora_x_grab --pixel X Y | "
                              "quillora_x_grab --sum X Y W H | "
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return status;
     }
-    if (!pixel && !region) {
+    if (!pixel && !summed) {
         width = DisplayWidth(display, DefaultScreen(display));
         height = DisplayHeight(display, DefaultScreen(display));
     }
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         std::printf("%02X%02X%02X\n", rgb[0], rgb[1], rgb[2]);
         return 0;
     }
-    if (region) {
+    if (summed) {
         std::printf("%s\n", sum_of(rgb).c_str());
         return 0;
     }
