@@ -78,9 +78,12 @@ face_of() { # SHOT COLUMN ROW
     convert "$work/$1.png" -crop "60x60+$(($(card_x "$2") + 25))+$(($(card_y "$3") + 25))" \
         +repage -depth 8 rgb:- | md5sum | cut -c1-16
 }
+# The middle of a card's picture on the screen, as X Y W H.
+face_rect() { echo "$(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60"; }
 # The same sum for the card's picture on the screen now.
 screen_face() { # COLUMN ROW
-    x_screen_sum $(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60
+    # shellcheck disable=SC2046
+    x_screen_sum $(face_rect "$1" "$2")
 }
 
 declare -a gone=() known=()
@@ -176,8 +179,9 @@ turn() { # COLUMN ROW
     focus_c=$1
     focus_r=$2
     keys Return
-    face=$(x_await_change $(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60 "$back" \
-        "$patience") || { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
+    # shellcheck disable=SC2046
+    face=$(x_await_change $(face_rect "$1" "$2") "$back" "$patience") ||
+        { x_shot probe; fail "card $1,$2 did not turn under the focus"; }
 }
 
 # The game moves the focus off a vanished pair to the nearest card left: the least straight

@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,8 +141,7 @@ int await_change(Display* display, int x, int y, int width, int height, const st
                          old.c_str(), seconds);
             return 1;
         }
-        struct timespec pause = {0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
