@@ -3,6 +3,7 @@
 // names it and its ring marks it. The screens' own parts know the details.
 
 #include <string>
+#include <vector>
 
 #include "game/content/languages.h"
 #include "game/flow/access_mode.h"
@@ -16,14 +17,31 @@
 
 namespace {
 
-Move read_keyboard_move() {
-    if (key_presses(key_up, 1)) return MoveUp;
-    if (key_presses(key_down, 1)) return MoveDown;
-    if (key_presses(key_left, 1)) return MoveLeft;
-    if (key_presses(key_right, 1)) return MoveRight;
-    const int tabs = key_presses(key_tab, 1);
-    if (tabs) return key_presses(key_tab, 1, 1) ? MovePrevious : MoveNext;
-    return MoveNone;
+// The arrows and Tab in the order they were pressed, so that keys typed faster than the frames
+// come all count, each where it was aimed.
+void read_keyboard_moves(std::vector<Move>& moves) {
+    int shifted = 0;
+    for (int i = 0; const int code = key_press_in_order(i, &shifted); ++i) {
+        switch (code) {
+        case key_up:
+            moves.push_back(MoveUp);
+            break;
+        case key_down:
+            moves.push_back(MoveDown);
+            break;
+        case key_left:
+            moves.push_back(MoveLeft);
+            break;
+        case key_right:
+            moves.push_back(MoveRight);
+            break;
+        case key_tab:
+            moves.push_back(shifted ? MovePrevious : MoveNext);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 // A held d-pad or stick repeats by the clock, with no event to wake a wait.
@@ -32,12 +50,16 @@ int held_pad_frames() {
 }
 [[maybe_unused]] const bool held_pad = register_frame_need(held_pad_frames);
 
-Move read_pad_move() {
-    if (gamepad_presses(gamepad_up)) return MoveUp;
-    if (gamepad_presses(gamepad_down)) return MoveDown;
-    if (gamepad_presses(gamepad_left)) return MoveLeft;
-    if (gamepad_presses(gamepad_right)) return MoveRight;
-    return MoveNone;
+// The controller keeps no order between its directions, only how often each was pressed.
+void read_pad_moves(std::vector<Move>& moves) {
+    const struct {
+        int button;
+        Move move;
+    } directions[] = {{gamepad_up, MoveUp},
+                      {gamepad_down, MoveDown},
+                      {gamepad_left, MoveLeft},
+                      {gamepad_right, MoveRight}};
+    for (const auto& d : directions) moves.insert(moves.end(), gamepad_presses(d.button), d.move);
 }
 
 // Moves the focus of the current screen; true when there is a focus on this screen.
@@ -93,9 +115,11 @@ void act_on_focus() {
 
 } // namespace
 
-Move read_move() {
-    const Move move = read_keyboard_move();
-    return move != MoveNone ? move : read_pad_move();
+std::vector<Move> read_moves() {
+    std::vector<Move> moves;
+    read_keyboard_moves(moves);
+    read_pad_moves(moves);
+    return moves;
 }
 
 void navigate(Move move) {

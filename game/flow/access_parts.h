@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/content/text_sprites.h"
 #include "game/flow/access_state.h"
@@ -17,8 +18,9 @@ enum Move { MoveNone, MoveUp, MoveDown, MoveLeft, MoveRight, MoveNext, MovePrevi
 
 // --- access_focus: the focus of the current screen ---------------------------------------------
 
-// The navigation request of this frame: the keyboard's first, else the controller's d-pad.
-Move read_move();
+// This frame's navigation requests: the keyboard's in the order the keys came, then the
+// controller's d-pad.
+std::vector<Move> read_moves();
 // A navigation request: the first one only shows the focus where it is.
 void navigate(Move move);
 // Enter, keypad Enter, Space on the board, the controller's A: shows the focus first where a

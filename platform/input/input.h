@@ -137,6 +137,11 @@ int key_released(int scan_code); // 1 once after the key was let go; -1 tests co
 // presses that the desktop's key repeat makes while the key is held; shifted_only counts only
 // presses made while Shift was held. 0 for a bad code or while the window lacks focus.
 int key_presses(int scan_code, int with_repeats, int shifted_only = 0);
+// The code of the index-th press of the last examination in the order the keys came, repeats
+// included, so that keys typed within one frame keep their order; *shifted, when given, is 1 for
+// a press made while Shift was held. 0 past the last (the first 64 are kept), for a bad index or
+// while the window lacks focus.
+int key_press_in_order(int index, int* shifted = nullptr);
 
 // --- Mouse -----------------------------------------------------------------------------------
 

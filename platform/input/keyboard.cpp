@@ -19,6 +19,8 @@ struct KeyboardState {
     int presses[key_count] = {};
     int repeats[key_count] = {};
     int shifted[key_count] = {};
+    KeyPress ordered[max_ordered_presses]; // set-1 codes, keys without one left out
+    int ordered_count = 0;
 } keyboard;
 
 // Moves the presses the event pump counted into the set-1 table of this examination.
@@ -36,6 +38,12 @@ void take_presses(RawInput& input, bool keep) {
         input.presses[sc] = input.repeats[sc] = input.shifted_presses[sc] = 0;
     }
     keyboard.presses[0] = keyboard.repeats[0] = keyboard.shifted[0] = 0;
+    keyboard.ordered_count = 0;
+    for (int i = 0; keep && i < input.ordered_count; ++i) {
+        const int code = scan_code_from_sdl(input.ordered[i].scan_code);
+        if (code) keyboard.ordered[keyboard.ordered_count++] = {code, input.ordered[i].shifted};
+    }
+    input.ordered_count = 0;
 }
 
 int release_step(int code) {
@@ -103,4 +111,10 @@ int key_presses(int scan_code, int with_repeats, int shifted_only) {
     if (!keyboard.last_examined || scan_code < 0 || scan_code >= key_count) return 0;
     if (shifted_only) return keyboard.shifted[scan_code];
     return keyboard.presses[scan_code] + (with_repeats ? keyboard.repeats[scan_code] : 0);
+}
+
+int key_press_in_order(int index, int* shifted) {
+    if (!keyboard.last_examined || index < 0 || index >= keyboard.ordered_count) return 0;
+    if (shifted) *shifted = keyboard.ordered[index].shifted ? 1 : 0;
+    return keyboard.ordered[index].scan_code;
 }

@@ -208,7 +208,10 @@ void handle_event(const SDL_Event& e) {
                     ++input.repeats[sc];
                 else
                     ++input.presses[sc];
-                if (e.key.keysym.mod & KMOD_SHIFT) ++input.shifted_presses[sc];
+                const bool shifted = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                if (shifted) ++input.shifted_presses[sc];
+                if (input.ordered_count < max_ordered_presses)
+                    input.ordered[input.ordered_count++] = {sc, shifted};
             }
         }
         break;

@@ -190,6 +190,14 @@ struct PadInput {
     int lost = 0; // controllers unplugged since the service last read
 };
 
+// One key press (or desktop repeat) as the event pump saw it.
+struct KeyPress {
+    int scan_code = 0; // SDL's in the event pump's list, the set-1 code in the keyboard's
+    bool shifted = false;
+};
+// Presses kept in order per examination; a frame's further presses still count, unordered.
+inline constexpr int max_ordered_presses = 64;
+
 struct RawInput {
     bool keys[SDL_NUM_SCANCODES] = {};
     // Key presses since the keyboard last took them, with and without the desktop's repeats;
@@ -197,8 +205,11 @@ struct RawInput {
     int presses[SDL_NUM_SCANCODES] = {};
     int repeats[SDL_NUM_SCANCODES] = {};
     int shifted_presses[SDL_NUM_SCANCODES] = {}; // presses (with repeats) while Shift was held
-    bool buttons[4] = {};                        // 1 left, 2 right, 3 middle
-    long long motion_x = 0, motion_y = 0;        // relative motion since the mouse last took it
+    // The same presses in the order they came, so that keys typed within one frame keep it.
+    KeyPress ordered[max_ordered_presses];
+    int ordered_count = 0;
+    bool buttons[4] = {};                 // 1 left, 2 right, 3 middle
+    long long motion_x = 0, motion_y = 0; // relative motion since the mouse last took it
     PadInput pad;
 };
 

@@ -407,6 +407,47 @@ TEST_F(AccessMode, AHeldArrowRepeatsAtTheDesktopRate) {
     EXPECT_EQ(board_focus.column, 3);
 }
 
+TEST_F(AccessMode, KeysTypedWithinOneFrameAllCountInTheirOrder) {
+    enter_access_mode(false);
+    deal_board();
+    game_state = GameState::Playing;
+    frames(1);
+    const auto U = SDL_SCANCODE_UP, R = SDL_SCANCODE_RIGHT, T = SDL_SCANCODE_TAB;
+    struct Case {
+        const char* name;
+        BoardPlace from;
+        std::vector<BoardPlace> gone;
+        std::vector<std::pair<SDL_Scancode, uint16_t>> keys; // all before one frame
+        BoardPlace to;
+    };
+    const Case cases[] = {
+        {"up then right", {0, 4}, {}, {{U, KMOD_NONE}, {R, KMOD_NONE}}, {1, 3}},
+        {"three rights", {2, 2}, {}, {{R, KMOD_NONE}, {R, KMOD_NONE}, {R, KMOD_NONE}}, {5, 2}},
+        // Right skips the removed card below before Up, so the order decides the card.
+        {"up first over a gap", {0, 4}, {{1, 4}}, {{U, KMOD_NONE}, {R, KMOD_NONE}}, {1, 3}},
+        {"right first over a gap", {0, 4}, {{1, 4}}, {{R, KMOD_NONE}, {U, KMOD_NONE}}, {2, 3}},
+        {"Tab twice, Shift+Tab once",
+         {2, 2},
+         {},
+         {{T, KMOD_NONE}, {T, KMOD_NONE}, {T, KMOD_LSHIFT}},
+         {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (BoardCell& cell : board) cell.state = FaceDown;
+        for (BoardPlace p : c.gone) board_cell(p.column, p.row).state = Gone;
+        board_focus = c.from;
+        focus_shown = true;
+        for (auto [code, mod] : c.keys) {
+            key(code, true, false, mod);
+            key(code, false, false, mod);
+        }
+        frames(1);
+        EXPECT_EQ(board_focus.column, c.to.column);
+        EXPECT_EQ(board_focus.row, c.to.row);
+    }
+}
+
 TEST_F(AccessMode, MenuQuestionsSettingsAndCreditsByKeys) {
     enter_access_mode(false);
     game_in_progress = false;

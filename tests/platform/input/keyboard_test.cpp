@@ -32,6 +32,17 @@ struct Script {
     std::vector<Frame> frames;
 };
 
+// A key press as the desktop sends it: a first press or a repeat, with the modifiers held.
+void key_event(SDL_Scancode key, bool repeat, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
 TEST_F(KeyboardTest, ReleaseCountsOnceAfterAKeySeenDownIsLetGo) {
     const auto S = SDL_SCANCODE_S;
     const auto M = SDL_SCANCODE_M;
@@ -86,15 +97,6 @@ TEST_F(KeyboardTest, AFailedExaminationGivesZeroUntilTheNextSucceeds) {
 }
 
 TEST_F(KeyboardTest, PressesCountTapsRepeatsAndShiftOfOneExamination) {
-    auto key_event = [](SDL_Scancode key, bool repeat, uint16_t mod) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.scancode = key;
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-    };
     // A tap let go before the examination still counts as a press.
     push_key(SDL_SCANCODE_UP, true);
     push_key(SDL_SCANCODE_UP, false);
@@ -134,6 +136,45 @@ TEST_F(KeyboardTest, PressesCountTapsRepeatsAndShiftOfOneExamination) {
     EXPECT_EQ(key_presses(key_down, 1), 0);
     for (SDL_Scancode key :
          {SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_DOWN})
+        push_key(key, false);
+}
+
+TEST_F(KeyboardTest, PressesOfOneExaminationKeepTheirOrder) {
+    // Repeats are in the list; a key without a set-1 code is left out.
+    key_event(SDL_SCANCODE_UP, false, KMOD_NONE);
+    key_event(SDL_SCANCODE_RIGHT, false, KMOD_NONE);
+    key_event(SDL_SCANCODE_RIGHT, true, KMOD_NONE);
+    key_event(SDL_SCANCODE_UNKNOWN, false, KMOD_NONE);
+    key_event(SDL_SCANCODE_TAB, false, KMOD_RSHIFT);
+    ASSERT_EQ(examine_keyboard(), 1);
+    const std::pair<int, int> expected[] = {
+        {key_up, 0}, {key_right, 0}, {key_right, 0}, {key_tab, 1}, {0, -1}};
+    for (int i = 0; i < 5; ++i) {
+        int shifted = -1;
+        EXPECT_EQ(key_press_in_order(i, &shifted), expected[i].first) << i;
+        EXPECT_EQ(shifted, expected[i].second) << i;
+    }
+    EXPECT_EQ(key_press_in_order(-1), 0);
+
+    // The list is the last examination's; a frame's presses past its room still count.
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_press_in_order(0), 0);
+    for (int i = 0; i < 70; ++i) key_event(SDL_SCANCODE_DOWN, i > 0, KMOD_NONE);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_press_in_order(63), key_down);
+    EXPECT_EQ(key_press_in_order(64), 0);
+    EXPECT_EQ(key_presses(key_down, 1), 70);
+
+    // None while the window lacks the focus.
+    push_window_event(window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    key_event(SDL_SCANCODE_LEFT, false, KMOD_NONE);
+    EXPECT_EQ(examine_keyboard(), 0);
+    EXPECT_EQ(key_press_in_order(0), 0);
+    push_window_event(window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_EQ(examine_keyboard(), 1);
+    EXPECT_EQ(key_press_in_order(0), 0) << "a press made without the focus came back";
+    for (SDL_Scancode key : {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_TAB,
+                             SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT})
         push_key(key, false);
 }
 
