@@ -47,10 +47,6 @@ std::string parent_of(const std::string& plain) {
     return slash == 0 ? "/" : plain.substr(0, slash);
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 unsigned long long mount_id_at(const std::string& path) {
     int fd = open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return 0;
@@ -113,6 +109,10 @@ std::string same_as_protected(const std::string& path, const std::string& real,
 }
 
 } // namespace
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 unsigned long long mount_id_of(int fd) {
     struct statx stx;

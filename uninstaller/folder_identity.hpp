@@ -4,9 +4,13 @@
 
 #include "uninstaller/user_folders.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
+// true when both describe the same file (device and inode)
+bool same_file(const struct stat& a, const struct stat& b);
 // the id of the mount the open file lies on; 0 when the system cannot tell
 unsigned long long mount_id_of(int fd);
 // "" when the existing folder at the resolved plain path is on the same mount as the folders

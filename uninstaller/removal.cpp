@@ -5,6 +5,7 @@
 // is left in place and noted with the reason; a failed deletion does not stop the run.
 #include "uninstaller/removal.hpp"
 
+#include "uninstaller/folder_identity.hpp"
 #include "uninstaller/ownership.hpp"
 #include "uninstaller/protected_places.hpp"
 #include "uninstaller/sha256.hpp"

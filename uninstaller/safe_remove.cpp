@@ -256,11 +256,6 @@ bool empty_folder(int fd, const std::string& path, int depth, Walk& walk) {
     return all_gone;
 }
 
-std::string without_trailing_slashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // The path of the folder holding the last part.
 std::string parent_path(const std::string& anchor, const std::vector<std::string>& parts) {
     std::string path = anchor;
@@ -270,10 +265,6 @@ std::string parent_path(const std::string& anchor, const std::vector<std::string
 }
 
 } // namespace
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 size_t removed_entries() {
     return removed_count;

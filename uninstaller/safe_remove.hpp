@@ -20,8 +20,6 @@ struct LeftInPlace {
 };
 using LeftList = std::vector<LeftInPlace>;
 
-// true when both describe the same file (device and inode)
-bool same_file(const struct stat& a, const struct stat& b);
 // how many files, links and folders the deletions below have removed since the program started
 size_t removed_entries();
 // true for a non-empty relative name without a ".." component

@@ -19,11 +19,6 @@ const char* const system_trees[] = {"/usr", "/lib", "/lib32", "/lib64", "/libx32
                                     "/etc", "/var", "/boot",  "/srv",   "/root",   "/proc", "/sys",
                                     "/dev", "/run", "/media", "/mnt",   "/opt"};
 
-std::string without_trailing_slashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 std::string with_slash(const std::string& folder) {
     if (folder.empty()) return folder;
     return folder.back() == '/' ? folder : folder + "/";
@@ -77,6 +72,11 @@ std::vector<std::string> other_data_folders(const std::string& under) {
 }
 
 } // namespace
+
+std::string without_trailing_slashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 std::string home_folder() {
     const char* home = std::getenv("HOME");

@@ -11,6 +11,8 @@ struct UserHome {
     bool grants_places;
 };
 
+// the path without the "/" at its end ("/" stays "/")
+std::string without_trailing_slashes(std::string path);
 // $HOME without trailing "/"; "" when unset or not absolute
 std::string home_folder();
 // the home the account database gives for the effective user; "" when there is none

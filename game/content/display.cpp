@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int game_window = 0;
 constexpr int minimum_listed_width = 1024;
 
 // The number at the start of text: blanks and tabs skipped, an optional sign, decimal digits

@@ -9,6 +9,9 @@
 
 #include "game/program_state.h"
 
+// The number of the game's one window.
+constexpr int game_window = 0;
+
 // Fills resolution_list from the full-screen modes of the primary output (widths over 1023, no
 // duplicates) and current_resolution, in text order.
 void build_resolution_list();

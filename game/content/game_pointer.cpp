@@ -3,13 +3,13 @@
 // content is ready; a missing or unreadable file simply leaves the system's own pointer.
 #include "game/content/assets.h"
 
+#include "game/content/display.h"
 #include "game/program_state.h"
 #include "platform/screen/screen.h"
 
 namespace {
 
 const char* const cursor_file_name = "QuilloraCursor.pack";
-constexpr int game_window = 0;
 
 intptr_t game_pointer = 0;
 

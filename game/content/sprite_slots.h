@@ -18,6 +18,8 @@ constexpr int background_sprite = 0;
 constexpr int pointer_sprite = 1;
 // shadow.png, kept at the card size once the board is laid out; display.
 constexpr int card_shadow_sprite = 2;
+// How far every shadow is drawn right of and below what casts it.
+constexpr int shadow_offset = 3;
 // back.png, kept at the card size once the board is laid out; display.
 constexpr int card_back_sprite = 3;
 // The 24 card faces card01.png to card24.png in slots 5 to 28, kept at the card size; shown.

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int card_gap = 10;
-constexpr int shadow_offset = 3;
 constexpr int shadow_intensity = 128;
 constexpr int full_intensity = 255;
 constexpr int fade_step = 4;

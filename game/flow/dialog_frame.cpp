@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int dark_intensity = 128;
-constexpr int shadow_offset = 3;
 constexpr int click_pause_ms = 100;
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/config/screenshot.h"
 #include "game/content/assets.h"
+#include "game/content/display.h"
 #include "game/content/screen_pictures.h"
 #include "game/content/sprite_slots.h"
 #include "game/flow/access_mode.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int game_window = 0;
 constexpr int splash_frames = 100;
 constexpr int title_frames = 100;
 constexpr int inactive_pause = 100;

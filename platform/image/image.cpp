@@ -18,7 +18,7 @@ NumberedTable<Picture> images;
 
 // The number a creating call stores under, with the image it held freed; -1 for a number no
 // image may have.
-int claim_number(int image) {
+int claim_image_number(int image) {
     int number = images.pick(image);
     if (number >= 0) images.erase(number);
     return number;
@@ -54,7 +54,7 @@ const Picture* image_from_handle(intptr_t handle) {
 }
 
 int create_image(int image, int width, int height, int depth, int64_t background) {
-    int number = claim_number(image);
+    int number = claim_image_number(image);
     if (number < 0 || (depth != 24 && depth != 32) || !valid_size(width, height)) return 0;
     uint32_t fill = alpha_mask | (uint32_t(background) & rgb_mask);
     if (background == -1) fill = depth == 32 ? 0u : alpha_mask;
@@ -71,7 +71,7 @@ int create_image(int image, int width, int height, int depth, int64_t background
 }
 
 int load_image(int image, const void* bytes, size_t size) {
-    int number = claim_number(image);
+    int number = claim_image_number(image);
     if (number < 0) return 0;
     Picture picture;
     if (!decode_picture(bytes, size, picture)) return 0;
@@ -82,7 +82,7 @@ int adopt_image(int image, Picture&& picture) {
     if (!valid_size(picture.width, picture.height) ||
         picture.pixels.size() != size_t(picture.width) * size_t(picture.height))
         return 0;
-    int number = claim_number(image);
+    int number = claim_image_number(image);
     if (number < 0) return 0;
     return store(image, number, std::move(picture));
 }
@@ -120,7 +120,7 @@ int grab_image(int source, int target, int x, int y, int width, int height) {
             std::copy(from, from + width, part.pixels.data() + size_t(row) * size_t(width));
         }
     }
-    int number = claim_number(target);
+    int number = claim_image_number(target);
     if (number < 0 || !made) return 0;
     return store(target, number, std::move(part));
 }

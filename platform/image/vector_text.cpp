@@ -199,7 +199,7 @@ void render_layout(PangoLayout* layout, double x, double y, double bx0, double b
 
 // The number a loading call stores under, with the font it held freed (and no longer current);
 // -1 for a number no font may have.
-int claim_number(int font) {
+int claim_font_number(int font) {
     int number = text_state.fonts.pick(font);
     if (number < 0) return -1;
     if (text_state.vector.font && text_state.vector.font == text_state.fonts.find(number))
@@ -234,7 +234,7 @@ const Font* font_at_handle(intptr_t handle) {
 } // namespace
 
 int load_font(int font, const std::string& face, int points, int flags) {
-    int number = claim_number(font);
+    int number = claim_font_number(font);
     if (number < 0 || points <= 0 || points > 4096) return 0;
     try {
         return make_font(font, number, face, points, flags);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// The dialog box's colour, opaque (193, 212, 108) as a colour word.
+inline constexpr uint32_t BoxColour = 0xFF6CD4C1u;
+
 // The folder named by an environment variable of the test runner ("" when unset).
 inline std::string folder_from(const char* variable) {
     const char* value = std::getenv(variable);

@@ -20,7 +20,6 @@ namespace {
 constexpr int64_t MusicBuffer = 15728640;
 constexpr int64_t ScreenBuffer = 4194304;
 constexpr int64_t PictureBuffer = 204800;
-constexpr uint32_t BoxColour = 0xFF6CD4C1u; // opaque (193, 212, 108) as a colour word
 
 enum class Kind { Music, FullScreen, OwnAlpha, ColourKey, Image };
 

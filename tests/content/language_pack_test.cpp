@@ -19,7 +19,6 @@
 namespace {
 
 using Texts = std::map<std::string, std::string>;
-constexpr uint32_t BoxColour = 0xFF6CD4C1u;
 
 std::vector<std::string> required_keys() {
     std::vector<std::string> keys;

@@ -6,10 +6,11 @@
 #include "tools/content/style.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The card body outline in a size × size picture.
 void body_path(cairo_t* cr, int size) {

@@ -5,11 +5,12 @@
 #include "tools/content/style.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr int width = 620, height = 480;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 void laurel_branch(cairo_t* cr, Colour leaf) {
     const Colour dark = mix_colour(leaf, Colour{20, 30, 20}, 0.45);

@@ -6,13 +6,14 @@
 #include "tools/content/style.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr int box_size = 640;
 constexpr double box_radius = 34;
 constexpr int panel_inset = 24;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 // The panel whose colour must match the text pictures exactly: a rectangle on whole pixels with
 // small cut corners so the frame still reads as rounded.

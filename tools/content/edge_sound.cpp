@@ -4,10 +4,11 @@
 #include "tools/content/edge_sound.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double note_seconds = 0.055;
 constexpr double gap_seconds = 0.01;
 constexpr double notes[] = {988.0, 659.0}; // B5, then E5

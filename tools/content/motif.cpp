@@ -6,10 +6,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 PathOp op(char command, std::initializer_list<double> values) {
     PathOp result;

@@ -8,11 +8,12 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 constexpr int screen_w = 1920, screen_h = 1080;
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 const std::string& lookup(const std::map<std::string, std::string>& map, const std::string& key,
                           const char* what) {

@@ -2,9 +2,10 @@
 #include "tools/content/style.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 }
 
 Colour mix_colour(Colour a, Colour b, double t) {

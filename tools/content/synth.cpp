@@ -7,10 +7,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr int table_bits = 12;
 constexpr int table_size = 1 << table_bits;
 

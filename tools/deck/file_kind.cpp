@@ -3,6 +3,7 @@
 // contact sheet, so a sheet saved into the picture folder is never taken for a photo.
 #include "tools/deck/file_kind.h"
 
+#include "tools/deck/byte_order.h"
 #include "tools/deck/regular_file.h"
 
 #include <cstring>
@@ -17,10 +18,6 @@ const char SheetValue[] = "quillora-deck contact sheet";
 bool starts(const uint8_t* bytes, size_t size, const char* text, size_t at = 0) {
     const size_t n = std::strlen(text);
     return size >= at + n && std::memcmp(bytes + at, text, n) == 0;
-}
-
-uint32_t big32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 void put32(uint8_t* out, uint32_t v) {

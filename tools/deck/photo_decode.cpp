@@ -4,16 +4,13 @@
 #include "tools/deck/photo_decode.h"
 
 #include "platform/image/picture_codecs.h"
+#include "tools/deck/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
-
-uint32_t big32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 std::string megapixels(uint64_t pixels) {
     char text[32];

@@ -271,10 +271,6 @@ Bytes make_jpeg(int width, int height, int components) {
                        row);
 }
 
-uint32_t channel(uint32_t p, int c) {
-    return (p >> (8 * c)) & 255;
-}
-
 // A CMYK JPEG as print tools write it: inverted ink values, one colour all over.
 Bytes make_cmyk_jpeg(const uint8_t cmyk[4]) {
     std::vector<uint8_t> row(16 * 4);

@@ -12,6 +12,11 @@
 
 using Pixels = std::vector<uint32_t>;
 
+// Channel c of a colour word: 0 red, 1 green, 2 blue, 3 alpha.
+inline uint32_t channel(uint32_t p, int c) {
+    return (p >> (8 * c)) & 255;
+}
+
 // PNG bytes of the colour words; with alpha false the file has no alpha channel (depth 24).
 inline std::vector<uint8_t> encode_png(int w, int h, const Pixels& pixels, bool alpha) {
     png_image image;

@@ -27,10 +27,6 @@ double cubic(double x) {
     return 0;
 }
 
-uint32_t channel(uint32_t p, int c) {
-    return (p >> (8 * c)) & 255;
-}
-
 // n samples resampled to m, each channel rounded to the nearest integer and clamped.
 Pixels resample_line(const Pixels& line, int m) {
     int n = int(line.size());
