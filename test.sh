@@ -105,11 +105,13 @@ release_build() {
 
 # Optimised at -O1, as the sanitizers advise, with line-level debug information: every check
 # is kept and reports name lines; the tests run at a usable speed, and the build takes about
-# a third less than at -O2.
+# a third less than at -O2. It is a unity build (each target's sources compiled a few files at a
+# time): alone on two cores it takes 194 s instead of 257 s. The Release build stays one file at
+# a time, so that a source missing an include of its own still fails there.
 sanitizer_build() {
   configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF \
-    -DQUILLORA_CONTENT_FROM="$root/build" &&
+    -DCMAKE_UNITY_BUILD=ON -DQUILLORA_CONTENT_FROM="$root/build" &&
     cmake --build build-asan -j"$jobs"
 }
 
