@@ -113,6 +113,35 @@ void act_on_focus() {
     }
 }
 
+// One navigation request: the first one only shows the focus where it is. True when the focus
+// showed or moved, so that its phrase is due; a move that gets nowhere sounds the edge, and a
+// settings selector says its own value.
+bool take_move(Move move) {
+    if (move == MoveNone) return false;
+    if (!focus_shown) {
+        if (game_state == GameState::Playing) {
+            if (!on_board(board_cell(board_focus.column, board_focus.row)))
+                board_focus = first_card_place();
+        }
+        const bool has_focus =
+            game_state == GameState::Playing ||
+            (game_state >= GameState::MainMenu && game_state <= GameState::QuitQuestion);
+        if (!has_focus) return false;
+        focus_shown = true;
+        return true;
+    }
+    if (step_focused_selector(move)) return false;
+    const BoardPlace board_before = board_focus;
+    const int item_before = focus_item;
+    const int line_before = credits_line;
+    if (!move_focus(move)) return false;
+    const bool moved = board_focus.column != board_before.column ||
+                       board_focus.row != board_before.row || focus_item != item_before ||
+                       credits_line != line_before;
+    if (!moved) play_edge_sound();
+    return moved;
+}
+
 } // namespace
 
 std::vector<Move> read_moves() {
@@ -122,40 +151,19 @@ std::vector<Move> read_moves() {
     return moves;
 }
 
-void navigate(Move move) {
-    if (move == MoveNone) return;
-    if (!focus_shown) {
-        if (game_state == GameState::Playing) {
-            if (!on_board(board_cell(board_focus.column, board_focus.row)))
-                board_focus = first_card_place();
-        }
-        const bool has_focus =
-            game_state == GameState::Playing ||
-            (game_state >= GameState::MainMenu && game_state <= GameState::QuitQuestion);
-        if (!has_focus) return;
-        focus_shown = true;
-        say(focus_phrase());
-        return;
-    }
-    if (step_focused_selector(move)) return;
-    const BoardPlace board_before = board_focus;
-    const int item_before = focus_item;
-    const int line_before = credits_line;
-    if (!move_focus(move)) return;
-    const bool moved = board_focus.column != board_before.column ||
-                       board_focus.row != board_before.row || focus_item != item_before ||
-                       credits_line != line_before;
-    if (moved)
-        say(focus_phrase());
-    else
-        play_edge_sound();
+void navigate(const std::vector<Move>& moves) {
+    bool phrase_due = false;
+    for (const Move move : moves)
+        if (take_move(move)) phrase_due = true;
+    // Requests typed within one frame are heard as where they led, not each on the way.
+    if (phrase_due) say(focus_phrase());
 }
 
 // The credits and the well-done screen have one thing to do, so Enter does it at once.
 void enter_pressed() {
     const bool single = game_state == GameState::CreditsScreen || game_state == GameState::WellDone;
     if (!focus_shown && !single) {
-        navigate(MoveDown);
+        navigate({MoveDown});
         return;
     }
     act_on_focus();

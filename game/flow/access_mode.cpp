@@ -150,7 +150,7 @@ void handle_access_input() {
     if (key_presses(key_v, 0)) switch_speech();
     handle_own_keys();
 
-    for (const Move move : read_moves()) navigate(move);
+    navigate(read_moves());
 
     const bool space_acts = focus_shown && game_state == GameState::Playing;
     if (key_presses(key_return, 0) || key_presses(key_pad_enter, 0) ||

@@ -21,8 +21,9 @@ enum Move { MoveNone, MoveUp, MoveDown, MoveLeft, MoveRight, MoveNext, MovePrevi
 // This frame's navigation requests: the keyboard's in the order the keys came, then the
 // controller's d-pad.
 std::vector<Move> read_moves();
-// A navigation request: the first one only shows the focus where it is.
-void navigate(Move move);
+// The requests in turn: a first one only shows the focus where it is; the phrase of where the
+// focus ends up is said once.
+void navigate(const std::vector<Move>& moves);
 // Enter, keypad Enter, Space on the board, the controller's A: shows the focus first where a
 // stray press would act unseen, else acts on it.
 void enter_pressed();

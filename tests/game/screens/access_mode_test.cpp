@@ -448,6 +448,33 @@ TEST_F(AccessMode, KeysTypedWithinOneFrameAllCountInTheirOrder) {
     }
 }
 
+TEST_F(AccessMode, KeysTypedWithinOneFrameAreHeardOnceWhereTheyLed) {
+    enter_access_mode(true);
+    if (!start_speech()) GTEST_SKIP() << "no speech synthesiser here";
+    deal_board();
+    game_state = GameState::Playing;
+    focus_shown = true;
+    frames(1);
+    // Three steps in one frame and one step make the same phrase, for the same card.
+    double made[2] = {};
+    const BoardPlace starts[] = {{2, 2}, {4, 2}};
+    for (int i = 0; i < 2; ++i) {
+        board_focus = starts[i];
+        for (int n = 0; n < (i == 0 ? 3 : 1); ++n) {
+            key(SDL_SCANCODE_RIGHT, true);
+            key(SDL_SCANCODE_RIGHT, false);
+        }
+        const double before = speech_seconds_made();
+        frames(1);
+        made[i] = speech_seconds_made() - before;
+        EXPECT_EQ(board_focus.column, 5);
+        EXPECT_EQ(last_phrase(), "row 3, card 6, face down");
+    }
+    EXPECT_GT(made[1], 0);
+    // Each phrase is over a second; the synthesiser trims silences a few samples apart.
+    EXPECT_NEAR(made[0], made[1], 0.05) << "the cards on the way were spoken too";
+}
+
 TEST_F(AccessMode, MenuQuestionsSettingsAndCreditsByKeys) {
     enter_access_mode(false);
     game_in_progress = false;
