@@ -20,27 +20,16 @@ namespace {
 // The arrows and Tab in the order they were pressed, so that keys typed faster than the frames
 // come all count, each where it was aimed.
 void read_keyboard_moves(std::vector<Move>& moves) {
+    const struct {
+        int key;
+        Move move;
+    } arrows[] = {
+        {key_up, MoveUp}, {key_down, MoveDown}, {key_left, MoveLeft}, {key_right, MoveRight}};
     int shifted = 0;
     for (int i = 0; const int code = key_press_in_order(i, &shifted); ++i) {
-        switch (code) {
-        case key_up:
-            moves.push_back(MoveUp);
-            break;
-        case key_down:
-            moves.push_back(MoveDown);
-            break;
-        case key_left:
-            moves.push_back(MoveLeft);
-            break;
-        case key_right:
-            moves.push_back(MoveRight);
-            break;
-        case key_tab:
-            moves.push_back(shifted ? MovePrevious : MoveNext);
-            break;
-        default:
-            break;
-        }
+        if (code == key_tab) moves.push_back(shifted ? MovePrevious : MoveNext);
+        for (const auto& a : arrows)
+            if (code == a.key) moves.push_back(a.move);
     }
 }
 

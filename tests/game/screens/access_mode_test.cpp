@@ -271,36 +271,48 @@ TEST_F(AccessMode, WithoutTheModeNavigationKeysChangeNoScreen) {
     }
 }
 
-TEST_F(AccessMode, BoardArrowsSkipRemovedCardsAndStopAtTheEdge) {
+TEST_F(AccessMode, BoardArrowsSkipRemovedCardsStopAtTheEdgeAndKeepTheirOrder) {
     enter_access_mode(false);
     deal_board();
     game_state = GameState::Playing;
     frames(1);
+    struct Key {
+        SDL_Scancode code;
+        uint16_t mod = KMOD_NONE;
+    };
+    const auto U = SDL_SCANCODE_UP, R = SDL_SCANCODE_RIGHT, T = SDL_SCANCODE_TAB;
     struct Case {
         const char* name;
         BoardPlace from;
         std::vector<BoardPlace> gone;
-        SDL_Scancode key;
+        std::vector<Key> keys; // all typed before one frame
         BoardPlace to;
     };
     const Case cases[] = {
-        {"right one cell", {2, 3}, {}, SDL_SCANCODE_RIGHT, {3, 3}},
-        {"up one cell", {2, 3}, {}, SDL_SCANCODE_UP, {2, 2}},
-        {"left edge stays", {0, 1}, {}, SDL_SCANCODE_LEFT, {0, 1}},
-        {"bottom edge stays", {4, 5}, {}, SDL_SCANCODE_DOWN, {4, 5}},
-        {"skips a removed pair in the row", {1, 0}, {{2, 0}, {3, 0}}, SDL_SCANCODE_RIGHT, {4, 0}},
-        {"skips removed cards in the column", {5, 5}, {{5, 4}, {5, 3}}, SDL_SCANCODE_UP, {5, 2}},
+        {"right one cell", {2, 3}, {}, {{R}}, {3, 3}},
+        {"up one cell", {2, 3}, {}, {{U}}, {2, 2}},
+        {"left edge stays", {0, 1}, {}, {{SDL_SCANCODE_LEFT}}, {0, 1}},
+        {"bottom edge stays", {4, 5}, {}, {{SDL_SCANCODE_DOWN}}, {4, 5}},
+        {"skips a removed pair in the row", {1, 0}, {{2, 0}, {3, 0}}, {{R}}, {4, 0}},
+        {"skips removed cards in the column", {5, 5}, {{5, 4}, {5, 3}}, {{U}}, {5, 2}},
         {"an empty rest of the row reaches the nearest row",
          {5, 2},
          {{6, 2}, {7, 2}},
-         SDL_SCANCODE_RIGHT,
+         {{R}},
          {6, 1}},
         {"nothing left that way stays",
          {6, 0},
          {{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}},
-         SDL_SCANCODE_RIGHT,
+         {{R}},
          {6, 0}},
-        {"Tab goes right", {2, 2}, {}, SDL_SCANCODE_TAB, {3, 2}},
+        {"Tab goes right", {2, 2}, {}, {{T}}, {3, 2}},
+        // Keys typed faster than the frames come all count, in their order.
+        {"up then right in one frame", {0, 4}, {}, {{U}, {R}}, {1, 3}},
+        {"three rights in one frame", {2, 2}, {}, {{R}, {R}, {R}}, {5, 2}},
+        // Right skips the removed card before Up, so the order decides the card.
+        {"up first over a gap", {0, 4}, {{1, 4}}, {{U}, {R}}, {1, 3}},
+        {"right first over a gap", {0, 4}, {{1, 4}}, {{R}, {U}}, {2, 3}},
+        {"Tab twice, Shift+Tab once", {2, 2}, {}, {{T}, {T}, {T, KMOD_LSHIFT}}, {3, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +320,11 @@ TEST_F(AccessMode, BoardArrowsSkipRemovedCardsAndStopAtTheEdge) {
         for (BoardPlace p : c.gone) board_cell(p.column, p.row).state = Gone;
         board_focus = c.from;
         focus_shown = true;
-        tap(c.key);
+        for (const Key& k : c.keys) {
+            key(k.code, true, false, k.mod);
+            key(k.code, false, false, k.mod);
+        }
+        frames(1);
         EXPECT_EQ(board_focus.column, c.to.column);
         EXPECT_EQ(board_focus.row, c.to.row);
     }
@@ -405,47 +421,6 @@ TEST_F(AccessMode, AHeldArrowRepeatsAtTheDesktopRate) {
     key(SDL_SCANCODE_RIGHT, false);
     frames(2);
     EXPECT_EQ(board_focus.column, 3);
-}
-
-TEST_F(AccessMode, KeysTypedWithinOneFrameAllCountInTheirOrder) {
-    enter_access_mode(false);
-    deal_board();
-    game_state = GameState::Playing;
-    frames(1);
-    const auto U = SDL_SCANCODE_UP, R = SDL_SCANCODE_RIGHT, T = SDL_SCANCODE_TAB;
-    struct Case {
-        const char* name;
-        BoardPlace from;
-        std::vector<BoardPlace> gone;
-        std::vector<std::pair<SDL_Scancode, uint16_t>> keys; // all before one frame
-        BoardPlace to;
-    };
-    const Case cases[] = {
-        {"up then right", {0, 4}, {}, {{U, KMOD_NONE}, {R, KMOD_NONE}}, {1, 3}},
-        {"three rights", {2, 2}, {}, {{R, KMOD_NONE}, {R, KMOD_NONE}, {R, KMOD_NONE}}, {5, 2}},
-        // Right skips the removed card below before Up, so the order decides the card.
-        {"up first over a gap", {0, 4}, {{1, 4}}, {{U, KMOD_NONE}, {R, KMOD_NONE}}, {1, 3}},
-        {"right first over a gap", {0, 4}, {{1, 4}}, {{R, KMOD_NONE}, {U, KMOD_NONE}}, {2, 3}},
-        {"Tab twice, Shift+Tab once",
-         {2, 2},
-         {},
-         {{T, KMOD_NONE}, {T, KMOD_NONE}, {T, KMOD_LSHIFT}},
-         {3, 2}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (BoardCell& cell : board) cell.state = FaceDown;
-        for (BoardPlace p : c.gone) board_cell(p.column, p.row).state = Gone;
-        board_focus = c.from;
-        focus_shown = true;
-        for (auto [code, mod] : c.keys) {
-            key(code, true, false, mod);
-            key(code, false, false, mod);
-        }
-        frames(1);
-        EXPECT_EQ(board_focus.column, c.to.column);
-        EXPECT_EQ(board_focus.row, c.to.row);
-    }
 }
 
 TEST_F(AccessMode, KeysTypedWithinOneFrameAreHeardOnceWhereTheyLed) {
