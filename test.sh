@@ -98,16 +98,18 @@ run_tests() {
   (cd "$dir" && "$@") | tee -a "$logs/ctest-$pass.log"
 }
 
+# Both builds are unity builds: each target's sources are compiled a few files at a time, which
+# takes about a quarter less than one file at a time. The fuzz build and a plain CMake build
+# compile one file at a time, so a source missing an include of its own still fails there.
 release_build() {
-  configure build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF &&
+  configure build -DCMAKE_BUILD_TYPE=Release -DQUILLORA_TESTS=ON -DQUILLORA_BENCH=OFF \
+    -DCMAKE_UNITY_BUILD=ON &&
     cmake --build build -j"$jobs"
 }
 
 # Optimised at -O1, as the sanitizers advise, with line-level debug information: every check
 # is kept and reports name lines; the tests run at a usable speed, and the build takes about
-# a third less than at -O2. It is a unity build (each target's sources compiled a few files at a
-# time): alone on two cores it takes 194 s instead of 257 s. The Release build stays one file at
-# a time, so that a source missing an include of its own still fails there.
+# a third less than at -O2. As a unity build it takes 194 s alone on two cores instead of 257 s.
 sanitizer_build() {
   configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQUILLORA_SANITIZE=ON -DQUILLORA_BENCH=OFF \
