@@ -103,8 +103,6 @@ size_t stream_read(void* out, size_t size, size_t count, void* source) {
     return size ? n / size : 0;
 }
 
-} // namespace
-
 TEST_F(DataPack, HoldsExactlyTheAssetTableMembers) {
     std::set<std::string> expected, found;
     for (const Asset& asset : asset_table()) expected.insert(asset.name);
@@ -314,3 +312,5 @@ TEST_F(DataPack, MusicLoopsWithoutAClick) {
     EXPECT_GT(peak, 16000) << "the music is too quiet";
     EXPECT_LT(peak, 32767) << "the music clips";
 }
+
+} // namespace

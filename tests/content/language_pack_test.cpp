@@ -65,8 +65,6 @@ class LanguagePack : public ::testing::Test {
     static inline std::map<std::string, std::string> names;
 };
 
-} // namespace
-
 TEST_F(LanguagePack, HoldsTheTenLanguagesEachWithItsOwnName) {
     for (const char* code :
          {"en_GB", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL", "pl_PL", "hu_HU", "pt_BR", "sv_SE"})
@@ -224,3 +222,5 @@ TEST_F(LanguageFit, MenuNoticeFitsItsPictureWithALongPath) {
     }
     ASSERT_NE(begin_vector_drawing(image_vector_target(1, 1)), 0);
 }
+
+} // namespace

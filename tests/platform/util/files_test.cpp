@@ -43,8 +43,6 @@ class FilesTest : public ::testing::Test {
     std::string dir;
 };
 
-} // namespace
-
 TEST_F(FilesTest, SizesOfFilesAndFolders) {
     write("five.bin", "12345");
     write("empty.bin", "");
@@ -262,3 +260,5 @@ TEST_F(FilesTest, ParametersComeFromTheProcess) {
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "5\n--gtest_filter=Program.ParametersProbe\n/LOG\ntwo words\nquoted\n\n");
 }
+
+} // namespace

@@ -73,8 +73,6 @@ const std::string SevenLines = std::string(Bom) + "\r\n"
                                                   "GameScreen = 2\r\n"
                                                   "ScreenMode = 1280x720\r\n";
 
-} // namespace
-
 TEST_F(PreferencesTest, ReadingSyntax) {
     struct Case {
         const char* name;
@@ -497,3 +495,5 @@ TEST_F(PreferencesTest, BytesInMemoryReadLikeAFileAndAreNeverWritten) {
     EXPECT_NE(close_preferences(), 0) << "nothing written, nothing to do";
     EXPECT_EQ(open_preferences_bytes(std::string((64 << 20) + 1, ' ')), 0);
 }
+
+} // namespace

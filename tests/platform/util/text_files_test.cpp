@@ -37,8 +37,6 @@ class TextFilesTest : public ::testing::Test {
     std::string dir;
 };
 
-} // namespace
-
 TEST_F(TextFilesTest, LinesEndInCrLfAndReachTheDiskWhenTheBufferFills) {
     ASSERT_NE(create_text_file(0, dir + "log.txt"), 0);
     write_text_line(0, "[SYSTEM DETAILS]");
@@ -145,3 +143,5 @@ TEST_F(TextFilesTest, ProgramEndWritesTheBuffers) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read("end.log"), "written at exit\r\n");
 }
+
+} // namespace
