@@ -28,8 +28,8 @@ constexpr float phrase_peak = 0.89f * 32767.0f;
 constexpr float max_raise = 8.0f;
 // The music's gain under a phrase at full loudness: the music, itself brought to a peak of
 // -1 dBFS, then sits at least 10 dB under the voice in its loudest passages too (whichever
-// passage a phrase falls on; 0.12 left only 10 dB where the music is loudest).
-constexpr float music_under_speech = 0.07f;
+// passage a phrase falls on; 0.07 left only 9.9 to 10.8 dB on the loudest ones).
+constexpr float music_under_speech = 0.04f;
 constexpr int lowest_loudness = 10;
 
 struct SpeechState {
