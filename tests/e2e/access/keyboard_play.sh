@@ -74,12 +74,13 @@ x_await "the board" x_no_dialog_at 960 800
 # 485 + 120 c, 185 + 120 r. A card is told by the middle of its picture.
 card_x() { echo $((485 + 120 * $1)); }
 card_y() { echo $((185 + 120 * $1)); }
-face_of() { # SHOT COLUMN ROW
-    convert "$work/$1.png" -crop "60x60+$(($(card_x "$2") + 25))+$(($(card_y "$3") + 25))" \
-        +repage -depth 8 rgb:- | md5sum | cut -c1-16
-}
 # The middle of a card's picture on the screen, as X Y W H.
 face_rect() { echo "$(($(card_x "$1") + 25)) $(($(card_y "$2") + 25)) 60 60"; }
+face_of() { # SHOT COLUMN ROW
+    local x y w h
+    read -r x y w h <<<"$(face_rect "$2" "$3")"
+    convert "$work/$1.png" -crop "${w}x${h}+$x+$y" +repage -depth 8 rgb:- | md5sum | cut -c1-16
+}
 # The same sum for the card's picture on the screen now.
 screen_face() { # COLUMN ROW
     # shellcheck disable=SC2046
