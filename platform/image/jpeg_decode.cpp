@@ -146,9 +146,13 @@ JpegEnd run_decoder(const uint8_t* bytes, size_t size, JpegScale scale, bool str
     error.manager.emit_message = on_jpeg_message;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
+        // Past the memory limit libjpeg asks for a backing store, which this build has none of.
+        const int code = error.manager.msg_code;
+        if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) return JpegEnd::NoMemory;
         return strict && error.ended_early ? JpegEnd::EndedEarly : JpegEnd::Damaged;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = max_jpeg_decoder_bytes;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     // ICC profiles travel in APP2 markers, split over several when large.
     if (colour) jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);

@@ -10,6 +10,10 @@
 
 // Largest picture accepted by any decoder, in pixels (a 16384 x 4096 picture, 256 MiB decoded).
 constexpr uint64_t max_picture_pixels = uint64_t(1) << 26;
+// Most memory libjpeg may take for one decode. A progressive JPEG keeps the coefficients of its
+// whole picture at full size, however small it is decoded; a few hundred bytes may claim
+// gigabytes. 1 GiB holds those of a 170-megapixel photo with full colour detail.
+constexpr long max_jpeg_decoder_bytes = 1L << 30;
 
 // What a picture file says about its colours, for a reader that converts them to sRGB.
 struct PictureColour {
@@ -43,12 +47,13 @@ bool decode_png_as_stored(const uint8_t* bytes, size_t size, Picture& out, Pictu
 // Decodes a JPEG file (grey, colour or CMYK) into a depth 24 picture.
 bool decode_jpeg(const uint8_t* bytes, size_t size, Picture& out);
 
-// How decode_jpeg_scaled ended.
+// How decode_jpeg_scaled ended: NoMemory also when the file would need more than
+// max_jpeg_decoder_bytes.
 enum class JpegEnd { Done, Damaged, EndedEarly, NoMemory };
 // Decodes a JPEG file scaled down by libjpeg's DCT scaling (1/8 to 1) to the smallest size whose
 // shorter side (longer side when by_shorter is false) still has at least side pixels, so a large
-// photo is never held whole. full_width and full_height get the size the file holds once its
-// header is read. Unlike decode_jpeg, data that runs out is EndedEarly (libjpeg would fill the
+// photo's pixels are never held whole. full_width and full_height get the size the file holds once
+// its header is read. Unlike decode_jpeg, data that runs out is EndedEarly (libjpeg would fill the
 // rest with grey); out is left empty on any result but Done. With colour, the embedded ICC
 // profile is read into it, and a CMYK JPEG with a CMYK profile keeps its CMYK values for it.
 JpegEnd decode_jpeg_scaled(const uint8_t* bytes, size_t size, int side, bool by_shorter,

@@ -35,6 +35,9 @@ bool decode_photo(const uint8_t* bytes, size_t size, int side, bool by_shorter, 
             return false;
         case JpegEnd::NoMemory:
             error = "cannot be decoded: not enough memory";
+            if (out.full_width > 0)
+                error += " for its " + std::to_string(out.full_width) + " x " +
+                         std::to_string(out.full_height) + " pixels";
             return false;
         case JpegEnd::Damaged:
             error = damaged;

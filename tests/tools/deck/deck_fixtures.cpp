@@ -117,7 +117,7 @@ std::vector<uint8_t> png_bytes(int width, int height, const Painter& paint) {
 }
 
 bool write_jpeg(const std::string& path, int width, int height, const Painter& paint,
-                int orientation) {
+                int orientation, bool progressive) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     jpeg_compress_struct info;
@@ -131,6 +131,7 @@ bool write_jpeg(const std::string& path, int width, int height, const Painter& p
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     if (orientation) {
         // "Exif\0\0", a big-endian TIFF header, one directory with the orientation entry.

@@ -26,9 +26,10 @@ enum class PngKind {
 
 // Writes a PNG of the kind; true on success.
 bool write_png(const std::string& path, int width, int height, PngKind kind, const Painter& paint);
-// Writes a JPEG (quality 95) with an EXIF block holding the orientation when it is not 0.
+// Writes a JPEG (quality 95) with an EXIF block holding the orientation when it is not 0;
+// progressive when asked.
 bool write_jpeg(const std::string& path, int width, int height, const Painter& paint,
-                int orientation = 0);
+                int orientation = 0, bool progressive = false);
 // Writes a CMYK JPEG (quality 95) of the painter's colours made into ink plainly (black is what
 // the brightest part lacks): Adobe's inverted values with its marker, or plain values without.
 bool write_cmyk_jpeg(const std::string& path, int width, int height, const Painter& paint,

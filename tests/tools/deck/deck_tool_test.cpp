@@ -853,6 +853,25 @@ TEST_F(DeckToolTest, FailuresLeaveTheOutputAsItWas) {
                              fs::file_size(work / "pictures" / "p6.jpeg") / 2);
          },
          1, "p6.jpeg ends early: the file is incomplete"},
+        {"a progressive JPEG whose few bytes claim 20000 x 20000 pixels",
+         [](const fs::path& work, Arguments&) {
+             // Decoding it would hold 2.4 GB of coefficients, whatever the scale.
+             const fs::path photo = work / "pictures" / "p6.jpeg";
+             ASSERT_TRUE(write_jpeg(
+                 photo.string(), 16, 16,
+                 [](int, int) {
+                     return Rgba{90, 120, 200, 255};
+                 },
+                 0, true));
+             std::string bytes = read_text(photo);
+             const size_t at = bytes.find("\xFF\xC2");
+             ASSERT_NE(at, std::string::npos);
+             // Marker, length and precision, then the height and the width.
+             for (size_t i : {at + 5, at + 7})
+                 bytes[i] = char(20000 >> 8), bytes[i + 1] = char(20000 & 0xFF);
+             std::ofstream(photo, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         1, "p6.jpeg cannot be decoded: not enough memory for its 20000 x 20000 pixels"},
         {"a PNG past the pixel limit",
          [](const fs::path& work, Arguments&) {
              // The signature and a header chunk of 12000 x 9000 pixels are enough to refuse it.
